@@ -1,0 +1,20 @@
+# The two commands of this project. Everything else is in scripts/ and CMake.
+.PHONY: run test
+
+JOBS ?= $(shell nproc)
+
+run:
+	@scripts/setup
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@scripts/run
+
+test:
+	@scripts/setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize
+	scripts/check-core-has-no-qt

@@ -1,0 +1,77 @@
+#pragma once
+// Signal routines the programs rely on: spectra, Butterworth filters, integration,
+// differentiation and simple statistics. Toolkit-free; spectra on FFTW3.
+//
+// Conventions
+// - Amplitude spectrum: single-sided, scaled to RMS. For n samples with step dt the
+//   result has n/2 bins (integer division; one bin for n == 1):
+//     bin 0 = |X0| / n,  bin k = sqrt(2) |Xk| / n,  df = 1 / (n dt).
+//   The power spectrum is the square of the amplitude spectrum.
+// - Butterworth filters: bilinear transform with pre-warping, second-order sections,
+//   zero initial state, one causal pass. `order` is the low-pass prototype order
+//   (a band-pass of order N has 2N poles), as scipy.signal.butter counts it.
+// - Integrate: y[i] = y[i-1] + dt/6 (x[i-1] + 4 x[i] + x[i+1]), with `initial` and
+//   `final` standing for x[-1] and x[n]; y[-1] = 0.
+// - Difference: central differences y[i] = (x[i+1] - x[i-1]) / (2 dt), with `initial`
+//   and `final` standing for x[-1] and x[n].
+// Errors are results; nothing here throws to its caller.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace numeric {
+
+enum class Err {
+    None = 0,
+    EmptyInput,       // n == 0 where at least one sample is needed
+    BadSampleStep,    // dt or sample rate <= 0, NaN or infinite
+    BadBand,          // a cut-off at or below 0, at or above Nyquist, or low >= high
+    BadOrder,         // filter order < 1 or too large
+    OutOfMemory,
+};
+
+// A short English description of an error, for logs and test messages.
+const char* errorText(Err e);
+
+// Amplitude and phase spectrum of x (step dt). `amp` and `phase` are resized to the
+// bin count; `df` receives the frequency step. Phase in radians, unwrapped along the
+// bins when `unwrap` is true. n == 0 yields EmptyInput with both outputs cleared.
+Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vector<double>& amp,
+                     std::vector<double>& phase, double& df);
+
+// Single-sided power spectrum (the square of the amplitude spectrum above).
+Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power, double& df);
+
+// Butterworth low-pass (cut-off fc) and band-pass (fl..fh) at sample rate fs.
+// `y` is resized to x.size(); on an error it is cleared and nothing is computed.
+// x and y may not alias.
+Err Bw_LPF(std::span<const double> x, double fs, double fc, int order, std::vector<double>& y);
+Err Bw_BPF(std::span<const double> x, double fs, double fl, double fh, int order,
+           std::vector<double>& y);
+
+// Whether Bw_BPF / Bw_LPF would accept these parameters (for gates that must refuse
+// before they touch a record).
+Err checkLowPass(double fs, double fc, int order);
+Err checkBandPass(double fs, double fl, double fh, int order);
+
+// Integration and differentiation as described above. `y` gets x.size() values.
+// dt <= 0 or not finite yields BadSampleStep with y cleared; n == 0 yields an empty y.
+Err Integrate(std::span<const double> x, double dt, double initial, double final,
+              std::vector<double>& y);
+Err Difference(std::span<const double> x, double dt, double initial, double final,
+               std::vector<double>& y);
+
+struct MaxMin {
+    double max = 0.0;
+    std::size_t maxIndex = 0;  // first index of the maximum
+    double min = 0.0;
+    std::size_t minIndex = 0;  // first index of the minimum
+};
+// n == 0 yields EmptyInput and a zeroed result.
+Err MaxMin1D(std::span<const double> x, MaxMin& out);
+
+// Mean and root mean square; both are 0.0 for n == 0.
+double Mean(std::span<const double> x);
+double RMS(std::span<const double> x);
+
+}  // namespace numeric

@@ -1,0 +1,86 @@
+#include "prompt.h"
+
+#include <atomic>
+
+namespace prompt {
+namespace {
+
+class SilentPrompt : public Prompt {
+public:
+    void message(const std::string&, const std::string&) override {}
+    bool confirm(const std::string&, const std::string&) override { return false; }
+    FileChoice chooseFile(const FileRequest&) override { return {}; }
+};
+
+SilentPrompt silent;
+std::atomic<Prompt*> installed{nullptr};
+
+}  // namespace
+
+Prompt& current() {
+    Prompt* p = installed.load();
+    return p ? *p : silent;
+}
+
+Prompt* install(Prompt* p) { return installed.exchange(p); }
+
+void message(const std::string& title, const std::string& text) { current().message(title, text); }
+bool confirm(const std::string& title, const std::string& text) {
+    return current().confirm(title, text);
+}
+FileChoice chooseFile(const FileRequest& request) { return current().chooseFile(request); }
+
+void RecordingPrompt::message(const std::string& title, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({Call::Kind::Message, title, text, {}});
+}
+
+bool RecordingPrompt::confirm(const std::string& title, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({Call::Kind::Confirm, title, text, {}});
+    if (confirms_.empty()) return defaultConfirm;
+    bool answer = confirms_.front();
+    confirms_.pop_front();
+    return answer;
+}
+
+FileChoice RecordingPrompt::chooseFile(const FileRequest& request) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({Call::Kind::File, request.title, request.title, request});
+    if (files_.empty()) return {};
+    FileChoice choice = files_.front();
+    files_.pop_front();
+    return choice;
+}
+
+void RecordingPrompt::queueConfirm(bool answer) {
+    std::lock_guard lock(mutex_);
+    confirms_.push_back(answer);
+}
+
+void RecordingPrompt::queueFile(FileChoice choice) {
+    std::lock_guard lock(mutex_);
+    files_.push_back(std::move(choice));
+}
+
+std::vector<RecordingPrompt::Call> RecordingPrompt::calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+std::vector<std::string> RecordingPrompt::messages() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& c : calls_)
+        if (c.kind == Call::Kind::Message) out.push_back(c.text);
+    return out;
+}
+
+void RecordingPrompt::clear() {
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+    confirms_.clear();
+    files_.clear();
+}
+
+}  // namespace prompt

@@ -1,0 +1,91 @@
+#pragma once
+// The one way the programs talk to the user in dialogs: message boxes, yes/no
+// questions and file choices, each with its exact title and text (UTF-8 in memory).
+// Windows install a Qt implementation; tests install a RecordingPrompt that answers
+// from a script and keeps what was asked. Cores call prompts, never windows.
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace prompt {
+
+struct FileRequest {
+    enum class Mode { Open, Save, Folder };
+    Mode mode = Mode::Open;
+    std::string title;
+    std::string folder;       // folder shown first ("" = working folder)
+    std::string defaultName;  // pre-filled file name or pattern, e.g. "*.dat"
+    std::vector<std::string> filters;  // e.g. {"*.dat", "*.txt", "*.bin"}
+};
+
+struct FileChoice {
+    enum class Kind { Cancelled = 0, Existing = 1, New = 2 };
+    Kind kind = Kind::Cancelled;
+    std::string path;
+    explicit operator bool() const { return kind != Kind::Cancelled; }
+};
+
+class Prompt {
+public:
+    virtual ~Prompt() = default;
+    virtual void message(const std::string& title, const std::string& text) = 0;
+    // true for yes / OK.
+    virtual bool confirm(const std::string& title, const std::string& text) = 0;
+    virtual FileChoice chooseFile(const FileRequest& request) = 0;
+};
+
+// The process-wide prompt. Until one is installed, a silent prompt answers "no" and
+// cancels file choices (so a core never blocks on a missing window).
+Prompt& current();
+// Installs p (not owned; nullptr restores the silent prompt). Returns the previous one.
+Prompt* install(Prompt* p);
+
+// Shorthands on current().
+void message(const std::string& title, const std::string& text);
+bool confirm(const std::string& title, const std::string& text);
+FileChoice chooseFile(const FileRequest& request);
+
+// Records every call and answers from queues (then from the defaults).
+class RecordingPrompt : public Prompt {
+public:
+    struct Call {
+        enum class Kind { Message, Confirm, File } kind;
+        std::string title;
+        std::string text;  // for files: the request's title
+        FileRequest request;
+    };
+
+    void message(const std::string& title, const std::string& text) override;
+    bool confirm(const std::string& title, const std::string& text) override;
+    FileChoice chooseFile(const FileRequest& request) override;
+
+    void queueConfirm(bool answer);
+    void queueFile(FileChoice choice);
+    bool defaultConfirm = false;
+
+    std::vector<Call> calls() const;
+    std::vector<std::string> messages() const;  // texts of the message calls, in order
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Call> calls_;
+    std::deque<bool> confirms_;
+    std::deque<FileChoice> files_;
+};
+
+// Installs a prompt for the lifetime of a scope.
+class ScopedPrompt {
+public:
+    explicit ScopedPrompt(Prompt& p) : previous_(install(&p)) {}
+    ~ScopedPrompt() { install(previous_); }
+    ScopedPrompt(const ScopedPrompt&) = delete;
+    ScopedPrompt& operator=(const ScopedPrompt&) = delete;
+
+private:
+    Prompt* previous_;
+};
+
+}  // namespace prompt

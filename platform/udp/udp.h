@@ -1,0 +1,84 @@
+#pragma once
+// A UDP channel over POSIX sockets: shared bind of a local address and port, write to
+// a dotted IPv4 text, read one datagram with a time-out and the sender's address,
+// drain, multicast membership on a chosen interface. Usable from any thread (one
+// thread at a time per channel). Errors are results, never exceptions.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace udp {
+
+// Parses a dotted IPv4 text whose octets are always decimal and may be zero-padded:
+// "192.168.016.161" is 192.168.16.161 and "010" is ten. Exactly four octets of one to
+// three digits, each 0-255; surrounding blanks and a trailing NUL are tolerated.
+// Returns the address in host byte order.
+std::optional<std::uint32_t> parseIPv4(std::string_view dotted);
+
+// "a.b.c.d" of a host-order address.
+std::string formatIPv4(std::uint32_t hostOrder);
+
+struct Endpoint {
+    std::uint32_t address = 0;  // host byte order
+    std::uint16_t port = 0;
+    bool operator==(const Endpoint&) const = default;
+};
+
+enum class Status { Ok, Timeout, Error };
+
+struct ReadResult {
+    Status status = Status::Error;
+    std::size_t size = 0;    // bytes stored (at most the buffer's capacity)
+    bool truncated = false;  // the datagram was longer than the buffer
+    Endpoint sender;
+};
+
+class Channel {
+public:
+    Channel() = default;
+    ~Channel();
+    Channel(Channel&& other) noexcept;
+    Channel& operator=(Channel&& other) noexcept;
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    // Binds localAddress:localPort (address "" or "0.0.0.0" = any; port 0 = ephemeral)
+    // with address and port reuse, so that several programs can share the port.
+    // Returns false and leaves the channel closed on failure; error() tells why.
+    bool open(std::string_view localAddress, std::uint16_t localPort);
+    bool isOpen() const { return fd_ >= 0; }
+    void close();  // dispose; harmless when closed
+
+    std::uint16_t localPort() const;
+
+    // Sends one datagram; returns the bytes sent or -1 (see error()).
+    long write(std::string_view destAddress, std::uint16_t destPort, const void* data,
+               std::size_t size);
+    long write(const Endpoint& dest, const void* data, std::size_t size);
+
+    // Waits up to timeoutMs (0 = do not wait, < 0 = wait without limit) for one
+    // datagram and stores at most capacity bytes of it.
+    ReadResult read(void* buffer, std::size_t capacity, int timeoutMs);
+
+    // Discards every datagram already queued; returns how many were dropped.
+    int drain();
+
+    // Multicast membership of group on the interface with address interfaceAddress
+    // ("127.0.0.1" for loopback). Also sets the outgoing multicast interface.
+    bool joinMulticast(std::string_view group, std::string_view interfaceAddress);
+    bool leaveMulticast(std::string_view group, std::string_view interfaceAddress);
+
+    // Enables sending to broadcast addresses.
+    bool setBroadcast(bool on);
+
+    const std::string& error() const { return error_; }
+    int nativeHandle() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+}  // namespace udp
