@@ -34,12 +34,16 @@ public:
 
     // Reads the next token (at most maxLen bytes) and parses it entirely as a number.
     // nullopt at the end, on truncation or when the token is not a number.
+    // Doubles are read as strtod does in the "C" locale (decimal or hex, optional sign
+    // and exponent); "inf", "nan" and values beyond the double range are refused.
+    // Integers are decimal with an optional sign and must fit in 64 bits.
     std::optional<double> nextDouble(std::size_t maxLen = 64);
     std::optional<std::int64_t> nextInt(std::size_t maxLen = 32);
 
     // Skips to the byte after the next '\n' (or the end).
     void skipLine();
 
+    // True when nothing but whitespace is left (next() would return End).
     bool atEnd() const;
     std::size_t position() const { return pos_; }
     std::string_view rest() const { return data_.substr(pos_); }

@@ -1,0 +1,91 @@
+#include "platform/prompt/prompt.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using prompt::FileChoice;
+using prompt::FileRequest;
+using prompt::RecordingPrompt;
+using Kind = RecordingPrompt::Call::Kind;
+
+TEST(Prompt, SilentUntilInstalled) {
+    // Nothing installed: questions are answered "no", file choices cancelled.
+    prompt::message("t", "m");
+    EXPECT_FALSE(prompt::confirm("t", "q"));
+    EXPECT_FALSE(prompt::chooseFile({}));
+}
+
+TEST(RecordingPrompt, AnswersFromQueuesThenDefaults) {
+    RecordingPrompt p;
+    p.queueConfirm(true);
+    p.queueConfirm(false);
+    p.queueFile({FileChoice::Kind::New, "/tmp/a.dat"});
+    EXPECT_TRUE(p.confirm("t", "1"));
+    EXPECT_FALSE(p.confirm("t", "2"));
+    EXPECT_FALSE(p.confirm("t", "3"));  // queue empty: the default
+    p.defaultConfirm = true;
+    EXPECT_TRUE(p.confirm("t", "4"));
+
+    FileChoice c = p.chooseFile({});
+    EXPECT_EQ(c.kind, FileChoice::Kind::New);
+    EXPECT_EQ(c.path, "/tmp/a.dat");
+    EXPECT_FALSE(p.chooseFile({}));  // queue empty: cancelled
+}
+
+TEST(RecordingPrompt, RecordsCallsInOrder) {
+    RecordingPrompt p;
+    FileRequest req;
+    req.mode = FileRequest::Mode::Save;
+    req.title = "输入保存文件名";
+    req.defaultName = "*.txt";
+    req.filters = {"*.txt", "*.dat"};
+
+    p.message("提示", "打开端口失败！");
+    p.confirm("提示", "是否退出?");
+    p.chooseFile(req);
+    p.message("提示 ", "second");
+
+    auto calls = p.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, Kind::Message);
+    EXPECT_EQ(calls[0].title, "提示");
+    EXPECT_EQ(calls[0].text, "打开端口失败！");
+    EXPECT_EQ(calls[1].kind, Kind::Confirm);
+    EXPECT_EQ(calls[1].text, "是否退出?");
+    EXPECT_EQ(calls[2].kind, Kind::File);
+    EXPECT_EQ(calls[2].title, "输入保存文件名");
+    EXPECT_EQ(calls[2].request.mode, FileRequest::Mode::Save);
+    EXPECT_EQ(calls[2].request.filters, req.filters);
+    EXPECT_EQ(calls[3].title, "提示 ");  // titles are kept byte for byte
+    EXPECT_EQ(p.messages(), (std::vector<std::string>{"打开端口失败！", "second"}));
+
+    p.queueConfirm(true);
+    p.clear();
+    EXPECT_TRUE(p.calls().empty());
+    EXPECT_FALSE(p.confirm("t", "q"));  // queued answers were cleared too
+}
+
+TEST(ScopedPrompt, InstallsAndRestores) {
+    RecordingPrompt outer;
+    RecordingPrompt inner;
+    {
+        prompt::ScopedPrompt a(outer);
+        prompt::message("t", "to outer");
+        {
+            prompt::ScopedPrompt b(inner);
+            inner.queueConfirm(true);
+            EXPECT_TRUE(prompt::confirm("t", "to inner"));
+            EXPECT_EQ(&prompt::current(), &inner);
+        }
+        EXPECT_EQ(&prompt::current(), &outer);
+        prompt::message("t", "outer again");
+    }
+    EXPECT_NE(&prompt::current(), &outer);  // back to the silent prompt
+    EXPECT_FALSE(prompt::confirm("t", "silent"));
+    EXPECT_EQ(outer.messages(), (std::vector<std::string>{"to outer", "outer again"}));
+    ASSERT_EQ(inner.calls().size(), 1u);
+    EXPECT_EQ(inner.calls()[0].text, "to inner");
+}
+
+}  // namespace
