@@ -1,0 +1,202 @@
+#include "corvane/display/display_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/features.h"
+
+namespace corvane::display {
+
+ChannelTitles makeCHName() {
+    static constexpr const char* kX = "通  道： 径向(X)";
+    static constexpr const char* kY = "通  道： 切向(Y)";
+    static constexpr const char* kZ = "通  道： 垂向(Z)";
+    static constexpr const char* kTable[kWorkModes][4] = {
+        {kX, kY, kZ, "通  道： 噪声"},
+        {kX, kY, kZ, "通  道： 冲击波"},
+        {kX, kZ, kX, kZ},
+        {kX, kY, kZ, "通  道： 振动"},
+        {kX, kY, kZ, "cm/s"},
+    };
+    ChannelTitles titles;
+    for (int mode = 0; mode < kWorkModes; ++mode)
+        for (int c = 0; c < 4; ++c) titles[std::size_t(4 * mode + c)] = kTable[mode][c];
+    return titles;
+}
+
+int UnitPrefixExponent(double m, int previous) { return waveform::unitPrefixExponent(m, previous); }
+
+double yMagnitude(double ymin, double ymax) { return std::max(std::fabs(ymin), std::fabs(ymax)); }
+
+void fillUnitHead(UnitHead& unitHead, const waveform::FileHead& head) {
+    for (int c = 0; c < waveform::kMaxChannels; ++c)
+        unitHead[std::size_t(2 * c + 1)] = waveform::unitLabels(head.typeCodes[c], c);
+}
+
+std::array<UnitRow, 4> channelUnits(const UnitHead& unitHead) {
+    std::array<UnitRow, 4> rows;
+    for (std::size_t c = 0; c < rows.size(); ++c) rows[c] = unitHead[2 * c + 1];
+    return rows;
+}
+
+std::string_view mainAxisName(int graph) {
+    switch (graph) {
+    case 1: return "通道X(cm/s)";
+    case 2: return "通道Y(cm/s)";
+    case 3: return "通道Z(cm/s)";
+    default: return "";
+    }
+}
+
+int mainGraphExponent(double ymin, double ymax, int graphUnit, char channel0Type) {
+    const int k = UnitPrefixExponent(yMagnitude(ymin, ymax), graphUnit);
+    return channel0Type == '0' ? 0 : k;
+}
+
+std::vector<int> graphsToRelabel(int next) {
+    if (next < 1 || next > 3) return {};
+    std::vector<int> graphs;
+    for (int g = next; g <= 3; ++g) graphs.push_back(g);
+    return graphs;
+}
+
+namespace {
+constexpr std::string_view kVelocity = "cm/s";
+}
+
+AxisLabel unitAxisLabel(double m, std::string_view unit) {
+    // 1.0 and above (and a NaN) are shown plainly.
+    int k = UnitPrefixExponent(m, 0);
+    std::string label;
+    if (unit == "KPa") {
+        static constexpr const char* kPressure[3] = {"KPa", "Pa", "mPa"};
+        label = kPressure[k];
+    } else {
+        static constexpr const char* kPrefix[3] = {"", "m", "u"};
+        label = std::string(kPrefix[k]) + std::string(unit);
+    }
+    if (unit == kVelocity) {
+        k = 0;
+        label = std::string(kVelocity);
+    }
+    return {-3 * k, label};
+}
+
+std::optional<AxisLabel> differentiatedAxisLabel(std::string_view unit) {
+    if (unit != kVelocity) return std::nullopt;
+    return AxisLabel{0, "cm/s^2"};
+}
+
+std::optional<std::string> integratedAxisName(std::string_view unit, int order, int exponent) {
+    if (unit == kVelocity) return std::string("cm");
+    if (unit != "m/s^2" || (order != 1 && order != 2)) return std::nullopt;
+    static constexpr const char* kNames[2][3] = {{"m/s", "mm/s", "um/s"}, {"m", "mm", "um"}};
+    int k = -1;
+    if (exponent == 0) k = 0;
+    if (exponent == -3) k = 1;
+    if (exponent == -6) k = 2;
+    if (k < 0) return std::nullopt;
+    return std::string(kNames[order - 1][k]);
+}
+
+GraphStack stackGraphs(bool x, bool y, bool z) {
+    GraphStack stack;
+    const bool boxes[3] = {x, y, z};
+    int n = 0;
+    for (int g = 0; g < 3; ++g)
+        if (boxes[g]) stack.slot[std::size_t(g)] = n++;
+    stack.slots = std::max(n, 1);
+    return stack;
+}
+
+SlotGeometry slotGeometry(int panelHeight, int firstTop, int slots, int slot) {
+    const int h = (panelHeight - 25 - firstTop) / std::max(slots, 1);
+    return {firstTop + slot * h, h};
+}
+
+std::array<bool, 3> keepOneChecked(std::array<bool, 3> boxes, int changed) {
+    if (!boxes[0] && !boxes[1] && !boxes[2] && changed >= 0 && changed < 3)
+        boxes[std::size_t(changed)] = true;
+    return boxes;
+}
+
+int topmostChecked(std::array<bool, 3> boxes, int current) {
+    for (int g = 0; g < 3; ++g)
+        if (boxes[std::size_t(g)]) return g + 1;
+    return current;
+}
+
+std::optional<TimeBase> timeBase(std::int32_t start, float rate) {
+    if (!(rate > 0.0f) || !std::isfinite(rate)) return std::nullopt;
+    const double dx = 1.0 / double(rate);
+    return TimeBase{double(start) * dx, dx};
+}
+
+std::optional<std::array<Point, 2>> zeroLine(std::int32_t start, std::int32_t samples,
+                                             float rate) {
+    const auto base = timeBase(start, rate);
+    if (!base) return std::nullopt;
+    const double x2 = (double(samples) + double(start)) * base->dx;
+    return std::array<Point, 2>{Point{base->x0, 0.0}, Point{x2, 0.0}};
+}
+
+std::optional<Point> peakMarkerOfSamples(std::span<const double> samples, std::int32_t start,
+                                         float rate) {
+    const auto base = timeBase(start, rate);
+    if (!base || samples.empty()) return std::nullopt;
+    const auto [minIt, maxIt] = std::minmax_element(samples.begin(), samples.end());
+    // minmax_element gives the last maximum; the marker goes to the first one.
+    const auto firstMax = std::find(samples.begin(), samples.end(), *maxIt);
+    const bool useMin = std::fabs(*minIt) > std::fabs(*maxIt);
+    const auto it = useMin ? minIt : firstMax;
+    const double index = double(it - samples.begin());
+    return Point{(index + double(start)) * base->dx, *it};
+}
+
+std::optional<Point> peakMarkerOfFeatures(double peak, double minimum, double peakTime,
+                                          std::int32_t start, float rate) {
+    const auto base = timeBase(start, rate);
+    if (!base) return std::nullopt;
+    const double y = std::fabs(peak) == std::fabs(minimum) ? minimum : peak;
+    return Point{peakTime + double(start) / double(rate), y};
+}
+
+int visibleSamples(double xmin, double xmax, float rate) {
+    if (!(rate > 0.0f) || !std::isfinite(rate)) return 0;
+    const double n = (xmax - xmin) / (1.0 / double(rate));
+    if (!std::isfinite(n)) return 0;
+    // A width computed from whole samples may come back as 999.9999999: round such
+    // values to the whole number they stand for before truncating.
+    const double nearest = std::round(n);
+    const double v = std::fabs(n - nearest) < 1e-6 * std::max(1.0, std::fabs(n)) ? nearest
+                                                                                  : std::trunc(n);
+    return int(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+std::optional<AutoWindow> autoWindow(std::span<const double> x, std::int32_t samples,
+                                     std::int32_t start, float rate) {
+    const auto base = timeBase(start, rate);
+    if (!base) return std::nullopt;
+    const std::int64_t n = std::min<std::int64_t>(std::max(samples, 0), std::int64_t(x.size()));
+    std::int64_t e = n - 4;
+    while (e > 0 && std::fabs(x[std::size_t(e + 3)] - x[std::size_t(e)]) <= 0.005) --e;
+    if (e < 0) e = 0;
+    AutoWindow w;
+    w.lastActive = e;
+    w.xmin = -500.0 * base->dx;
+    w.xmax = (double(e) + 500.0 + double(start)) * base->dx;
+    w.replayWaveNumber = visibleSamples(w.xmin, w.xmax, rate);
+    w.scrollMin = start;
+    w.scrollMax = int(std::int64_t(samples) + start - w.replayWaveNumber);
+    w.scrollValue = -500;
+    return w;
+}
+
+std::optional<std::array<double, 2>> scrollWindow(int value, int visible, float rate) {
+    const auto base = timeBase(0, rate);
+    if (!base) return std::nullopt;
+    return std::array<double, 2>{double(value) * base->dx,
+                                 (double(value) + double(visible)) * base->dx};
+}
+
+}  // namespace corvane::display

@@ -1,0 +1,279 @@
+// Display rules of the main window: exponents and labels, graph stacking, the automatic
+// time window, peak markers, window states and the device list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "corvane/display/device_list.h"
+#include "corvane/display/display_rules.h"
+#include "corvane/display/window_state.h"
+
+using namespace corvane::display;
+
+TEST(ChannelTitles, FourPerWorkMode) {
+    const ChannelTitles t = makeCHName();
+    EXPECT_EQ(t[0], "通  道： 径向(X)");
+    EXPECT_EQ(t[3], "通  道： 噪声");
+    EXPECT_EQ(t[7], "通  道： 冲击波");
+    EXPECT_EQ(t[9], "通  道： 垂向(Z)");
+    EXPECT_EQ(t[10], "通  道： 径向(X)");
+    EXPECT_EQ(t[15], "通  道： 振动");
+    EXPECT_EQ(t[17], "通  道： 切向(Y)");
+    EXPECT_EQ(t[19], "cm/s");
+}
+
+TEST(UnitPrefixExponent, RuleTable) {
+    struct Case { double m; int previous; int k; };
+    const Case cases[] = {
+        {0.5, 0, 1},   {0.001, 0, 1}, {0.0005, 0, 2}, {0.0, 0, 2}, {2.0, 2, 0},
+        {1.0, 2, 2},   {1.0, 1, 1},   {1000.0, 1, 0}, {NAN, 1, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UnitPrefixExponent(c.m, c.previous), c.k) << c.m;
+}
+
+TEST(MainGraphExponent, VelocityChannelZeroFixesExponent) {
+    EXPECT_EQ(mainGraphExponent(-0.2, 0.5, 0, '3'), 1);
+    EXPECT_EQ(mainGraphExponent(-0.0005, 0.0001, 0, '3'), 2);
+    EXPECT_EQ(mainGraphExponent(-0.0005, 0.0001, 2, '0'), 0);
+    EXPECT_EQ(mainGraphExponent(-1.0, 1.0, 2, '3'), 2);  // exactly 1.0 keeps graph_unit
+}
+
+TEST(GraphsToRelabel, FromNextDownward) {
+    EXPECT_EQ(graphsToRelabel(1), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(graphsToRelabel(2), (std::vector<int>{2, 3}));
+    EXPECT_EQ(graphsToRelabel(3), (std::vector<int>{3}));
+    EXPECT_TRUE(graphsToRelabel(0).empty());
+    EXPECT_TRUE(graphsToRelabel(4).empty());
+    EXPECT_EQ(mainAxisName(1), "通道X(cm/s)");
+    EXPECT_EQ(mainAxisName(3), "通道Z(cm/s)");
+}
+
+TEST(UnitAxisLabel, AnalysisGraphLabels) {
+    struct Case { double m; const char* unit; int exponent; const char* name; };
+    const Case cases[] = {
+        {0.5, "m/s^2", -3, "mm/s^2"}, {0.0005, "m/s^2", -6, "um/s^2"}, {5.0, "m/s^2", 0, "m/s^2"},
+        {0.5, "KPa", -3, "Pa"},       {0.0005, "KPa", -6, "mPa"},      {2.0, "KPa", 0, "KPa"},
+        {0.0005, "cm/s", 0, "cm/s"},  {1.0, "m/s^2", 0, "m/s^2"},
+    };
+    for (const Case& c : cases) {
+        const AxisLabel l = unitAxisLabel(c.m, c.unit);
+        EXPECT_EQ(l.exponent, c.exponent) << c.m << c.unit;
+        EXPECT_EQ(l.name, c.name) << c.m << c.unit;
+    }
+}
+
+TEST(DerivedAxisLabels, DifferentiatedAndIntegrated) {
+    ASSERT_TRUE(differentiatedAxisLabel("cm/s"));
+    EXPECT_EQ(differentiatedAxisLabel("cm/s")->name, "cm/s^2");
+    EXPECT_EQ(differentiatedAxisLabel("cm/s")->exponent, 0);
+    EXPECT_FALSE(differentiatedAxisLabel("g"));
+
+    struct Case { const char* unit; int order; int exponent; const char* name; };
+    const Case cases[] = {
+        {"cm/s", 1, -3, "cm"},  {"m/s^2", 1, 0, "m/s"}, {"m/s^2", 1, -3, "mm/s"},
+        {"m/s^2", 1, -6, "um/s"}, {"m/s^2", 2, 0, "m"}, {"m/s^2", 2, -6, "um"},
+        {"m/s^2", 3, 0, nullptr}, {"m/s^2", 1, -9, nullptr}, {"g", 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto name = integratedAxisName(c.unit, c.order, c.exponent);
+        if (c.name == nullptr) {
+            EXPECT_FALSE(name) << c.unit << c.order << c.exponent;
+        } else {
+            ASSERT_TRUE(name) << c.unit << c.order << c.exponent;
+            EXPECT_EQ(*name, c.name);
+        }
+    }
+}
+
+TEST(UnitHead, OddRowsFromTypeCodes) {
+    waveform::FileHead head = waveform::emptyFileHead();
+    head.channelCount = 4;
+    head.typeCodes[0] = '0';
+    head.typeCodes[1] = '3';
+    head.typeCodes[2] = '0';
+    head.typeCodes[3] = '4';
+    UnitHead u{};
+    fillUnitHead(u, head);
+    EXPECT_EQ(u[1], (UnitRow{"cm/s", "mcm/s", "ucm/s"}));
+    EXPECT_EQ(u[3], (UnitRow{"m/s^2", "mm/s^2", "um/s^2"}));
+    EXPECT_EQ(u[7], (UnitRow{"KPa", "Pa", "mPa"}));
+    EXPECT_TRUE(u[0][0].empty());
+    EXPECT_EQ(channelUnits(u)[3], u[7]);
+}
+
+TEST(StackGraphs, CheckedGraphsShareTheHeightTopDown) {
+    struct Case { bool x, y, z; int slots; std::array<int, 3> slot; };
+    const Case cases[] = {
+        {true, true, true, 3, {0, 1, 2}},     {true, false, true, 2, {0, -1, 1}},
+        {false, true, true, 2, {-1, 0, 1}},   {false, false, true, 1, {-1, -1, 0}},
+        {false, false, false, 1, {-1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        const GraphStack s = stackGraphs(c.x, c.y, c.z);
+        EXPECT_EQ(s.slots, c.slots);
+        EXPECT_EQ(s.slot, c.slot);
+    }
+    // Two graphs: each half of the available height (1000 - 25 - 100) / 2 = 437.
+    EXPECT_EQ(slotGeometry(1000, 100, 2, 0).top, 100);
+    EXPECT_EQ(slotGeometry(1000, 100, 2, 1).top, 537);
+    EXPECT_EQ(slotGeometry(1000, 100, 2, 1).height, 437);
+}
+
+TEST(ChannelBoxes, LastUncheckedBoxIsCheckedAgainAndTopmostBecomesCurrent) {
+    EXPECT_EQ(keepOneChecked({false, false, false}, 1), (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(keepOneChecked({true, false, false}, 1), (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(topmostChecked({false, true, true}, 0), 2);
+    EXPECT_EQ(topmostChecked({false, false, true}, 1), 3);
+    EXPECT_EQ(topmostChecked({false, false, false}, 2), 2);
+}
+
+TEST(PeakMarker, FromSamplesTiesGoToTheMaximum) {
+    const std::vector<double> a{0.0, 1.0, -3.0, 2.0};
+    auto p = peakMarkerOfSamples(a, -1, 100.0f);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->x, (2 - 1) / 100.0);
+    EXPECT_DOUBLE_EQ(p->y, -3.0);
+    const std::vector<double> tie{2.0, -2.0, 2.0};
+    p = peakMarkerOfSamples(tie, 0, 10.0f);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->y, 2.0);
+    EXPECT_DOUBLE_EQ(p->x, 0.0);
+    EXPECT_FALSE(peakMarkerOfSamples({}, 0, 10.0f));
+    EXPECT_FALSE(peakMarkerOfSamples(a, 0, 0.0f));
+}
+
+TEST(PeakMarker, FromFeatures) {
+    auto p = peakMarkerOfFeatures(3.0, -3.0, 0.25, 100, 1000.0f);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->y, -3.0);
+    EXPECT_DOUBLE_EQ(p->x, 0.25 + 0.1);
+    p = peakMarkerOfFeatures(3.0, -1.0, 0.0, 0, 1000.0f);
+    EXPECT_DOUBLE_EQ(p->y, 3.0);
+}
+
+TEST(ZeroLine, SpansTheRecord) {
+    const auto z = zeroLine(-500, 2000, 1000.0f);
+    ASSERT_TRUE(z);
+    EXPECT_DOUBLE_EQ((*z)[0].x, -0.5);
+    EXPECT_DOUBLE_EQ((*z)[1].x, 1.5);
+    EXPECT_DOUBLE_EQ((*z)[1].y, 0.0);
+    EXPECT_FALSE(zeroLine(0, 10, std::nanf("")));
+}
+
+TEST(AutoWindow, EndsAtTheLastActiveSample) {
+    std::vector<double> x(5000, 0.0);
+    for (int i = 1000; i < 1200; ++i) x[std::size_t(i)] = std::sin(i * 0.5);
+    const auto w = autoWindow(x, 5000, -200, 1000.0f);
+    ASSERT_TRUE(w);
+    EXPECT_GE(w->lastActive, 1195);
+    EXPECT_LE(w->lastActive, 1199);
+    EXPECT_DOUBLE_EQ(w->xmin, -0.5);
+    EXPECT_DOUBLE_EQ(w->xmax, double(w->lastActive + 500 - 200) / 1000.0);
+    EXPECT_EQ(w->replayWaveNumber, int(w->lastActive) + 1000 - 200);
+    EXPECT_EQ(w->scrollMin, -200);
+    EXPECT_EQ(w->scrollMax, 5000 - 200 - w->replayWaveNumber);
+    EXPECT_EQ(w->scrollValue, -500);
+}
+
+TEST(AutoWindow, FlatShortAndRateless) {
+    const std::vector<double> flat(3000, 1.0);
+    auto w = autoWindow(flat, 3000, 100, 500.0f);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lastActive, 0);
+    EXPECT_DOUBLE_EQ(w->xmin, -1.0);
+    EXPECT_DOUBLE_EQ(w->xmax, 600 / 500.0);
+    // Fewer samples than the header claims: only those present are read.
+    const std::vector<double> shortArray{0.0, 1.0};
+    w = autoWindow(shortArray, 1000000, 0, 1000.0f);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lastActive, 0);
+    EXPECT_FALSE(autoWindow(flat, 3000, 0, 0.0f));
+}
+
+TEST(VisibleSamples, WholeWidthsSurviveRoundOff) {
+    // Widths built from whole sample counts at awkward rates.
+    for (float rate : {3.0f, 7.0f, 1000.0f, 4096.0f, 44100.0f}) {
+        for (int n : {1, 999, 1000, 12345}) {
+            const double dx = 1.0 / double(rate);
+            EXPECT_EQ(visibleSamples(-500 * dx, (n - 500) * dx, rate), n) << rate << " " << n;
+        }
+    }
+    EXPECT_EQ(visibleSamples(0.0, 0.0105, 1000.0f), 10);
+    const auto s = scrollWindow(-500, 2000, 1000.0f);
+    ASSERT_TRUE(s);
+    EXPECT_DOUBLE_EQ((*s)[0], -0.5);
+    EXPECT_DOUBLE_EQ((*s)[1], 1.5);
+}
+
+TEST(WindowStates, TablesAndUnknownStates) {
+    using T = DimChange::Target;
+    auto ids = [](int state, T target, bool dimmed) {
+        std::vector<int> out;
+        for (const DimChange& c : windowStateChanges(state))
+            if (c.target == target && c.dimmed == dimmed) out.push_back(c.id);
+        return out;
+    };
+    EXPECT_EQ(ids(0, T::Control, false), (std::vector<int>{16, 9, 10}));
+    EXPECT_EQ(ids(0, T::MenuItem, false), (std::vector<int>{21, 27, 5, 4}));
+    EXPECT_EQ(ids(1, T::Control, false), (std::vector<int>{12, 13}));
+    EXPECT_EQ(ids(1, T::MenuItem, false), (std::vector<int>{14, 15, 12, 16, 19, 10, 9, 17, 18}));
+    EXPECT_EQ(ids(2, T::MenuItem, true), (std::vector<int>{2, 14, 7, 11, 21, 27, 32}));
+    EXPECT_EQ(ids(2, T::TabPageControl, true), (std::vector<int>{4}));
+    EXPECT_EQ(ids(2, T::Panel, true).size(), 1u);
+    EXPECT_EQ(ids(3, T::MenuItem, false), ids(2, T::MenuItem, true));
+    EXPECT_EQ(windowStateChanges(3).size(), windowStateChanges(2).size());
+    for (int state : {-1, 4, 100}) EXPECT_TRUE(windowStateChanges(state).empty()) << state;
+}
+
+TEST(DeviceList, Cases) {
+    RecorderList l = parseRecorderList("0\t0\n");
+    EXPECT_EQ(l.zw_number, 0);
+    EXPECT_EQ(l.colloct_moshi_zw, 0);
+    EXPECT_EQ(modeLabel(l.colloct_moshi_zw), "单台模式");
+
+    l = parseRecorderList("2\t1\n\xC9\xE8\xB1\xB8" "1\t\xB5\xD8\xD6\xB7" "1\t192.168.001.161\n"
+                          "b\tc\t127.0.0.1\n");
+    ASSERT_EQ(l.zw_number, 2);
+    EXPECT_EQ(l.devices[0].name, "设备1");
+    EXPECT_EQ(l.devices[0].address, "地址1");
+    EXPECT_EQ(l.devices[0].ip, "192.168.001.161");
+    EXPECT_EQ(l.devices[1].ip, "127.0.0.1");
+    EXPECT_EQ(modeLabel(l.colloct_moshi_zw), "组网模式");
+}
+
+TEST(DeviceList, CountIsWhatWasReadAndTextsAreCut) {
+    // The count claims five, three are present.
+    RecorderList l = parseRecorderList("5 1\na b c\nd e f\ng h i\n");
+    EXPECT_EQ(l.zw_number, 3);
+    // Over-long texts are cut to their fields and do not spill into the next field.
+    const std::string longName(80, 'n');
+    const std::string longIp(30, '9');
+    l = parseRecorderList("1 0\n" + longName + " addr " + longIp + "\n");
+    ASSERT_EQ(l.zw_number, 1);
+    EXPECT_EQ(l.devices[0].name, std::string(49, 'n'));
+    EXPECT_EQ(l.devices[0].address, "addr");
+    EXPECT_EQ(l.devices[0].ip, std::string(19, '9'));
+    // A negative or empty count gives no devices.
+    EXPECT_EQ(parseRecorderList("-3 0\na b c\n").zw_number, 0);
+    EXPECT_EQ(parseRecorderList("").zw_number, 0);
+    // A cut inside a double-byte character drops its first byte.
+    std::string gbk;
+    for (int i = 0; i < 30; ++i) gbk += "\xC9\xE8";  // 60 bytes of 设
+    l = parseRecorderList("1 0\n" + gbk + " a b\n");
+    ASSERT_EQ(l.zw_number, 1);
+    EXPECT_EQ(l.devices[0].name.size(), 24u * 3u);  // 24 whole characters of 3 UTF-8 bytes
+}
+
+TEST(DeviceList, AtMostTwoHundred) {
+    std::string file = "250 1\n";
+    for (int i = 0; i < 250; ++i) {
+        file += 'n';
+        file += std::to_string(i);
+        file += " a 127.0.0.1\n";
+    }
+    const RecorderList l = parseRecorderList(file);
+    EXPECT_EQ(l.zw_number, 200);
+    EXPECT_EQ(l.devices.back().name, "n199");
+}
