@@ -1,0 +1,92 @@
+#include "common/waveform_record.h"
+
+#include <new>
+#include <utility>
+
+#include "platform/prompt/prompt.h"
+
+namespace waveform {
+
+void WaveformRecord::swap(WaveformRecord& other) noexcept {
+    std::swap(file_head, other.file_head);
+    std::swap(file_headVar, other.file_headVar);
+    chDoubleData.swap(other.chDoubleData);
+    chDoubleData0.swap(other.chDoubleData0);
+    pg_currentFileData.swap(other.pg_currentFileData);
+    pg_currentDoubleFileData.swap(other.pg_currentDoubleFileData);
+}
+
+void WaveformRecord::keepUnfilteredCopy() { chDoubleData0 = chDoubleData; }
+
+namespace {
+
+// Runs a loading step that fills `fresh`; on success swaps it into `record`, keeping the
+// record's raw frames unless the step replaced them.
+template <typename Fill>
+int loadInto(WaveformRecord& record, bool replacesFrames, Fill fill) {
+    try {
+        WaveformRecord fresh;
+        if (!fill(fresh)) return -1;
+        fresh.keepUnfilteredCopy();
+        if (!replacesFrames) {
+            fresh.pg_currentFileData.swap(record.pg_currentFileData);
+            fresh.pg_currentDoubleFileData.swap(record.pg_currentDoubleFileData);
+        }
+        record.swap(fresh);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        prompt::message(kMessageTitle, kMsgNoMemory);
+        return -1;
+    } catch (const std::length_error&) {
+        prompt::message(kMessageTitle, kMsgNoMemory);
+        return -1;
+    }
+}
+
+void zeroFilled(ChannelArrays& ch, std::int32_t samples) {
+    for (auto& v : ch) v.assign(std::size_t(samples), 0.0);
+}
+
+}  // namespace
+
+int loadTxtRecord(const std::string& path, WaveformRecord& record,
+                  const std::array<double, 3>& scale) {
+    return loadInto(record, false, [&](WaveformRecord& r) {
+        if (OpenFiletxtHead(path, r.file_headVar) != 0) return false;
+        zeroFilled(r.chDoubleData, r.file_headVar.samples);
+        if (OpenFiletxt(path, r.file_head, r.chDoubleData) != 1) return false;
+        for (int c = 0; c < 3; ++c)
+            for (std::int32_t j = 0; j < r.file_head.samples; ++j) r.chDoubleData[c][j] *= scale[c];
+        return true;
+    });
+}
+
+int loadDatRecord(const std::string& path, WaveformRecord& record) {
+    return loadInto(record, false, [&](WaveformRecord& r) {
+        if (OpenFilebinHead(path, r.file_headVar) != 0) return false;
+        zeroFilled(r.chDoubleData, r.file_headVar.samples);
+        return OpenFiledat(path, r.file_head, r.chDoubleData) == 1;
+    });
+}
+
+int loadBinRecord(const std::string& path, WaveformRecord& record) {
+    return loadInto(record, true, [&](WaveformRecord& r) {
+        if (OpenFilebinHead(path, r.file_headVar) != 0) return false;
+        if (OpenFilebin(path, r.file_head, r.pg_currentFileData) != 1) return false;
+        // The file read ahead and the file read whole must agree on their frames.
+        const std::int64_t frames = r.file_headVar.samples;
+        if (r.file_head.samples != frames) {
+            prompt::message(kMessageTitle, kMsgBadFile);
+            return false;
+        }
+        r.file_head.samples = static_cast<std::int32_t>(r.file_head.samples * 0.95);
+        r.pg_currentDoubleFileData = ConvertDoubleFileData(r.pg_currentFileData, r.file_headVar);
+        const double* v = r.pg_currentDoubleFileData.data();
+        for (int c = 0; c < kMaxChannels; ++c) r.chDoubleData[c].resize(std::size_t(frames));
+        for (std::int64_t j = 0; j < frames; ++j, v += 4)
+            for (int c = 0; c < kMaxChannels; ++c) r.chDoubleData[c][std::size_t(j)] = v[c];
+        return true;
+    });
+}
+
+}  // namespace waveform
