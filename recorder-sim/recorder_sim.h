@@ -1,0 +1,223 @@
+#pragma once
+// A simulated recorder: answers every frame the programs send to a recorder, on any
+// loopback address and port, from a thread of its own. It keeps recordings made of
+// known synthetic signals, so that a download can be compared sample by sample with
+// what was sent, and it has fault switches (seeded) for the failing paths.
+//
+// Its frames are built here from the recorder's layouts, independently of the
+// programs' own frame code, so that the two cannot share one mistake unseen.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/udp/udp.h"
+
+namespace recsim {
+
+// The ASCII and the binary download are asked for with the same request, so the
+// recorder is set to one of them.
+enum class TransferMode { Ascii, Binary };
+
+struct SimChannel {
+    char typeCode = '0';      // ChannelTypeCode character
+    int fullScale = 10;       // volts
+    float gain = 1.5f;
+    float offset = 0.005f;    // volts (sent in millivolts on channels 0-2 of the binary head)
+    float sensitivity = 0.28f;
+    float zeroOffset = 0.0f;
+};
+
+struct SimRecording {
+    std::string name;  // start time YYYYMMDDhhmmss
+    int channels = 4;
+    int rateCode = 9;
+    int status = 1;
+    int preTrigger = 0;  // samples recorded before the trigger (>= 0)
+    float spare = 0.0f;
+    std::array<SimChannel, 4> channel{};
+    std::vector<std::int32_t> samples;  // rows x 4 values of 24 bits, row by row
+
+    std::size_t rows() const { return samples.size() / 4; }
+    // The raw SampleFrames: 16 bytes a row, slot c = channel c, byte 0 of a slot zero,
+    // bytes 1-3 the 24-bit sample least significant first.
+    std::string frames() const;
+};
+
+// Recordings of sines, DC values and full-scale values with distinct times.
+std::vector<SimRecording> standardRecordings();
+// A recording of rows rows of sines on every channel (for benchmarks and demos).
+SimRecording sineRecording(std::string name, std::size_t rows, int preTrigger);
+
+// What the recorder reports and keeps, in the integers its frames carry.
+struct SimDevice {
+    std::string clock = "20240102030405";
+    std::array<long long, 4> gain{1000000, 1100000, 1200000, 1300000};       // x1e6
+    std::array<long long, 4> zeroOffset{-2500000, 0, 1250000, 37};          // x1e7
+    std::array<long long, 4> sensitivity{2800, 2810, 33000, 123456789};     // x1e4
+    std::array<long long, 4> offset{-5000, 0, 17, 999999999};               // x1e4
+    std::array<char, 4> unit{'0', '0', '0', '9'};
+    char selfTest = 'Y';
+    int usedMemory = 512;
+    int totalMemory = 8000;
+    std::string hardware = "HV2.10A01";
+    std::string instrument = "VD5309140";
+    char powerSource = '1';
+    std::string voltage = "074";
+    int rateCode = 9;
+    long long recordLength = 40000;
+    char spark = '1';
+    std::string level = "0000001000";
+    std::string sparkTime = "20240102030000";
+    long long preTrigger = -500;
+    int triggerSensitivity = 3;
+    int participate = 1;
+    std::string serial = "T20230917";
+    int acquisitionFirst = 7;
+    int acquisitionSecond = 44;
+    bool acquiring = false;
+    char acquisitionLetter = 0;
+    std::string addresses;          // the 36 digits of the last address frame
+    std::string instrumentNumber;   // eleven characters of the last number frame
+    float numberValue = 0.0f;
+    std::string sensorTest;         // the nine bytes of the last sensor test
+    std::array<int, 4> range{10, 10, 10, 10};
+    std::string mac;
+    int streamRateCode = 9;
+};
+
+// Fault switches. Command replies: silence (always, or for the first k commands),
+// a late reply, a short reply, a stray datagram before the reply, the reply sent from
+// another loopback address (besides or instead of its own). Data frames of the
+// downloads and of the live stream: dropped, duplicated, reordered (a frame swapped
+// with the next) or corrupted, each with a probability drawn from a seeded generator.
+struct FaultPlan {
+    std::uint32_t seed = 1;
+    bool silentAlways = false;
+    int silentFirst = 0;
+    int lateReplyMs = 0;
+    std::size_t shortReplyBytes = 0;  // > 0: replies are cut to this many bytes
+    bool strayBeforeReply = false;
+    std::string foreignAddress;       // e.g. "127.0.0.2"
+    bool foreignOnly = false;
+    double dropData = 0.0;
+    double duplicateData = 0.0;
+    double reorderData = 0.0;
+    double corruptData = 0.0;
+    bool sensorDisconnected = false;  // a start of acquisition is answered with 'C'
+};
+
+struct SimConfig {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 0;  // 0 = ephemeral
+    TransferMode mode = TransferMode::Binary;
+    FaultPlan faults;
+    // Paced sending: a pause of paceMicros after every paceEvery datagrams of a burst.
+    int paceEvery = 8;
+    int paceMicros = 200;
+    int rowsPerBinaryFrame = 89;  // at most 89 (a 1448-byte datagram)
+    // Announcements ("startF", address, name) to group:announcePort through the
+    // interface announceInterface; none when announcePort is 0. The resume command
+    // switches them on.
+    std::string announceGroup = "233.234.235.236";
+    std::uint16_t announcePort = 0;
+    std::string announceInterface = "127.0.0.1";
+    bool announcing = false;
+    int announceIntervalMs = 50;
+    int streamIntervalMs = 0;  // live-stream packet interval; 0 = from the rate code
+};
+
+class RecorderSim {
+public:
+    RecorderSim();
+    explicit RecorderSim(SimConfig config);
+    RecorderSim(SimConfig config, std::vector<SimRecording> recordings);
+    ~RecorderSim();
+    RecorderSim(const RecorderSim&) = delete;
+    RecorderSim& operator=(const RecorderSim&) = delete;
+
+    bool start();  // binds and starts the thread; false (see error()) when it cannot bind
+    void stop();
+    bool running() const { return thread_.joinable(); }
+    std::uint16_t port() const { return port_; }
+    const std::string& address() const { return config_.address; }
+    const std::string& error() const { return error_; }
+
+    void setTransferMode(TransferMode mode);
+    void setFaults(const FaultPlan& faults);
+    void setAnnouncing(bool on);
+    SimDevice device() const;
+    void setDevice(const SimDevice& device);
+    std::vector<SimRecording> recordings() const;
+    void setRecordings(std::vector<SimRecording> recordings);
+
+    // The 265-byte system-information record as it would be sent now.
+    std::string systemRecord() const;
+    // Every datagram received, oldest first (the last 4096).
+    std::vector<std::string> received() const;
+    // Datagrams that were no command the recorder knows.
+    std::size_t ignoredCount() const;
+    bool streaming() const;
+
+private:
+    struct Transfer {
+        bool active = false;
+        udp::Endpoint peer;
+        std::vector<std::string> frames;
+        long long lastAcked = -1;
+        long long sentUpTo = -1;
+    };
+
+    void run();
+    void handle(const std::string& d, const udp::Endpoint& from);
+    void handleStartC(const std::string& d, const udp::Endpoint& from);
+    void handlePackState(const std::string& d, const udp::Endpoint& from);
+    void sendFileList(const udp::Endpoint& to);
+    void sendAsciiRecording(const std::string& request, int index, const udp::Endpoint& to);
+    void startBinaryTransfer(const std::string& request, int index, const udp::Endpoint& to);
+    void sendBinaryFrom(long long packet);
+    void handleConfig(const std::string& d);
+    void tick();
+    std::string recordText() const;
+
+    void reply(const udp::Endpoint& to, std::string_view bytes);
+    void sendRaw(const udp::Endpoint& to, std::string_view bytes);
+    void sendPaced(const udp::Endpoint& to, std::string_view bytes);
+    // Sends data frames with the data faults; a reordered frame goes after the next.
+    void sendDataBurst(const udp::Endpoint& to, const std::vector<std::string>& frames);
+    std::string corrupted(std::string frame);
+    bool chance(double p);
+    int findRecording(std::string_view number) const;
+
+    SimConfig config_;
+    SimDevice device_;
+    std::vector<SimRecording> recordings_;
+    Transfer transfer_;
+    std::vector<std::string> log_;
+    std::size_t ignored_ = 0;
+    long long commandsSeen_ = 0;
+    bool silentNow_ = false;
+    std::mt19937 random_;
+    bool streaming_ = false;
+    udp::Endpoint streamPeer_;
+    long long streamRow_ = 0;
+    std::chrono::steady_clock::time_point nextStream_{};
+    long long burstCount_ = 0;
+
+    udp::Channel channel_;
+    udp::Channel foreign_;
+    std::uint16_t port_ = 0;
+    std::string error_;
+    mutable std::mutex mutex_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace recsim

@@ -1,0 +1,375 @@
+// The simulated recorder, driven with literal frames (independent of the client's frame
+// code): the record, listing, both downloads with their faults, the other commands and
+// garbage input.
+#include "recorder-sim/recorder_sim.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+unsigned char sum8(std::string_view s, std::size_t n) {
+    unsigned v = 0;
+    for (std::size_t i = 0; i < n; ++i) v += static_cast<unsigned char>(s[i]);
+    return static_cast<unsigned char>(v);
+}
+
+std::uint32_t le(std::string_view s, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    }
+    return v;
+}
+
+float leFloat(std::string_view s, std::size_t at) {
+    const std::uint32_t bits = le(s, at, 4);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+std::string packState(unsigned char state, std::uint32_t packet) {
+    std::string f = "\xAA\xC8\x06\x00"s;
+    f.push_back(static_cast<char>(state));
+    for (int i = 0; i < 4; ++i) f.push_back(static_cast<char>((packet >> (8 * i)) & 0xFF));
+    f.push_back(static_cast<char>(sum8(f, 9)));
+    return f;
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.start()) << sim.error();
+        ASSERT_TRUE(client.open("127.0.0.1", 0));
+    }
+    void send(std::string_view frame) {
+        client.write("127.0.0.1", sim.port(), frame.data(), frame.size());
+    }
+    // The next datagram within waitMs, or "" on a time-out.
+    std::string next(int waitMs = 500) {
+        std::vector<char> b(2000);
+        const udp::ReadResult r = client.read(b.data(), b.size(), waitMs);
+        return r.status == udp::Status::Ok ? std::string(b.data(), r.size) : std::string();
+    }
+
+    // Binary download of recording number: returns the raw frames received, or "" on
+    // failure; resumes with state 6 after a missing or bad frame, as the client does.
+    std::string binaryDownload(const std::string& number, int* resumes = nullptr) {
+        send("startCNY" + number + "end");
+        if (next().empty()) return "";
+        const std::string head = next();
+        if (head.size() < 6 || static_cast<unsigned char>(head[1]) != 0xE8) return "";
+        send(packState(6, 0));
+        if (next().empty()) return "";
+        std::string data;
+        long long previous = -1;
+        for (int guard = 0; guard < 10000; ++guard) {
+            std::string f = next(100);
+            const bool good = f.size() >= 6 && le(f, 2, 2) + 4 <= f.size() &&
+                              sum8(f, le(f, 2, 2) + 3) == static_cast<unsigned char>(f[le(f, 2, 2) + 3]);
+            if (!good) {
+                if (resumes) ++*resumes;
+                send(packState(6, 0));
+                next();  // its acknowledgement
+                continue;
+            }
+            if (static_cast<unsigned char>(f[1]) == 0xEA) return data;
+            const std::uint32_t words = le(f, 4, 2);
+            const std::uint32_t packet = le(f, 10, 4);
+            if (packet == previous + 1) data += f.substr(23, 4 * words);
+            previous = packet;
+            send(packState(8, packet));
+            // A duplicated frame may come before the acknowledgement.
+            std::string ack = next();
+            for (int k = 0; k < 3 && ack.size() != 6u; ++k) ack = next();
+            EXPECT_EQ(ack.size(), 6u);
+            EXPECT_EQ(static_cast<unsigned char>(ack[4]), 0xC8);
+            EXPECT_EQ(static_cast<unsigned char>(ack[5]), sum8(ack, 5));
+        }
+        return "";
+    }
+
+    recsim::RecorderSim sim;
+    udp::Channel client;
+};
+
+TEST_F(SimTest, SystemQueryGivesEchoThenRecord) {
+    const std::string query = "startCYN" + std::string(14, '0') + "N" + std::string(84, '0') + "end";
+    send(query);
+    EXPECT_EQ(next(), query);
+    const std::string r = next();
+    ASSERT_EQ(r.size(), 265u);
+    EXPECT_EQ(r.substr(5, 14), "20240102030405");
+    EXPECT_EQ(r.substr(19, 10), "+001000000");
+    EXPECT_EQ(r.substr(29, 10), "-002500000");
+    EXPECT_EQ(r.substr(99, 4), "0009");
+    EXPECT_EQ(r.substr(103, 10), "+000002800");
+    EXPECT_EQ(r.substr(113, 10), "-000005000");
+    EXPECT_EQ(r.substr(173, 10), "+999999999");
+    EXPECT_EQ(r.substr(183, 9), "Y05128000");
+    EXPECT_EQ(r.substr(192, 18), "HV2.10A01VD5309140");
+    EXPECT_EQ(r.substr(210, 7), "1074009");
+    EXPECT_EQ(r.substr(217, 8), "00040000");
+    EXPECT_EQ(r.substr(250, 12), "-00000050031");
+}
+
+TEST_F(SimTest, SettingsFramesChangeTheRecord) {
+    std::string sensors = "startCYN" + std::string(14, '0') + "Y";
+    sensors += "1+000033000-000000050" "1+000033001+000000000" "1+000000002+000000003"
+               "4+000000004-000000005";
+    sensors += "end";
+    ASSERT_EQ(sensors.size(), 110u);
+    send(sensors);
+    EXPECT_EQ(next(), sensors);
+    send("startI61end");
+    EXPECT_EQ(next(), "startI61end");
+    const std::string clock = "startCYY20101201093005N" + std::string(84, '0') + "end";
+    send(clock);
+    EXPECT_EQ(next(), clock);
+    const std::string r = sim.systemRecord();
+    EXPECT_EQ(r.substr(5, 14), "20101201093005");
+    EXPECT_EQ(r.substr(99, 4), "1114");
+    EXPECT_EQ(r.substr(103, 20), "+000033000-000000050");
+    EXPECT_EQ(r.substr(173, 10), "-000000005");
+    EXPECT_EQ(r.substr(260, 2), "61");
+}
+
+TEST_F(SimTest, ListAndAsciiDownloadMatchTheRecordings) {
+    send("startCNN0000end");
+    EXPECT_EQ(next(), "startCNN0000end");
+    const auto recordings = sim.recordings();
+    for (std::size_t i = 0; i < recordings.size(); ++i) {
+        const std::string entry = next();
+        ASSERT_EQ(entry.size(), 58u);
+        EXPECT_EQ(entry.substr(5, 4), "000" + std::to_string(i));
+        EXPECT_EQ(entry.substr(9, 14), recordings[i].name);
+    }
+    EXPECT_EQ(next(), "startend");
+
+    sim.setTransferMode(recsim::TransferMode::Ascii);
+    for (std::size_t i = 0; i < recordings.size(); ++i) {
+        SCOPED_TRACE(i);
+        const recsim::SimRecording& rec = recordings[i];
+        send("startCNY000" + std::to_string(i) + "end");
+        EXPECT_EQ(next(), "startCNY000" + std::to_string(i) + "end");
+        const std::string head = next();
+        ASSERT_EQ(head.size(), 265u);
+        EXPECT_EQ(head[6], '0' + rec.channels);
+        const long long count = std::stoll(head.substr(7, 10));
+        EXPECT_EQ(std::stoi(head.substr(17, 2)), rec.rateCode);
+        EXPECT_EQ(head[30], rec.preTrigger > 0 ? '-' : '+');
+        EXPECT_EQ(std::stoll(head.substr(31, 9)), rec.preTrigger);
+        EXPECT_EQ(count + rec.preTrigger, static_cast<long long>(rec.rows()));
+        EXPECT_EQ(head.substr(84, 4), "0010");
+        EXPECT_EQ(head.substr(100, 10), "+000002800");
+        EXPECT_EQ(head.substr(120, 10), "+001500000");
+        EXPECT_EQ(head.substr(130, 10), "+000000050");
+        std::string data;
+        for (std::string p = next(); p != "startend"; p = next()) {
+            ASSERT_EQ(p.size(), 1448u);
+            ASSERT_NE(p[5], 'e');
+            data += p.substr(5, 1440);
+        }
+        data.resize(rec.rows() * 16);
+        EXPECT_EQ(data, rec.frames());
+    }
+    send("startCNY0099end");
+    EXPECT_EQ(next(), "startCNY0099end");
+    const std::string refusal = next();
+    ASSERT_GE(refusal.size(), 7u);
+    EXPECT_EQ(refusal.substr(0, 1) + refusal.substr(5, 2), "ser");
+}
+
+TEST_F(SimTest, BinaryDownloadHeadAndData) {
+    const auto recordings = sim.recordings();
+    const recsim::SimRecording& rec = recordings[0];
+    send("startCNY0000end");
+    EXPECT_EQ(next(), "startCNY0000end");
+    const std::string head = next();
+    ASSERT_GE(head.size(), 4u);
+    const std::size_t length = le(head, 2, 2);
+    ASSERT_EQ(head.size(), length + 4);
+    EXPECT_EQ(static_cast<unsigned char>(head[length + 3]), sum8(head, length + 3));
+    EXPECT_EQ(head[4], 4);
+    EXPECT_EQ(head[5], 9);
+    EXPECT_EQ(le(head, 8, 4), rec.rows() - 100);
+    EXPECT_EQ(static_cast<std::int32_t>(le(head, 12, 4)), -100);
+    EXPECT_EQ(head.substr(20, 6), "\x17\x01\x0F\x08\x1E\x00"s);  // 23-01-15 08:30:00
+    EXPECT_FLOAT_EQ(leFloat(head, 26 + 6), 10.0f);       // full scale
+    EXPECT_FLOAT_EQ(leFloat(head, 26 + 14), 5.0f);       // channel 0 offset in mV
+    EXPECT_FLOAT_EQ(leFloat(head, 26 + 96 + 14), 5.0f);  // channel 3 offset as it is
+    EXPECT_EQ(head[26 + 96 + 2], 9);                     // type code as a number
+
+    EXPECT_EQ(binaryDownload("0000"), rec.frames());
+    EXPECT_EQ(binaryDownload("0002"), recordings[2].frames());
+
+    send("startCNY0077end");
+    EXPECT_FALSE(next().empty());
+    const std::string refusal = next();
+    ASSERT_GE(refusal.size(), 5u);
+    EXPECT_EQ(static_cast<unsigned char>(refusal[0]), 0xFA);
+    EXPECT_NE(static_cast<unsigned char>(refusal[1]), 0xE8);
+    EXPECT_EQ(refusal[4], 9);
+}
+
+TEST_F(SimTest, BinaryDownloadSurvivesDataFaults) {
+    const auto recordings = sim.recordings();
+    const struct {
+        const char* name;
+        double recsim::FaultPlan::*field;
+    } faults[] = {
+        {"drop", &recsim::FaultPlan::dropData},
+        {"duplicate", &recsim::FaultPlan::duplicateData},
+        {"reorder", &recsim::FaultPlan::reorderData},
+        {"corrupt", &recsim::FaultPlan::corruptData},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        recsim::FaultPlan plan;
+        plan.seed = 7;
+        plan.*f.field = 0.3;
+        sim.setFaults(plan);
+        int resumes = 0;
+        const std::string got = binaryDownload("0001", &resumes);
+        if (f.field == &recsim::FaultPlan::reorderData) {
+            // A frame that comes before its predecessor is lost to a stop-and-wait client.
+            EXPECT_NE(got, recordings[1].frames());
+        } else {
+            EXPECT_EQ(got, recordings[1].frames());
+        }
+        if (f.field == &recsim::FaultPlan::dropData || f.field == &recsim::FaultPlan::corruptData) {
+            EXPECT_GT(resumes, 0);
+        }
+    }
+}
+
+TEST_F(SimTest, AsciiDataFaultsAreSeeded) {
+    sim.setTransferMode(recsim::TransferMode::Ascii);
+    auto packets = [&](double recsim::FaultPlan::*field) {
+        recsim::FaultPlan plan;
+        plan.seed = 11;
+        plan.*field = 0.5;
+        sim.setFaults(plan);
+        send("startCNY0000end");
+        next();
+        next();
+        std::vector<std::string> got;
+        for (std::string p = next(); p != "startend" && !p.empty(); p = next()) got.push_back(p);
+        return got;
+    };
+    const std::size_t whole = (1000 * 16 + 1439) / 1440;
+    EXPECT_LT(packets(&recsim::FaultPlan::dropData).size(), whole);
+    EXPECT_GT(packets(&recsim::FaultPlan::duplicateData).size(), whole);
+    EXPECT_EQ(packets(&recsim::FaultPlan::dropData), packets(&recsim::FaultPlan::dropData));
+}
+
+TEST_F(SimTest, OtherCommands) {
+    const struct {
+        std::string frame;
+        std::vector<std::string> replies;
+    } cases[] = {
+        {"startIU\0\0\0\0end"s, {"startI\x07\x2C" "end"s}},
+        {"startIS\0\0\x05\x06" "end"s, {"startIS\0\0\x05\x06" "end"s}},
+        {"startIU\0\0\0\0end"s, {"startI\x05\x06" "end"s}},
+        {"ctrlYRMend", {"ctrlYRMend"}},
+        {"ctrlNRend", {"ctrlNRend"}},
+        {"startMU" + std::string(19, '\0') + "end", {"startMUHV2.10A01end", "startT20230917end"}},
+        {"\xAA\xCA\x0F\x00\x00\x00\x48\x41VD530914001"s, {"\xAA\xCA\x0F\x00\x00\x00\x48\x41VD530914001"s}},
+        {"startK0000end", {"startK0000end"}},
+        {"startG123456end", {"startG123456end"}},
+    };
+    for (const auto& c : cases) {
+        send(c.frame);
+        for (const std::string& r : c.replies) EXPECT_EQ(next(), r);
+    }
+    send("startMSABCDEFGHI" + std::string(10, '\0') + "end");
+    EXPECT_EQ(next(50), "");  // the sensor test has no reply
+    const recsim::SimDevice d = sim.device();
+    EXPECT_EQ(d.instrumentNumber, "VD530914001");
+    EXPECT_FLOAT_EQ(d.numberValue, 12.5f);
+    EXPECT_EQ(d.sensorTest, "ABCDEFGHI");
+    EXPECT_EQ(d.mac, "123456");
+    EXPECT_FALSE(d.acquiring);
+    EXPECT_EQ(sim.recordings().size(), 2u);
+
+    recsim::FaultPlan noSensor;
+    noSensor.sensorDisconnected = true;
+    sim.setFaults(noSensor);
+    send("ctrlYRAend");
+    EXPECT_EQ(next(), "ctrlCRAend");
+}
+
+TEST_F(SimTest, ConfigFrameAndLiveStream) {
+    std::string config = "configY";
+    for (int i = 0; i < 4; ++i) config += "+001000000-000000100";
+    config += "NEWNAME01";
+    config += "0010" "0020" ":000" "0005";
+    config += "end";
+    ASSERT_EQ(config.size(), 115u);
+    send(config);
+    EXPECT_EQ(next(), config);
+    const recsim::SimDevice d = sim.device();
+    EXPECT_EQ(d.instrument, "NEWNAME01");
+    EXPECT_EQ(d.range[2], 10000);
+    EXPECT_EQ(d.zeroOffset[3], -100);
+
+    send("startE412end");
+    send("ctrlYend");
+    EXPECT_EQ(next(), "ctrlYend");
+    const std::string packet = next();
+    ASSERT_EQ(packet.size(), 1448u);
+    EXPECT_EQ(packet[0], 's');
+    send("ctrlNend");
+    EXPECT_EQ(sim.device().streamRateCode, 12);
+}
+
+TEST_F(SimTest, CommandFaults) {
+    recsim::FaultPlan plan;
+    plan.strayBeforeReply = true;
+    plan.shortReplyBytes = 3;
+    sim.setFaults(plan);
+    send("startJend");
+    EXPECT_EQ(next(), "stray");
+    EXPECT_EQ(next(), "sta");
+
+    plan = {};
+    plan.silentFirst = 2;
+    sim.setFaults(plan);
+    for (int i = 0; i < 2; ++i) send("startJend");
+    EXPECT_EQ(next(50), "");
+    send("startJend");
+    EXPECT_EQ(next(), "startJend");
+}
+
+TEST_F(SimTest, GarbageNeverStopsIt) {
+    std::mt19937 random(3);
+    const std::vector<std::string> prefixes = {"startC", "startCNY", "startCYN", "\xAA\xC8"s,
+                                               "\xAA\xCA"s, "configY", "startI", "ctrl", ""};
+    for (int i = 0; i < 400; ++i) {
+        std::string junk = prefixes[random() % prefixes.size()];
+        const std::size_t kept = junk.size();
+        junk.resize(kept + random() % 130);
+        for (std::size_t k = kept; k < junk.size(); ++k) {
+            junk[k] = static_cast<char>(random());
+        }
+        send(junk);
+    }
+    send(std::string());
+    while (!next(50).empty()) {
+    }
+    sim.setFaults({});
+    send("startJend");
+    std::string reply;
+    for (int i = 0; i < 50 && reply != "startJend"; ++i) reply = next();
+    EXPECT_EQ(reply, "startJend");
+    EXPECT_GT(sim.ignoredCount(), 0u);
+}
+
+}  // namespace
