@@ -105,12 +105,12 @@ GraphStack stackGraphs(bool x, bool y, bool z) {
     int n = 0;
     for (int g = 0; g < 3; ++g)
         if (boxes[g]) stack.slot[std::size_t(g)] = n++;
-    stack.slots = std::max(n, 1);
+    stack.slotCount = std::max(n, 1);
     return stack;
 }
 
-SlotGeometry slotGeometry(int panelHeight, int firstTop, int slots, int slot) {
-    const int h = (panelHeight - 25 - firstTop) / std::max(slots, 1);
+SlotGeometry slotGeometry(int panelHeight, int firstTop, int slotCount, int slot) {
+    const int h = (panelHeight - 25 - firstTop) / std::max(slotCount, 1);
     return {firstTop + slot * h, h};
 }
 

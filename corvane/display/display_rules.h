@@ -75,7 +75,7 @@ std::optional<std::string> integratedAxisName(std::string_view unit, int order, 
 // X, Y, Z. With no box checked, the space is laid out as if X were checked but no graph is
 // shown.
 struct GraphStack {
-    int slots = 1;                      // number of equal slots the height is divided into
+    int slotCount = 1;                    // number of equal slots the height is divided into
     std::array<int, 3> slot{-1, -1, -1};  // slot of graph 1, 2, 3 from the top; -1 hidden
 };
 GraphStack stackGraphs(bool x, bool y, bool z);
@@ -86,7 +86,7 @@ struct SlotGeometry {
     int top = 0;
     int height = 0;
 };
-SlotGeometry slotGeometry(int panelHeight, int firstTop, int slots, int slot);
+SlotGeometry slotGeometry(int panelHeight, int firstTop, int slotCount, int slot);
 
 // After a channel box was unchecked: the boxes to keep (the box just changed is checked
 // again when it was the last one).

@@ -104,7 +104,7 @@ TEST(UnitHead, OddRowsFromTypeCodes) {
 }
 
 TEST(StackGraphs, CheckedGraphsShareTheHeightTopDown) {
-    struct Case { bool x, y, z; int slots; std::array<int, 3> slot; };
+    struct Case { bool x, y, z; int slotCount; std::array<int, 3> slot; };
     const Case cases[] = {
         {true, true, true, 3, {0, 1, 2}},     {true, false, true, 2, {0, -1, 1}},
         {false, true, true, 2, {-1, 0, 1}},   {false, false, true, 1, {-1, -1, 0}},
@@ -112,7 +112,7 @@ TEST(StackGraphs, CheckedGraphsShareTheHeightTopDown) {
     };
     for (const Case& c : cases) {
         const GraphStack s = stackGraphs(c.x, c.y, c.z);
-        EXPECT_EQ(s.slots, c.slots);
+        EXPECT_EQ(s.slotCount, c.slotCount);
         EXPECT_EQ(s.slot, c.slot);
     }
     // Two graphs: each half of the available height (1000 - 25 - 100) / 2 = 437.

@@ -1,0 +1,137 @@
+#include "corvane/display/handover_files.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "common/atomic_file.h"
+#include "platform/text/text.h"
+
+namespace corvane::display {
+
+namespace {
+
+using text::cformat;
+
+// A text field of the header as one token: blanks inside become '_', an empty field the
+// placeholder. The bytes are written as stored (GBK where they are not ASCII; GBK trail
+// bytes are never white space).
+std::string fieldToken(std::string field) {
+    for (char& ch : field) {
+        if (ch == ' ' || (ch >= '\t' && ch <= '\r')) ch = '_';
+    }
+    return field.empty() ? std::string(kEmptyFieldToken) : field;
+}
+
+double metric(const waveform::RecordFeatures& f, int row, int c) {
+    return f.p_eigenvalue[std::size_t(c)]->at(row, c);
+}
+
+// The float arithmetic of the header fields, as the report columns have always shown it.
+double secondsOfStart(const waveform::FileHead& head) {
+    return double(float(head.start) / head.rate);
+}
+
+void appendVelocityLine(std::string& out, const waveform::FileHead& head,
+                        const waveform::RecordFeatures& f, int c) {
+    const float sensitivity = head.sensitivity[c];
+    out += cformat("%.4f%s\t", metric(f, waveform::kEigenPeak, c), "cm/s");
+    out += cformat("%.3f%s\t", metric(f, waveform::kEigenPeakTime, c) + secondsOfStart(head),
+                   "s");
+    out += cformat("%.1f%s\t", metric(f, waveform::kEigenHalfWave, c), "Hz");
+    out += cformat("%.3f%s\t", double(100.0f * sensitivity), "V/m/s");
+    out += cformat("%.3f%s\t", double(head.fullScale[c] / sensitivity), "cm/s");
+    out += cformat("%.1f%s\t", metric(f, waveform::kEigenMainFreq, c), "Hz");
+}
+
+void appendOtherLine(std::string& out, const waveform::FileHead& head,
+                     const waveform::RecordFeatures& f, const UnitHead& unitHead, int c) {
+    const int k = std::clamp(f.p_eigenunit[std::size_t(c)].at(1, c), 0, 2);
+    double scale = 1.0;
+    for (int i = 0; i < k; ++i) scale *= 1000.0;
+    const std::string& label = unitHead[std::size_t(2 * c + 1)][std::size_t(k)];
+    out += cformat("%.4f", scale * metric(f, waveform::kEigenPeak, c)) + text::toGbk(label) +
+           "\t";
+    out += cformat("%.3f%s\t", metric(f, waveform::kEigenPeakTime, c) + secondsOfStart(head),
+                   "s");
+    out += cformat("%.2f%s\t", metric(f, waveform::kEigenHalfWave, c), "Hz");
+    out += cformat("%.4f%s\t", double(head.sensitivity[c]), "V/g");
+    out += cformat("%.4f%s\t", double(head.fullScale[c]), "V");
+    out += cformat("%.2f%s\t", metric(f, waveform::kEigenMainFreq, c), "Hz");
+}
+
+}  // namespace
+
+std::optional<std::string> printDataBytes(const waveform::FileHead& head,
+                                          const waveform::ChannelArrays& ch,
+                                          const waveform::RecordFeatures& features,
+                                          const UnitHead& unitHead,
+                                          const MainGraphViews& views) {
+    if (head.samples < 0) return std::nullopt;
+    const std::size_t n = std::size_t(head.samples);
+    for (int c = 0; c < 3; ++c) {
+        if (ch[std::size_t(c)].size() < n) return std::nullopt;
+    }
+
+    std::string out;
+    out.reserve(n * 34 + 1024);
+    out += fieldToken(waveform::fieldText(head.instrument)) + "\n";
+    out += fieldToken(waveform::fieldText(head.name)) + "\n";
+    out += fieldToken(waveform::fieldText(head.timeText)) + "\n";
+    out += cformat("%d\n", 3);
+    for (int c = 0; c < 3; ++c) out += "cm/s\n";
+    out += cformat("%d\t", head.samples);
+    out += cformat("%f\t", double(head.rate));
+    out += cformat("%d\n", head.start);
+    for (std::size_t j = 0; j < n; ++j) {
+        for (int c = 0; c < 3; ++c) out += cformat("%f\t", ch[std::size_t(c)][j]);
+        out += "\n";
+    }
+    out += "\n";
+
+    const bool velocity = head.typeCodes[0] == '0';
+    for (int c = 0; c < 3; ++c) {
+        if (velocity) {
+            appendVelocityLine(out, head, features, c);
+        } else {
+            appendOtherLine(out, head, features, unitHead, c);
+        }
+        out += "\n\t";
+    }
+    out += "\n";
+    out += text::toGbk("径向(X)  切向(Y)  垂向(Z) ");
+    out += "\n";
+    for (const GraphView& v : views) {
+        out += cformat("%f\t%f\t%f\t%f\t%d\t", v.xmin, v.xmax, v.ymin, v.ymax, v.exponent);
+        out += text::toGbk(v.name) + "\n";
+    }
+    for (int c = 0; c < 3; ++c) {
+        out += head.typeCodes[c];
+        out += cformat("\t%lf\t%lf\n", metric(features, waveform::kEigenPeak, c),
+                       metric(features, waveform::kEigenHalfWave, c));
+    }
+    return out;
+}
+
+std::string murrentInputBytes(const waveform::RecordFeatures& features) {
+    std::string out;
+    for (int c = 0; c < 3; ++c) {
+        out += cformat("%f\t", metric(features, waveform::kEigenPeak, c));
+        out += cformat("%f\n", metric(features, waveform::kEigenHalfWave, c));
+    }
+    return out;
+}
+
+std::string nalviseInputBytes(const waveform::FileHead& head, double maxEquiSound) {
+    return waveform::fieldText(head.timeText) + "\n" + cformat("%f", maxEquiSound);
+}
+
+std::string ipHandoverBytes(std::string_view ip) { return std::string(ip) + "\n"; }
+
+bool writeHandoverFile(const std::string& path, std::string_view bytes) {
+    waveform::AtomicFile file;
+    if (!file.open(path)) return false;
+    if (!file.write(bytes.data(), bytes.size())) return false;
+    return file.commit();
+}
+
+}  // namespace corvane::display

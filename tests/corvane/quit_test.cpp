@@ -1,0 +1,76 @@
+// The quit paths against the simulated recorder on loopback: the confirmation's yes
+// sends the resume-announcements command J; the menu's quit sends nothing; without a
+// connection nothing is sent and nothing waits.
+#include <QPushButton>
+
+#include <chrono>
+#include <thread>
+
+#include "corvane/link/recorder_frames.h"
+#include "corvane/ui/main_window.h"
+#include "recorder-sim/recorder_sim.h"
+#include "window_fixture.h"
+
+using corvane::testing::WindowTest;
+using corvane::testing::loopbackSettings;
+using corvane::ui::MainWindow;
+
+namespace {
+
+class QuitTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(sim_.start()) << sim_.error();
+        window_ = std::make_unique<MainWindow>(loopbackSettings(sim_.port()));
+        ASSERT_EQ(window_->openChannel(), 0);
+    }
+    // Datagrams the recorder has received, after a moment for late ones.
+    std::vector<std::string> received() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return sim_.received();
+    }
+
+    recsim::RecorderSim sim_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace
+
+TEST_F(QuitTest, ConfirmationYesSendsResumeThenEnds) {
+    window_->link.IP = "127.0.0.1";  // as left by a connection
+    window_->QuitCallback();
+    ASSERT_NE(window_->quitPanelHandle(), nullptr);
+    EXPECT_FALSE(window_->quitPanelHandle()->isModal());
+    auto* yes = window_->quitPanelHandle()->findChild<QPushButton*>(QStringLiteral("close_yes"));
+    ASSERT_NE(yes, nullptr);
+    yes->click();
+    EXPECT_TRUE(window_->quitRequestedFlag());
+    const auto got = received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], corvane::link::ShortCommandFrame('J'));
+}
+
+TEST_F(QuitTest, ConfirmationNoOnlyClosesIt) {
+    window_->link.IP = "127.0.0.1";
+    window_->QuitCallback();
+    window_->quitPanelHandle()->findChild<QPushButton*>(QStringLiteral("close_quit"))->click();
+    EXPECT_EQ(window_->quitPanelHandle(), nullptr);
+    EXPECT_FALSE(window_->quitRequestedFlag());
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(QuitTest, MenuQuitSendsNothing) {
+    window_->link.IP = "127.0.0.1";
+    window_->menuCommand("QuitFun")->trigger();
+    EXPECT_TRUE(window_->quitRequestedFlag());
+    EXPECT_TRUE(received().empty());
+}
+
+TEST_F(QuitTest, YesWithoutConnectionSendsNothingAndDoesNotWait) {
+    const auto t0 = std::chrono::steady_clock::now();
+    window_->close_yes();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    EXPECT_TRUE(window_->quitRequestedFlag());
+    EXPECT_TRUE(received().empty());
+}

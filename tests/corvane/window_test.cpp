@@ -1,0 +1,311 @@
+// Corvane's main window offscreen: start-up, device list, window states, the waveform
+// display, popups and the menu bindings.
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QThread>
+
+#include <cmath>
+#include <map>
+#include <thread>
+
+#include "corvane/display/display_rules.h"
+#include "corvane/ui/main_window.h"
+#include "corvane/ui/startup.h"
+#include "platform/qt/graph.h"
+#include "window_fixture.h"
+
+using corvane::testing::WindowTest;
+using corvane::testing::loopbackSettings;
+using corvane::ui::MainWindow;
+using corvane::ui::prepareCorvane;
+using corvane::ui::StartOptions;
+
+namespace {
+
+StartOptions quickStart() {
+    StartOptions o;
+    o.splashMs = 0;
+    o.link = loopbackSettings();
+    return o;
+}
+
+// A record of three channels of decaying sines (velocity unless told otherwise).
+void fillRecord(MainWindow& w, int samples, int start, float rate, char type, double amp) {
+    auto& head = w.record.file_head;
+    head.rate = rate;
+    head.samples = samples;
+    head.start = start;
+    head.channelCount = 4;
+    for (int c = 0; c < 4; ++c) {
+        head.typeCodes[c] = type;
+        auto& ch = w.record.chDoubleData[std::size_t(c)];
+        ch.assign(std::size_t(samples), 0.0);
+        for (int i = 0; i < samples / 2; ++i)
+            ch[std::size_t(i)] = amp * std::exp(-i / 400.0) * std::sin(i * 0.1 * (c + 1));
+    }
+}
+
+std::map<std::string, bool> enabledSnapshot(MainWindow& w) {
+    std::map<std::string, bool> s;
+    for (int id = 1; id <= 67; ++id)
+        if (QAction* a = w.menuItem(id)) s["menu" + std::to_string(id)] = a->isEnabled();
+    for (int id = 1; id <= 60; ++id)
+        if (QWidget* c = w.control(id)) s["control" + std::to_string(id)] = c->isEnabled();
+    s["tree"] = w.tabPageControl(1, 4)->isEnabled();
+    s["panel"] = w.centralWidget()->isEnabled();
+    return s;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, StartUpWithoutDeviceListShowsMessageAndNoWindow) {
+    const auto p = prepareCorvane(quickStart());
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.window, nullptr);
+    const auto calls = prompts_.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].title, "提示");
+    EXPECT_EQ(calls[0].text, "配置文件打开失败！");
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(),
+                             QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
+}
+
+TEST_F(WindowTest, StartUpDeviceListCases) {
+    struct Case {
+        const char* file;
+        int count;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"0\t0\n", 0, "单台模式"},
+        {"2\t1\nA\taddrA\t192.168.001.161\nB\taddrB\t127.0.0.1\n", 2, "组网模式"},
+        {"3 1\nA a 1.1.1.1\n", 1, "组网模式"},  // fewer entries than the count
+    };
+    for (const Case& c : cases) {
+        writeFile("device_congif", c.file);
+        const auto p = prepareCorvane(quickStart());
+        ASSERT_NE(p.window, nullptr) << c.file;
+        EXPECT_EQ(p.window->devices.zw_number, c.count) << c.file;
+        EXPECT_EQ(p.window->modeLabel()->text().toStdString(), c.label);
+        EXPECT_FALSE(p.window->isVisible());
+        EXPECT_EQ(p.window->status, 0);
+        EXPECT_TRUE(prompts_.calls().empty());
+    }
+}
+
+TEST_F(WindowTest, StartUpStateAndPortFailure) {
+    writeFile("device_congif", "0 0\n");
+    StartOptions o = quickStart();
+    o.link.localAddress = "192.0.2.1";  // not an address of this machine: bind fails
+    const auto p = prepareCorvane(o);
+    ASSERT_NE(p.window, nullptr);
+    EXPECT_EQ(p.window->status, -1);
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"打开端口失败！"});
+    MainWindow& w = *p.window;
+    EXPECT_EQ(w.display.workMode, 0);
+    EXPECT_EQ(w.display.next, 0);
+    EXPECT_EQ(w.display.show_select, 0);
+    EXPECT_EQ(w.display.CHName[19], "cm/s");
+    EXPECT_FALSE(w.tabs()->isTabVisible(2));
+    EXPECT_FALSE(w.tabs()->isTabVisible(3));
+    EXPECT_TRUE(w.tabs()->isTabVisible(1));
+    for (int g = 1; g <= 3; ++g) {
+        EXPECT_EQ(w.graph(g)->cursorCount(), 0);
+        EXPECT_EQ(w.graph(g)->plotCount(), 0);
+        EXPECT_TRUE(w.graph(g)->toolTip().contains("\n按住ctrl键，点击鼠标右键为波形缩小；\n"));
+    }
+    EXPECT_EQ(w.graph(1)->axisName(graph::Axis::Y).toStdString(), "通道X(cm/s)");
+    EXPECT_EQ(w.control(35)->toolTip().toStdString(), "横向放大");
+    EXPECT_EQ(w.control(27)->toolTip().toStdString(), "自动波形");
+}
+
+TEST_F(WindowTest, WindowStates) {
+    MainWindow w(loopbackSettings());
+    EXPECT_FALSE(w.menuItem(21)->isEnabled());
+    EXPECT_FALSE(w.control(9)->isEnabled());
+    EXPECT_FALSE(w.menuItem(13)->isEnabled());
+
+    auto before = enabledSnapshot(w);
+    for (int state : {-1, 4}) {
+        w.state_machine(state);
+        EXPECT_EQ(enabledSnapshot(w), before) << state;
+    }
+    w.state_machine(0);
+    for (int id : {16, 9, 10}) EXPECT_TRUE(w.control(id)->isEnabled()) << id;
+    for (int id : {21, 27, 5, 4}) EXPECT_TRUE(w.menuItem(id)->isEnabled()) << id;
+    EXPECT_FALSE(w.control(12)->isEnabled());
+
+    w.state_machine(1);
+    for (int id : {12, 13}) EXPECT_TRUE(w.control(id)->isEnabled()) << id;
+    for (int id : {14, 15, 12, 16, 19, 10, 9, 17, 18}) EXPECT_TRUE(w.menuItem(id)->isEnabled());
+    EXPECT_FALSE(w.menuItem(13)->isEnabled());
+
+    before = enabledSnapshot(w);
+    w.state_machine(2);
+    for (int id : {2, 14, 7, 11, 21, 27, 32}) EXPECT_FALSE(w.menuItem(id)->isEnabled()) << id;
+    EXPECT_FALSE(w.tabPageControl(1, 4)->isEnabled());
+    EXPECT_FALSE(w.centralWidget()->isEnabled());
+    w.state_machine(3);
+    EXPECT_EQ(enabledSnapshot(w), before);
+}
+
+TEST_F(WindowTest, WorkerCallsAreQueuedToTheUiThread) {
+    MainWindow w(loopbackSettings());
+    fillRecord(w, 4000, -500, 1000.0f, '0', 2.0);
+    std::thread worker([&] {
+        w.state_machine(2);
+        w.show(std::int64_t(4000) * 16);
+        w.replay_true_data(0);
+    });
+    worker.join();
+    // Nothing has happened on the worker's side.
+    EXPECT_TRUE(w.centralWidget()->isEnabled());
+    EXPECT_EQ(w.graph(1)->plotCount(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.centralWidget()->isEnabled());
+    EXPECT_EQ(w.graph(1)->plotCount(), 3);  // waveform, peak marker, zero line
+    EXPECT_EQ(w.graph(1)->axisRange(graph::Axis::X).mode, graph::ScaleMode::Manual);
+}
+
+TEST_F(WindowTest, LoadedRecordIsDrawnWithMarkersAndAutomaticWindow) {
+    MainWindow w(loopbackSettings());
+    const int samples = 6000;
+    fillRecord(w, samples, -500, 1000.0f, '0', 3.0);
+    w.displayLoadedRecord();
+    EXPECT_EQ(w.display.next, 0);
+    EXPECT_EQ(w.display.workMode, 4);
+    EXPECT_TRUE(w.menuItem(21)->isEnabled());
+    EXPECT_EQ(w.display.unit_head[1][0], "cm/s");
+    const auto win = corvane::display::autoWindow(w.record.chDoubleData[2], samples, -500, 1000.0f);
+    ASSERT_TRUE(win);
+    for (int g = 1; g <= 3; ++g) {
+        EXPECT_EQ(w.graph(g)->plotCount(), 3) << g;
+        const auto x = w.graph(g)->axisRange(graph::Axis::X);
+        EXPECT_EQ(x.mode, graph::ScaleMode::Manual);
+        EXPECT_DOUBLE_EQ(x.min, win->xmin);
+        EXPECT_DOUBLE_EQ(x.max, win->xmax);
+        EXPECT_EQ(w.graph(g)->axisExponent(graph::Axis::Y), 0);  // velocity keeps 0
+    }
+    EXPECT_EQ(w.display.replay_wave_number, win->replayWaveNumber);
+    EXPECT_EQ(w.timeScrollBar()->minimum(), -500);
+    EXPECT_EQ(w.timeScrollBar()->maximum(), samples - 500 - win->replayWaveNumber);
+    EXPECT_FALSE(w.featureLabel(0)->text().isEmpty());
+
+    // Moving the scroll bar moves the window of all three graphs.
+    w.timeScrollBar()->setValue(1000);
+    for (int g = 1; g <= 3; ++g) {
+        const auto x = w.graph(g)->axisRange(graph::Axis::X);
+        EXPECT_DOUBLE_EQ(x.min, 1.0);
+        EXPECT_DOUBLE_EQ(x.max, (1000.0 + w.display.replay_wave_number) / 1000.0);
+    }
+}
+
+TEST_F(WindowTest, SetGraphExponentsFollowTheMagnitudeUnlessVelocity) {
+    struct Case { char type; double amp; int exponent; };
+    const Case cases[] = {{'3', 0.4, -3}, {'3', 0.0004, -6}, {'3', 40.0, 0}, {'0', 0.0004, 0}};
+    for (const Case& c : cases) {
+        MainWindow w(loopbackSettings());
+        fillRecord(w, 3000, 0, 1000.0f, c.type, c.amp);
+        w.displayLoadedRecord();
+        for (int g = 1; g <= 3; ++g)
+            EXPECT_EQ(w.graph(g)->axisExponent(graph::Axis::Y), c.exponent) << c.type << c.amp;
+        // next = 2 relabels graphs Y and Z only.
+        w.graph(1)->setAxisExponent(graph::Axis::Y, -99);
+        w.display.next = 2;
+        w.Set_Graph();
+        EXPECT_EQ(w.graph(1)->axisExponent(graph::Axis::Y), -99);
+    }
+}
+
+TEST_F(WindowTest, ChannelBoxesAndOverlay) {
+    MainWindow w(loopbackSettings());
+    fillRecord(w, 3000, 0, 1000.0f, '0', 2.0);
+    w.displayLoadedRecord();
+    w.channelBox(0)->click();  // uncheck X
+    EXPECT_FALSE(w.graphShown(1));
+    EXPECT_TRUE(w.graphShown(2));
+    EXPECT_TRUE(w.graphShown(3));
+    EXPECT_EQ(w.display.next, 2);
+    EXPECT_EQ(w.display.analysisFlag, 2);
+    EXPECT_EQ(w.graph(1)->plotCount(), 2);  // unchecked: marker and zero line only
+    w.channelBox(1)->click();
+    w.channelBox(2)->click();  // the last one: checked again
+    EXPECT_TRUE(w.channelBox(2)->isChecked());
+    EXPECT_TRUE(w.graphShown(3));
+    EXPECT_FALSE(w.graphShown(2));
+
+    for (int c : {0, 1}) w.channelBox(c)->click();
+    w.overlaySwitch()->click();
+    EXPECT_EQ(w.display.show_select, 1);
+    EXPECT_TRUE(w.graphShown(1));
+    EXPECT_FALSE(w.graphShown(2));
+    EXPECT_FALSE(w.graphShown(3));
+    EXPECT_EQ(w.graph(1)->plotCount(), 5);  // three waveforms, channel 0's marker, zero line
+    EXPECT_EQ(w.display.next, 1);
+    w.overlaySwitch()->click();
+    EXPECT_EQ(w.display.show_select, 0);
+    for (int g = 1; g <= 3; ++g) EXPECT_TRUE(w.graphShown(g));
+}
+
+TEST_F(WindowTest, AnalysisGraphLabelling) {
+    graph::Graph g;
+    const std::vector<double> y{0.0, 0.0004, -0.0002};
+    g.plotWaveform(y, 0.0, 0.001, Qt::red);
+    MainWindow::Set_Graph_unit(&g, "m/s^2");
+    EXPECT_EQ(g.axisExponent(graph::Axis::Y), -6);
+    EXPECT_EQ(g.axisName(graph::Axis::Y).toStdString(), "um/s^2");
+    MainWindow::Set_Graph_unit_inte(&g, "m/s^2", 2);
+    EXPECT_EQ(g.axisName(graph::Axis::Y).toStdString(), "um");
+    MainWindow::Set_Graph_unit_coeffi(&g, "cm/s");
+    EXPECT_EQ(g.axisExponent(graph::Axis::Y), 0);
+    EXPECT_EQ(g.axisName(graph::Axis::Y).toStdString(), "cm/s^2");
+}
+
+TEST_F(WindowTest, ProgressPopupAndPanels) {
+    MainWindow w(loopbackSettings());
+    w.showProgress(QStringLiteral("正在打开文件数据"));
+    ASSERT_NE(w.progressPanelHandle(), nullptr);
+    EXPECT_TRUE(w.progressPanelHandle()->isModal());
+    auto* text = w.progressPanelHandle()->findChild<QLabel*>(QStringLiteral("progressText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text().toStdString(), "正在打开文件数据");
+    w.FileProFun();
+    EXPECT_EQ(w.progressPanelHandle(), nullptr);
+    w.FileProFun();  // harmless without a popup
+
+    w.menuCommand("juanzong")->trigger();  // no help file in the working folder
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"帮助文件打开失败！"});
+
+    w.menuCommand("QuitFun")->trigger();
+    EXPECT_TRUE(w.quitRequestedFlag());
+}
+
+TEST_F(WindowTest, EveryNamedMenuCommandHasAnItem) {
+    MainWindow w(loopbackSettings());
+    const char* names[] = {
+        "FileOpenFun", "fileSaveFun", "SaveAllFileFun", "filePrintFun", "QuitFun",
+        "XZoomUpFun", "XZoomDownFun", "YZoomUpFun", "YZoomDownFun", "RegionalEnlargeFun",
+        "WaveDragFun", "RestoreFun", "doubleCursorMB", "ZoomUpFun", "ZoomDownFun",
+        "WindowTileFun", "ConnectDeviceFun", "set_zuwang", "systemInfo", "SetTimeFun",
+        "IPSetFun", "InstrumentSetFun", "Set_number", "ListFileFun", "Save_All_device_file",
+        "FormatSD", "start_caiji_control", "stop_caiji_control", "rel_time", "FFTFun",
+        "FFTphaseFun", "IntegraphFun", "DifferentFun", "VectorSynthesisFun", "pingjia_Fun",
+        "BlastingVibrateAssessFun", "VelocityPredictFun", "NoiseEmitAssessFun",
+        "BlastwaveAssessFun", "SETIPEXE", "HYIPEXE", "help", "juanzong", "Content",
+        "association", "CopyRightFun"};
+    for (const char* n : names) EXPECT_NE(w.menuCommand(n), nullptr) << n;
+    // A command another module binds runs its handler; before that it does nothing.
+    EXPECT_FALSE(w.runCallback("FFTFun"));
+    int runs = 0;
+    w.setCallback("FFTFun", [&] { ++runs; });
+    w.state_machine(0);
+    w.menuCommand("FFTFun")->trigger();
+    EXPECT_EQ(runs, 1);
+}
