@@ -42,6 +42,9 @@ Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vec
 // Single-sided power spectrum (the square of the amplitude spectrum above).
 Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power, double& df);
 
+// Highest filter order accepted (a band-pass of this order has twice as many poles).
+inline constexpr int kMaxFilterOrder = 20;
+
 // Butterworth low-pass (cut-off fc) and band-pass (fl..fh) at sample rate fs.
 // `y` is resized to x.size(); on an error it is cleared and nothing is computed.
 // x and y may not alias.
