@@ -6,8 +6,10 @@
 // memory its text fields hold the bytes as stored on disk (digits and ASCII in practice,
 // GBK otherwise); use fieldText() to read one up to its terminating zero.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -91,10 +93,12 @@ struct SampleFrame {
 static_assert(sizeof(SampleFrame) == 16);
 inline constexpr std::size_t kFrameSize = sizeof(SampleFrame);
 
-// The sign-extended 24-bit sample of one 4-byte slot.
+// The sign-extended 24-bit sample of one 4-byte slot: the slot read as a little-endian
+// 32-bit word, shifted right by the unused byte 0.
 inline std::int32_t slotSample(const std::uint8_t* slot) {
-    std::uint32_t u = std::uint32_t(slot[1]) << 8 | std::uint32_t(slot[2]) << 16 |
-                      std::uint32_t(slot[3]) << 24;
+    std::uint32_t u;
+    std::memcpy(&u, slot, 4);
+    if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap32(u);
     return static_cast<std::int32_t>(u) >> 8;
 }
 

@@ -3,6 +3,7 @@ add_library(bv_record STATIC
   ${CMAKE_CURRENT_LIST_DIR}/atomic_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/features.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_head.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/large_buffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/waveform_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/waveform_record.cpp)
 target_include_directories(bv_record PUBLIC ${CMAKE_SOURCE_DIR})

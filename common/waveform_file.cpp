@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/atomic_file.h"
+#include "common/large_buffer.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
 
@@ -194,7 +195,7 @@ TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSign
     }
 
     ChannelArrays fresh;
-    for (int c = 0; c < count; ++c) fresh[c].resize(std::size_t(h.samples));
+    for (int c = 0; c < count; ++c) fresh[c] = makeLarge<double>(std::size_t(h.samples));
     for (std::int64_t j = 0; j < h.samples; ++j) {
         if (!in.nextDouble(kNumberWidth)) return TxtStatus::Bad;  // time, dropped
         for (int c = 0; c < count; ++c) {
@@ -331,7 +332,7 @@ std::vector<double> ConvertDoubleFileData(const unsigned char* raw, std::int64_t
         return {};
     }
     const std::int64_t slots = byteCount / 4;
-    std::vector<double> out(static_cast<std::size_t>(slots));
+    auto out = makeLarge<double>(static_cast<std::size_t>(slots));
     double scale[4], offset[4], gain[4], zero[4], sens[4];
     for (int c = 0; c < 4; ++c) {
         // r x fullScale / 2^23 is exact in double, so the scale can be taken first.
@@ -418,7 +419,7 @@ int OpenFiledat(const std::string& path, FileHead& head, ChannelArrays& ch) {
         const std::int64_t n = h.samples;
         ChannelArrays fresh;
         for (int c = 0; c < h.channelCount; ++c) {
-            fresh[c].resize(std::size_t(n));
+            fresh[c] = makeLarge<double>(std::size_t(n));
             if (!readAt(fd, fresh[c].data(), 8 * n, kDataOffset + 8 * n * c)) return false;
         }
         for (int c = 0; c < h.channelCount; ++c) commitArray(ch[c], std::move(fresh[c]));
@@ -429,7 +430,7 @@ int OpenFiledat(const std::string& path, FileHead& head, ChannelArrays& ch) {
 int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned char>& raw) {
     return readBinaryFile(path, false, head, [&](int fd, const FileHead& h) {
         const std::int64_t bytes = std::int64_t(h.samples) * std::int64_t(kFrameSize);
-        std::vector<unsigned char> fresh(static_cast<std::size_t>(bytes));
+        auto fresh = makeLarge<unsigned char>(static_cast<std::size_t>(bytes));
         if (!readAt(fd, fresh.data(), bytes, kDataOffset)) return false;
         commitArray(raw, std::move(fresh));
         return true;

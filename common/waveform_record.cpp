@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "common/large_buffer.h"
 #include "platform/prompt/prompt.h"
 
 namespace waveform {
@@ -16,7 +17,9 @@ void WaveformRecord::swap(WaveformRecord& other) noexcept {
     pg_currentDoubleFileData.swap(other.pg_currentDoubleFileData);
 }
 
-void WaveformRecord::keepUnfilteredCopy() { chDoubleData0 = chDoubleData; }
+void WaveformRecord::keepUnfilteredCopy() {
+    for (int c = 0; c < kMaxChannels; ++c) chDoubleData0[c] = copyLarge(chDoubleData[c]);
+}
 
 namespace {
 
@@ -43,8 +46,18 @@ int loadInto(WaveformRecord& record, bool replacesFrames, Fill fill) {
     }
 }
 
-void zeroFilled(ChannelArrays& ch, std::int32_t samples) {
-    for (auto& v : ch) v.assign(std::size_t(samples), 0.0);
+// The header read ahead and the one read with the data must agree (the file did not
+// change in between); a disagreement refuses the file.
+bool sameSamples(const WaveformRecord& r) {
+    if (r.file_head.samples == r.file_headVar.samples) return true;
+    prompt::message(kMessageTitle, kMsgBadFile);
+    return false;
+}
+
+// Channels the file did not fill get `samples` zeros.
+void zeroFillMissing(ChannelArrays& ch, std::int32_t samples) {
+    for (auto& v : ch)
+        if (v.empty()) v = makeLarge<double>(std::size_t(samples));
 }
 
 }  // namespace
@@ -53,8 +66,8 @@ int loadTxtRecord(const std::string& path, WaveformRecord& record,
                   const std::array<double, 3>& scale) {
     return loadInto(record, false, [&](WaveformRecord& r) {
         if (OpenFiletxtHead(path, r.file_headVar) != 0) return false;
-        zeroFilled(r.chDoubleData, r.file_headVar.samples);
-        if (OpenFiletxt(path, r.file_head, r.chDoubleData) != 1) return false;
+        if (OpenFiletxt(path, r.file_head, r.chDoubleData) != 1 || !sameSamples(r)) return false;
+        zeroFillMissing(r.chDoubleData, r.file_headVar.samples);
         for (int c = 0; c < 3; ++c)
             for (std::int32_t j = 0; j < r.file_head.samples; ++j) r.chDoubleData[c][j] *= scale[c];
         return true;
@@ -64,25 +77,22 @@ int loadTxtRecord(const std::string& path, WaveformRecord& record,
 int loadDatRecord(const std::string& path, WaveformRecord& record) {
     return loadInto(record, false, [&](WaveformRecord& r) {
         if (OpenFilebinHead(path, r.file_headVar) != 0) return false;
-        zeroFilled(r.chDoubleData, r.file_headVar.samples);
-        return OpenFiledat(path, r.file_head, r.chDoubleData) == 1;
+        if (OpenFiledat(path, r.file_head, r.chDoubleData) != 1 || !sameSamples(r)) return false;
+        zeroFillMissing(r.chDoubleData, r.file_headVar.samples);
+        return true;
     });
 }
 
 int loadBinRecord(const std::string& path, WaveformRecord& record) {
     return loadInto(record, true, [&](WaveformRecord& r) {
         if (OpenFilebinHead(path, r.file_headVar) != 0) return false;
-        if (OpenFilebin(path, r.file_head, r.pg_currentFileData) != 1) return false;
-        // The file read ahead and the file read whole must agree on their frames.
-        const std::int64_t frames = r.file_headVar.samples;
-        if (r.file_head.samples != frames) {
-            prompt::message(kMessageTitle, kMsgBadFile);
+        if (OpenFilebin(path, r.file_head, r.pg_currentFileData) != 1 || !sameSamples(r))
             return false;
-        }
+        const std::int64_t frames = r.file_headVar.samples;
         r.file_head.samples = static_cast<std::int32_t>(r.file_head.samples * 0.95);
         r.pg_currentDoubleFileData = ConvertDoubleFileData(r.pg_currentFileData, r.file_headVar);
         const double* v = r.pg_currentDoubleFileData.data();
-        for (int c = 0; c < kMaxChannels; ++c) r.chDoubleData[c].resize(std::size_t(frames));
+        for (auto& v : r.chDoubleData) v = makeLarge<double>(std::size_t(frames));
         for (std::int64_t j = 0; j < frames; ++j, v += 4)
             for (int c = 0; c < kMaxChannels; ++c) r.chDoubleData[c][std::size_t(j)] = v[c];
         return true;

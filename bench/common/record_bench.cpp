@@ -1,0 +1,187 @@
+// Loading 200 MiB .dat and .bin files into the record (with conversion), against a plain
+// read of the same file into memory in the same run, and GetEigenvalue on 6.5 M samples.
+// The files are generated into a temporary folder at start and removed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "common/features.h"
+#include "common/large_buffer.h"
+#include "common/waveform_record.h"
+#include "platform/prompt/prompt.h"
+
+using namespace waveform;
+
+namespace {
+
+std::filesystem::path gDir;
+std::string gDat, gBin;
+constexpr std::int64_t kDatSamples = (kMaxFileSize - kDataOffset) / 32;  // 4 channels
+constexpr std::int64_t kBinFrames = (kMaxFileSize - kDataOffset) / 16;
+
+FileHead benchHead(std::int64_t samples) {
+    FileHead h = emptyFileHead();
+    setFieldText(h.name, "20240101120000");
+    h.rate = 50000.0f;
+    h.samples = std::int32_t(samples);
+    h.channelCount = 4;
+    for (int c = 0; c < 4; ++c) {
+        h.typeCodes[c] = '0';
+        h.fullScale[c] = 10.0f;
+        h.gain[c] = 1.0f + c;
+        h.offset[c] = 0.01f;
+        h.zeroOffset[c] = 0.001f;
+        h.sensitivity[c] = 0.28f;
+    }
+    return h;
+}
+
+void writeFile(const std::string& path, const FileHead& h, const void* data, std::size_t size) {
+    auto prefix = binaryFilePrefix(h);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(prefix.data(), 1, prefix.size(), f) != prefix.size() ||
+        std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+}
+
+void makeFiles() {
+    gDir = std::filesystem::temp_directory_path() / ("bv_record_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(gDir);
+    gDat = (gDir / "big.dat").string();
+    gBin = (gDir / "big.bin").string();
+    std::vector<double> values(std::size_t(kDatSamples) * 4);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = std::sin(double(i) * 1e-3);
+    writeFile(gDat, benchHead(kDatSamples), values.data(), values.size() * sizeof(double));
+    values = {};
+    std::vector<unsigned char> frames(std::size_t(kBinFrames) * 16);
+    std::uint32_t x = 12345;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        x = x * 1664525u + 1013904223u;
+        frames[i] = static_cast<unsigned char>(x >> 24);
+    }
+    writeFile(gBin, benchHead(kBinFrames), frames.data(), frames.size());
+}
+
+// The baseline: the whole file into one buffer (allocated like the record's arrays) with
+// large reads, nothing else.
+void BM_PlainRead(benchmark::State& state, const std::string* path) {
+    std::int64_t total = 0;
+    for (auto _ : state) {
+        int fd = ::open(path->c_str(), O_RDONLY);
+        off_t size = ::lseek(fd, 0, SEEK_END);
+        std::vector<char> buf = makeLarge<char>(std::size_t(size));
+        std::size_t done = 0;
+        while (done < std::size_t(size)) {
+            ssize_t n = ::pread(fd, buf.data() + done, std::size_t(size) - done, off_t(done));
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buf.data());
+        total += std::int64_t(done);
+    }
+    state.SetBytesProcessed(total);
+}
+
+// The main window's open: head, data, conversion, unfiltered copy; the record from the
+// previous iteration is released before each load (as the window replaces its record).
+void BM_LoadRecord(benchmark::State& state, bool bin) {
+    auto rec = std::make_unique<WaveformRecord>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rec = std::make_unique<WaveformRecord>();
+        state.ResumeTiming();
+        int r = bin ? loadBinRecord(gBin, *rec) : loadDatRecord(gDat, *rec);
+        if (r != 0) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(rec->chDoubleData[0].data());
+    }
+    state.SetBytesProcessed(state.iterations() * kMaxFileSize);
+}
+
+// The readers alone: OpenFiledat into four arrays; OpenFilebin and ConvertDoubleFileData.
+void BM_Readers(benchmark::State& state, bool bin) {
+    for (auto _ : state) {
+        FileHead h = emptyFileHead();
+        if (bin) {
+            std::vector<unsigned char> raw;
+            if (OpenFilebin(gBin, h, raw) != 1) state.SkipWithError("read failed");
+            auto values = ConvertDoubleFileData(raw, h);
+            benchmark::DoNotOptimize(values.data());
+        } else {
+            ChannelArrays ch;
+            if (OpenFiledat(gDat, h, ch) != 1) state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(ch[0].data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kMaxFileSize);
+}
+
+void BM_GetEigenvalue(benchmark::State& state) {
+    const std::size_t n = 6500000;
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = std::sin(2 * M_PI * 37.5 * double(i) / 50000.0) + 0.1 * std::sin(double(i) * 0.77);
+    auto rec = std::make_unique<EigenRecord>();
+    auto units = std::make_unique<EigenUnitRecord>();
+    for (auto _ : state) {
+        GetEigenvalue(x.data(), std::int64_t(n), 0, 50000.0, rec.get(), units.get());
+        benchmark::DoNotOptimize(rec->value.data());
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(n));
+}
+
+// Keeps the mean real time of each run to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    prompt::RecordingPrompt quiet;
+    prompt::ScopedPrompt scoped(quiet);
+    benchmark::Initialize(&argc, argv);
+    makeFiles();
+    auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("PlainRead/dat_200MiB", BM_PlainRead, &gDat)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("LoadRecord/dat_200MiB", BM_LoadRecord, false)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Readers/dat_200MiB", BM_Readers, false)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("PlainRead/bin_200MiB", BM_PlainRead, &gBin)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("LoadRecord/bin_200MiB", BM_LoadRecord, true)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("Readers/bin_200MiB", BM_Readers, true)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("GetEigenvalue/6.5M", BM_GetEigenvalue)->Unit(ms)->UseRealTime();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::filesystem::remove_all(gDir);
+    for (const char* kind : {"dat", "bin"}) {
+        std::string suffix = std::string("/") + kind + "_200MiB";
+        auto plain = reporter.seconds.find("PlainRead" + suffix);
+        if (plain == reporter.seconds.end()) continue;
+        for (const char* what : {"LoadRecord", "Readers"}) {
+            auto ours = reporter.seconds.find(what + suffix);
+            if (ours != reporter.seconds.end())
+                std::printf("%s%s / plain read: %.2f\n", what, suffix.c_str(),
+                            ours->second / plain->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
