@@ -1,0 +1,15 @@
+# Regenerates the golden waveform files into OUT and compares them with the committed ones.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND /usr/bin/python3 ${FIXTURES}/make_fixtures.py ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_fixtures.py failed")
+endif()
+file(GLOB generated RELATIVE ${OUT} ${OUT}/*)
+foreach(name ${generated})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name} ${FIXTURES}/${name}
+                  RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${name} differs from what make_fixtures.py builds")
+  endif()
+endforeach()
