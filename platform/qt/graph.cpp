@@ -480,7 +480,11 @@ Graph::Layout Graph::layout() const {
     const int h = std::max(1, height() - top - bottom);
     l.yt = niceTicks(l.ys.min, l.ys.max, std::max(2, int(h / (lh * 2.2))));
     l.yLabels = labels(l.yt, y_.exponent);
-    const int left = 4 + (y_.name.isEmpty() ? 0 : lh + 4) + widest(fm, l.yLabels) + 3 + kTick;
+    // The label column is at least as wide as "-0.000", so that graphs stacked above each
+    // other keep their plot areas aligned for the usual labels.
+    const int labelWidth =
+        std::max(widest(fm, l.yLabels), fm.horizontalAdvance(QStringLiteral("-0.000")));
+    const int left = 4 + (y_.name.isEmpty() ? 0 : lh + 4) + labelWidth + 3 + kTick;
     const int w = std::max(1, width() - left - right);
     l.area = QRect(left, top, w, h);
 

@@ -68,6 +68,12 @@ TEST_F(GraphTest, AutomaticRangeIsExactlyTheDataLimits) {
     g.setAxisRange(Axis::Y, ScaleMode::Auto);
     EXPECT_EQ(g.axisRange(Axis::Y).max, 1.75);
 
+    // An empty manual range reads back as set and is drawn widened.
+    ASSERT_TRUE(g.setAxisRange(Axis::X, ScaleMode::Manual, 1.0, 1.0));
+    EXPECT_EQ(g.axisRange(Axis::X).min, 1.0);
+    EXPECT_EQ(g.axisRange(Axis::X).max, 1.0);
+    EXPECT_GE(g.tickLabels(Axis::X).size(), 2);
+
     // Flat data gets a minimum span.
     g.deleteAllPlots();
     g.plotWaveform(std::vector<double>(100, 0.0), 0.0, 0.01, Qt::red);
