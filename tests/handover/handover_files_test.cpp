@@ -1,0 +1,169 @@
+// The hand-over files byte for byte against golden files built independently from the
+// layouts (make_golden.py), and as the report programs' token reader walks them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "corvane/display/handover_files.h"
+#include "handover_fixture.h"
+#include "platform/text/text.h"
+
+using namespace corvane::display;
+using handover_test::golden;
+using handover_test::State;
+
+namespace {
+
+std::string printBytes(const State& s) {
+    auto bytes = printDataBytes(s.record.file_head, s.record.chDoubleData, s.features,
+                                s.unitHead, s.views);
+    EXPECT_TRUE(bytes.has_value());
+    return bytes.value_or("");
+}
+
+TEST(HandoverFiles, MatchGoldenFiles) {
+    auto velocity = handover_test::velocityState();
+    auto other = handover_test::otherState();
+    const struct {
+        const char* golden;
+        std::function<std::string()> build;
+    } cases[] = {
+        {"print_velocity.txt", [&] { return printBytes(*velocity); }},
+        {"print_other.txt", [&] { return printBytes(*other); }},
+        {"noise_murrent.ini", [&] { return murrentInputBytes(velocity->features); }},
+        {"noise_nalvise.ini",
+         [&] { return nalviseInputBytes(velocity->record.file_head, 0.0); }},
+        {"IP.ZQ", [] { return ipHandoverBytes("192.168.16.161"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const std::string expected = golden(c.golden);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(c.build(), expected);
+    }
+}
+
+// Walks a print file as the report programs read it: whitespace tokens, six per feature
+// line. Returns the tokens after the sample block so a test can check what lands where.
+struct ReaderView {
+    std::string instrument, name, time;
+    std::vector<std::string> features, channelNames, axisLines, lastLines;
+    bool atEnd = false;
+};
+
+ReaderView readLikeReport(const std::string& bytes) {
+    text::TokenReader r(bytes);
+    ReaderView v;
+    std::string t;
+    auto take = [&](std::string& out) { return r.next(out, 256) == text::TokenReader::Status::Ok; };
+    take(v.instrument);
+    take(v.name);
+    take(v.time);
+    auto number = r.nextInt();
+    EXPECT_EQ(number, 3);
+    for (int c = 0; c < 3; ++c) take(t);
+    auto samples = r.nextInt();
+    r.nextDouble();
+    r.nextInt();
+    for (std::int64_t j = 0; j < samples.value_or(0) * 3; ++j) EXPECT_TRUE(r.nextDouble());
+    auto takeN = [&](std::vector<std::string>& out, int n) {
+        for (int i = 0; i < n; ++i) {
+            take(t);
+            out.push_back(t);
+        }
+    };
+    takeN(v.features, 18);
+    takeN(v.channelNames, 3);
+    takeN(v.axisLines, 18);
+    takeN(v.lastLines, 9);
+    v.atEnd = r.atEnd();
+    return v;
+}
+
+TEST(HandoverFiles, PrintFileKeepsTheReaderInStep) {
+    auto big = handover_test::velocityState();
+    const handover_test::ChannelValues ch[3] = {{1.5, 0.75, 12.0, 15.0, 0.28f, 5.0f, 0},
+                                                {0.5, 0.6, 25.5, 31.25, 0.28f, 5.0f, 0},
+                                                {2.25, 0.9, 8.125, 9.5, 0.28f, 5.0f, 0}};
+    handover_test::fill(*big, "", "20230512093015", 1000.0f, -500, 3000, "0004", ch);
+    big->views = handover_test::velocityState()->views;
+    struct Case {
+        const char* what;
+        const State* state;
+        std::int64_t samples;
+    };
+    auto other = handover_test::otherState();
+    const Case cases[] = {{"velocity, 3000 samples, no instrument", big.get(), 3000},
+                          {"acceleration", other.get(), 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = printBytes(*c.state);
+        // Sample lines: line 9 to 8 + n, each three tab-terminated values; then an empty line.
+        std::vector<std::string> lines;
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            std::size_t end = bytes.find('\n', pos);
+            lines.push_back(bytes.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        ASSERT_GT(lines.size(), std::size_t(9 + c.samples));
+        for (std::int64_t j = 0; j < c.samples; ++j) {
+            const std::string& l = lines[std::size_t(8 + j)];
+            ASSERT_EQ(std::count(l.begin(), l.end(), '\t'), 3) << l;
+            ASSERT_EQ(l.back(), '\t');
+        }
+        EXPECT_EQ(lines[std::size_t(8 + c.samples)], "");
+
+        ReaderView v = readLikeReport(bytes);
+        EXPECT_EQ(v.instrument, c.state->record.file_head.instrument[0] ? "ZQ1003207" : "-");
+        EXPECT_EQ(v.name, waveform::fieldText(c.state->record.file_head.name));
+        EXPECT_EQ(v.channelNames,
+                  (std::vector<std::string>{text::toGbk("径向(X)"), text::toGbk("切向(Y)"),
+                                            text::toGbk("垂向(Z)")}));
+        EXPECT_EQ(v.axisLines[5], text::toGbk("通道X(cm/s)"));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(v.lastLines[std::size_t(3 * i)],
+                      std::string(1, c.state->record.file_head.typeCodes[i]));
+            EXPECT_EQ(v.features[std::size_t(6 * i + 2)].substr(
+                          v.features[std::size_t(6 * i + 2)].size() - 2),
+                      "Hz");
+        }
+        EXPECT_TRUE(v.atEnd);
+    }
+}
+
+TEST(HandoverFiles, TextFieldsWithBlanksStayOneToken) {
+    auto s = handover_test::velocityState();
+    waveform::setFieldText(s->record.file_head.instrument, "ZQ 10 32");
+    const std::string bytes = printBytes(*s);
+    EXPECT_EQ(bytes.substr(0, 9), "ZQ_10_32\n");
+}
+
+TEST(HandoverFiles, RecordThatDoesNotHoldItsSamplesIsNotWritten) {
+    auto s = handover_test::velocityState();
+    s->record.file_head.samples = 9;  // one more than the arrays hold
+    EXPECT_FALSE(printDataBytes(s->record.file_head, s->record.chDoubleData, s->features,
+                                s->unitHead, s->views));
+    s->record.file_head.samples = -1;
+    EXPECT_FALSE(printDataBytes(s->record.file_head, s->record.chDoubleData, s->features,
+                                s->unitHead, s->views));
+}
+
+TEST(HandoverFiles, WriteReplacesWholeOrLeavesTheOldFile) {
+    handover_test::TempFolder dir;
+    const std::string path = dir.file("IP.ZQ");
+    ASSERT_TRUE(writeHandoverFile(path, std::string(100, 'x')));
+    ASSERT_TRUE(writeHandoverFile(path, "127.0.0.1\n"));
+    EXPECT_EQ(handover_test::readBytes(path), "127.0.0.1\n");
+    EXPECT_FALSE(writeHandoverFile(dir.file("missing/IP.ZQ"), "127.0.0.1\n"));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);  // no temporary file left behind
+}
+
+}  // namespace
