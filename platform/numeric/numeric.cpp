@@ -4,6 +4,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -133,9 +134,9 @@ Err computeInto(std::span<const double> x, std::vector<double>& y, Compute&& com
 // imaginary parts in two arrays) straight into the caller's output vectors, so a spectrum
 // needs no work buffer the size of the record. Planning (FFTW_ESTIMATE) is not thread-safe in
 // FFTW, so plan creation and destruction share one mutex; executing a plan on new arrays is.
-// Plans are kept for the most recent lengths and array alignments (planning a long transform
-// costs several times its execution); a plan in use by one thread stays alive until that
-// thread lets go of it.
+// Plans are kept for the most recent lengths and array alignments (planning costs from several
+// times the execution of a long transform to a thousand times that of a short one); a plan in
+// use by one thread stays alive until that thread lets go of it.
 
 std::mutex& plannerMutex()
 {
@@ -188,20 +189,28 @@ public:
         if (!raw)
             return {};
         PlanPtr plan(raw, PlanDeleter{});
-        PlanPtr evicted;
+        std::vector<PlanPtr> evicted;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (entries_.size() >= kMaxPlans) {
-                evicted = std::move(entries_.front().second);
-                entries_.erase(entries_.begin());
+            for (auto it = entries_.begin(); it != entries_.end();) {
+                const bool anotherLarge = n > kLargeLength && it->first.n > kLargeLength;
+                if (anotherLarge || entries_.size() >= kMaxPlans) {
+                    evicted.push_back(std::move(it->second));
+                    it = entries_.erase(it);
+                } else {
+                    ++it;
+                }
             }
             entries_.emplace_back(key, plan);
         }
-        return plan;  // `evicted` is destroyed here, outside the cache lock
+        return plan;  // `evicted` plans are destroyed here, outside the cache lock
     }
 
 private:
+    // A plan holds tables of about its length: tens of megabytes for a long record. Short
+    // lengths are kept by the eight, and only the latest long one is kept.
     static constexpr std::size_t kMaxPlans = 8;
+    static constexpr std::size_t kLargeLength = std::size_t{1} << 20;
     std::mutex mutex_;
     std::vector<std::pair<PlanKey, PlanPtr>> entries_;  // most recently used last
 };
@@ -675,8 +684,10 @@ Err designBandPass(double fs, double fl, double fh, int order, std::vector<Secti
 }
 
 // Cascade of sections in transposed direct form II, zero initial state. Each sample passes
-// through every section before the next is read, so the sections' recurrences overlap in the
-// pipeline and the data is read and written once.
+// through every section before the next is read: the sections' recurrences then overlap in the
+// pipeline and the data is read and written once (twice as fast as running each section over
+// the record, or over cache-sized blocks, in turn). The section count is a template argument
+// so that the state stays in registers.
 template <std::size_t NS>
 void runSectionsFixed(const Section* sos, const double* x, double* y, std::size_t n)
 {
@@ -695,41 +706,24 @@ void runSectionsFixed(const Section* sos, const double* x, double* y, std::size_
     }
 }
 
+using Cascade = void (*)(const Section*, const double*, double*, std::size_t);
+
+template <std::size_t... I>
+constexpr std::array<Cascade, sizeof...(I)> makeCascades(std::index_sequence<I...>)
+{
+    return {&runSectionsFixed<I + 1>...};
+}
+
+// A band-pass of order N has N sections, a low-pass (N + 1) / 2.
+constexpr auto kCascades = makeCascades(std::make_index_sequence<kMaxFilterOrder>{});
+
 void runSections(const std::vector<Section>& sos, const double* x, double* y, std::size_t n)
 {
-    switch (sos.size()) {
-    case 1: return runSectionsFixed<1>(sos.data(), x, y, n);
-    case 2: return runSectionsFixed<2>(sos.data(), x, y, n);
-    case 3: return runSectionsFixed<3>(sos.data(), x, y, n);
-    case 4: return runSectionsFixed<4>(sos.data(), x, y, n);
-    case 5: return runSectionsFixed<5>(sos.data(), x, y, n);
-    case 6: return runSectionsFixed<6>(sos.data(), x, y, n);
-    case 7: return runSectionsFixed<7>(sos.data(), x, y, n);
-    case 8: return runSectionsFixed<8>(sos.data(), x, y, n);
-    default: break;
+    if (sos.empty() || sos.size() > kCascades.size()) {
+        std::fill(y, y + n, 0.0);  // not reached: designs stay within kMaxFilterOrder sections
+        return;
     }
-    // Longer cascades: blocks of samples through each section in turn.
-    constexpr std::size_t kBlock = 2048;
-    std::vector<double> z0(sos.size(), 0.0), z1(sos.size(), 0.0);
-    for (std::size_t start = 0; start < n; start += kBlock) {
-        const std::size_t len = std::min(kBlock, n - start);
-        const double* in = x + start;
-        double* out = y + start;
-        for (std::size_t s = 0; s < sos.size(); ++s) {
-            const Section c = sos[s];
-            double a = z0[s], b = z1[s];
-            for (std::size_t i = 0; i < len; ++i) {
-                const double cur = in[i];
-                const double o = c.b0 * cur + a;
-                a = c.b1 * cur - c.a1 * o + b;
-                b = c.b2 * cur - c.a2 * o;
-                out[i] = o;
-            }
-            z0[s] = a;
-            z1[s] = b;
-            in = out;
-        }
-    }
+    kCascades[sos.size() - 1](sos.data(), x, y, n);
 }
 
 Err filter(std::span<const double> x, const std::vector<Section>& sos, std::vector<double>& y)

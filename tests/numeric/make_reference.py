@@ -83,7 +83,6 @@ def main():
         (2000.0, 5.0, 500.0, 1), (4000.0, 10.0, 20.0, 8), (10000.0, 5.0, 500.0, 12),
     ]
     for i, (fs, fl, fh, order) in enumerate(bandpass):
-        # More than 8 sections go through the blocked cascade: cover several blocks.
         x = test_signal(n if order <= 8 else 5000, fs, 200 + i)
         sos = signal.butter(order, [fl, fh], 'bandpass', fs=fs, output='sos')
         y = signal.sosfilt(sos, x.astype(np.float64))

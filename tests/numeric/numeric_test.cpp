@@ -373,6 +373,30 @@ TEST(Spectrum, ConcurrentCallsAgreeWithSerialOnes)
         EXPECT_EQ(m, 0);
 }
 
+// Only one long transform's plan is kept: alternating long lengths plan again each time.
+TEST(Spectrum, AlternatingLongLengthsGiveTheSameResults)
+{
+    std::vector<std::vector<double>> inputs, first;
+    for (std::size_t n : {1200000u, 1500000u}) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = std::sin(0.001 * i) * 10 + static_cast<double>(i % 11);
+        inputs.push_back(std::move(x));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+            std::vector<double> power;
+            double df;
+            ASSERT_EQ(numeric::AutoPowerSpectrum(inputs[k], 1e-4, power, df), Err::None);
+            ASSERT_EQ(power.size(), inputs[k].size() / 2);
+            if (round == 0)
+                first.push_back(std::move(power));
+            else
+                EXPECT_EQ(power, first[k]);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TEST(Statistics, MaxMinTakesTheFirstIndexOfEachExtreme)
