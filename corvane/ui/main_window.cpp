@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
@@ -315,10 +314,9 @@ void MainWindow::buildPanel() {
         h->addWidget(gr, 1);
         auto* feature = new QLabel(row);
         feature->setObjectName(QStringLiteral("featureLabel%1").arg(kFeatureLabel[g]));
-        feature->setFixedWidth(160);
+        feature->setMinimumWidth(160);
         feature->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        feature->setContentsMargins(4, 15, 0, 0);
-        feature->setWordWrap(true);
+        feature->setContentsMargins(4, 15, 4, 0);
         controls_[kFeatureLabel[g]] = feature;
         h->addWidget(feature);
         graphs_[std::size_t(g)] = gr;
@@ -330,7 +328,8 @@ void MainWindow::buildPanel() {
 
     timeScroll_ = new QScrollBar(Qt::Horizontal, central);
     remember(25, timeScroll_, "timeScrollBar");
-    connect(timeScroll_, &QScrollBar::valueChanged, this, [this] { Set_X_Time(); });
+    // Only the user's moves shift the window; the program's own settings do not.
+    connect(timeScroll_, &QScrollBar::actionTriggered, this, [this] { Set_X_Time(); });
     right->addWidget(timeScroll_);
     auto* progressRow = new QHBoxLayout;
     for (int id : {23, 24}) {
@@ -585,7 +584,7 @@ void MainWindow::ShowSelect() {
         }
         for (int n = 1; n <= 3; ++n) {
             display.next = n;
-            runCallback("RestoreFun");
+            restoreGraph();
         }
         display.next = display.analysisFlag = display::topmostChecked(boxes, display.next);
         return;
@@ -605,6 +604,11 @@ void MainWindow::ShowSelect() {
     graphs_[0]->setAxisRange(graph::Axis::Y, graph::ScaleMode::Auto);
     display.next = 1;
     Set_Graph();
+}
+
+void MainWindow::restoreGraph() {
+    // Until the view operations bind RestoreFun, its relabelling step still runs.
+    if (!runCallback("RestoreFun")) Set_Graph();
 }
 
 void MainWindow::channelBoxClicked(int channel) {
@@ -629,7 +633,6 @@ void MainWindow::replay_true_data(int channel) {
                                        head.start, head.rate);
     if (!w) return;
     for (graph::Graph* g : graphs_) g->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, w->xmin, w->xmax);
-    const QSignalBlocker block(timeScroll_);
     timeScroll_->setMinimum(w->scrollMin);
     const graph::AxisRange x = graphs_[0]->axisRange(graph::Axis::X);
     display.replay_wave_number = display::visibleSamples(x.min, x.max, head.rate);
@@ -642,30 +645,43 @@ void MainWindow::Set_X_Time() {
     const graph::AxisRange x = graphs_[0]->axisRange(graph::Axis::X);
     display.replay_wave_number = display::visibleSamples(x.min, x.max, head.rate);
     const auto window =
-        display::scrollWindow(timeScroll_->value(), display.replay_wave_number, head.rate);
+        display::scrollWindow(timeScroll_->sliderPosition(), display.replay_wave_number, head.rate);
     if (!window) return;
     for (graph::Graph* g : graphs_)
         g->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, (*window)[0], (*window)[1]);
 }
 
 void MainWindow::displayLoadedRecord() {
-    display::fillUnitHead(display.unit_head, record.file_head);
-    show(std::int64_t(std::max(record.file_head.samples, 0)) * 16);
-    for (graph::Graph* g : graphs_) {
-        g->setAxisRange(graph::Axis::Y, graph::ScaleMode::Auto);
-        g->setCursorCount(1);
-    }
-    for (int n = 1; n <= 4; ++n) {
-        display.next = n;
-        runCallback("RestoreFun");
-    }
-    for (int c = 0; c < 3; ++c) replay_true_data(c);
-    display.next = 1;
-    Set_Graph();
-    display.next = 0;
     display.workMode = 4;
+    SetWorkMode(4);
+    for (QCheckBox* box : channelBox_) box->setChecked(true);
+    DrawAllGraph();
     controls_[15]->setEnabled(true);
     menuItem(21)->setEnabled(true);
+    // One measuring cursor per graph, snapping to the samples.
+    for (int g = 1; g <= 3; ++g) {
+        graph::Graph* gr = graph(g);
+        gr->setCursorCount(1);
+        gr->setCursorMode(1, graph::CursorMode::SnapToPoint);
+        gr->setCursorPointStyle(1, graph::PointStyle::EmptyCircle);
+        gr->setCursorCrossHair(1, graph::CrossHair::Short);
+        if (g > 1) gr->setCursorColor(1, QColor(0x80, 0x80, 0x00));
+    }
+    display::fillUnitHead(display.unit_head, record.file_head);
+    for (QCheckBox* box : channelBox_) box->setEnabled(true);
+    for (graph::Graph* g : graphs_) {
+        g->setAxisRange(graph::Axis::X, graph::ScaleMode::Auto);
+        g->setAxisRange(graph::Axis::Y, graph::ScaleMode::Auto);
+    }
+    show(std::int64_t(std::max(record.file_head.samples, 0)) * 16);
+    for (int n = 1; n <= 4; ++n) {
+        display.next = n;
+        restoreGraph();
+    }
+    display.next = 0;
+    tabs_->setCurrentIndex(1);
+    FileProFun();
+    for (int c = 0; c < 3; ++c) replay_true_data(c);
     state_machine(0);
 }
 

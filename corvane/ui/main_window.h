@@ -150,6 +150,7 @@ private:
     void plotPeakFromSamples(int g, int channel);
     void plotPeakFromFeatures(int g, int channel);
     void channelBoxClicked(int channel);
+    void restoreGraph();  // RestoreFun for the current `next`
     void modalPopup(QPointer<QDialog>& slot, QDialog* panel);
 
     std::array<graph::Graph*, 3> graphs_{};

@@ -198,8 +198,11 @@ TEST_F(WindowTest, LoadedRecordIsDrawnWithMarkersAndAutomaticWindow) {
     EXPECT_EQ(w.timeScrollBar()->maximum(), samples - 500 - win->replayWaveNumber);
     EXPECT_FALSE(w.featureLabel(0)->text().isEmpty());
 
-    // Moving the scroll bar moves the window of all three graphs.
-    w.timeScrollBar()->setValue(1000);
+    // The program's own scroll-bar settings leave the window alone; the user's moves
+    // shift it for all three graphs.
+    w.timeScrollBar()->setValue(999);
+    EXPECT_DOUBLE_EQ(w.graph(1)->axisRange(graph::Axis::X).min, win->xmin);
+    w.timeScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     for (int g = 1; g <= 3; ++g) {
         const auto x = w.graph(g)->axisRange(graph::Axis::X);
         EXPECT_DOUBLE_EQ(x.min, 1.0);
