@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "platform/qt/graph_scale.h"
 #include "platform/qt/minmax_pyramid.h"
@@ -146,8 +147,13 @@ Graph::~Graph() = default;
 
 PlotHandle Graph::plotWaveform(std::span<const double> y, double x0, double dx, QColor color) {
     if (!(dx > 0.0) || !std::isfinite(dx) || !std::isfinite(x0)) return 0;
-    return plotWaveform(std::make_shared<const std::vector<double>>(y.begin(), y.end()), x0, dx,
-                        color);
+    std::shared_ptr<const std::vector<double>> copy;
+    try {
+        copy = std::make_shared<const std::vector<double>>(y.begin(), y.end());
+    } catch (const std::bad_alloc&) {
+        return 0;  // no memory for the copy: nothing is plotted
+    }
+    return plotWaveform(std::move(copy), x0, dx, color);
 }
 
 PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
@@ -159,7 +165,11 @@ PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y, dou
     plot->y = std::move(y);
     plot->x0 = x0;
     plot->dx = dx;
-    plot->pyramid = MinMaxPyramid(std::span<const double>(*plot->y));
+    try {
+        plot->pyramid = MinMaxPyramid(std::span<const double>(*plot->y));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     const int64_t n = int64_t(plot->y->size());
     if (n > 0) {
         plot->xLimits.add(x0);
@@ -563,12 +573,18 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
                     envelopeColumns(plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
                 connectColumns(cols);
                 columns.clear();
+                // py(v) = bottom - (v - ymin) * scale, rounded to the nearest pixel row.
+                const double scale = l.area.height() / (l.ys.max - l.ys.min);
+                const double bottom = l.area.top() + l.area.height() + l.ys.min * scale;
+                const auto row = [&](double v) {
+                    // Shifted to positive numbers so that truncation rounds.
+                    return int(clampPixel(bottom - v * scale) + kFar + 0.5) - int(kFar);
+                };
                 for (int c = 0; c < w; ++c) {
                     const MinMax& m = cols[size_t(c)];
                     if (m.empty()) continue;
                     const int x = l.area.left() + c;
-                    columns.emplace_back(x, int(std::lround(clampPixel(l.py(m.max)))), x,
-                                         int(std::lround(clampPixel(l.py(m.min)))));
+                    columns.emplace_back(x, row(m.max), x, row(m.min));
                 }
                 p.drawLines(columns.data(), int(columns.size()));
             } else {

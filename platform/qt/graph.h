@@ -88,7 +88,8 @@ public:
 
     // ---- Plots -----------------------------------------------------------------------------
     // Waveform y[i] at x = x0 + i dx (dx > 0), a thin solid line. The first form copies the
-    // samples once; the second shares them. 0 when dx is not positive and finite.
+    // samples once; the second shares them. 0 when dx is not positive and finite, or when
+    // memory for the copy or the pyramid runs out.
     PlotHandle plotWaveform(std::span<const double> y, double x0, double dx, QColor color);
     PlotHandle plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
                             QColor color);
