@@ -4,3 +4,5 @@ target_sources(bv_qt PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/graph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/graph_scale.cpp
   ${CMAKE_CURRENT_LIST_DIR}/minmax_pyramid.cpp)
+# Program launcher of the windows.
+target_sources(bv_qt PRIVATE ${CMAKE_CURRENT_LIST_DIR}/launcher.cpp)

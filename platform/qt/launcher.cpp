@@ -1,0 +1,60 @@
+#include "platform/qt/launcher.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace launch {
+
+QString QtLauncher::programPath(const std::string& program) const {
+    const QString folder =
+        programFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder_;
+    return QDir(folder).filePath(QString::fromStdString(program));
+}
+
+LaunchResult QtLauncher::start(const std::string& program, bool blocking) {
+    const QString path = programPath(program);
+    LaunchResult result{LaunchStatus::Failed, path.toStdString()};
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        result.status = LaunchStatus::Missing;
+        return result;
+    }
+    if (!info.isFile() || !info.isExecutable()) return result;
+
+    const QString workingFolder = QDir::currentPath();
+    if (!blocking) {
+        QProcess detached;
+        detached.setProgram(path);
+        detached.setWorkingDirectory(workingFolder);
+        detached.setStandardInputFile(QProcess::nullDevice());
+        if (detached.startDetached()) result.status = LaunchStatus::Started;
+        return result;
+    }
+
+    QProcess process;
+    process.setProgram(path);
+    process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop,
+                     [&](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) loop.quit();
+                     });
+    process.start();
+    if (!process.waitForStarted()) return result;
+
+    QPointer<QWidget> window = window_;
+    const bool wasEnabled = window && window->isEnabled();
+    if (window) window->setEnabled(false);
+    if (process.state() != QProcess::NotRunning) loop.exec();
+    if (window && wasEnabled) window->setEnabled(true);
+    result.status = LaunchStatus::Finished;
+    return result;
+}
+
+}  // namespace launch
