@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -331,6 +332,11 @@ void MainWindow::buildPanel() {
     // Only the user's moves shift the window; the program's own settings do not.
     connect(timeScroll_, &QScrollBar::actionTriggered, this, [this] { Set_X_Time(); });
     right->addWidget(timeScroll_);
+    deviceTimer_ = new QTimer(this);
+    deviceTimer_->setObjectName(QStringLiteral("deviceTimer"));
+    deviceTimer_->setInterval(1000);
+    connect(deviceTimer_, &QTimer::timeout, this, [this] { runCallback("DelayListDevice"); });
+
     auto* progressRow = new QHBoxLayout;
     for (int id : {23, 24}) {
         auto* bar = new QProgressBar(central);
@@ -429,6 +435,7 @@ void MainWindow::Init() {
     link.unusedState = 0;
     for (graph::Graph* g : graphs_) g->setCursorCount(0);
     for (int id : {48, 44, 43, 47, 46, 45}) control(id)->setFixedWidth(180);
+    deviceTimer_->stop();
     // The panel fills the screen below a 25-pixel strip, as the graphs' geometry assumes.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->availableGeometry();
@@ -683,26 +690,6 @@ void MainWindow::displayLoadedRecord() {
     FileProFun();
     for (int c = 0; c < 3; ++c) replay_true_data(c);
     state_machine(0);
-}
-
-void MainWindow::Set_Graph_unit(graph::Graph* g, const std::string& unit) {
-    const graph::AxisRange y = g->axisRange(graph::Axis::Y);
-    const display::AxisLabel l = display::unitAxisLabel(display::yMagnitude(y.min, y.max), unit);
-    g->setAxisExponent(graph::Axis::Y, l.exponent);
-    g->setAxisName(graph::Axis::Y, qs(l.name));
-}
-
-void MainWindow::Set_Graph_unit_coeffi(graph::Graph* g, const std::string& unit) {
-    if (const auto l = display::differentiatedAxisLabel(unit)) {
-        g->setAxisExponent(graph::Axis::Y, l->exponent);
-        g->setAxisName(graph::Axis::Y, qs(l->name));
-    }
-}
-
-void MainWindow::Set_Graph_unit_inte(graph::Graph* g, const std::string& unit, int order) {
-    if (const auto name =
-            display::integratedAxisName(unit, order, g->axisExponent(graph::Axis::Y)))
-        g->setAxisName(graph::Axis::Y, qs(*name));
 }
 
 // ---- Popups -----------------------------------------------------------------------------------

@@ -34,6 +34,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
+class QTimer;
 class QTextEdit;
 class QWidget;
 
@@ -89,11 +90,6 @@ public:
     // 2, no graph selected, window state 0.
     void displayLoadedRecord();
 
-    // Labelling of analysis graphs by the exponent rule.
-    static void Set_Graph_unit(graph::Graph* g, const std::string& unit);
-    static void Set_Graph_unit_coeffi(graph::Graph* g, const std::string& unit);
-    static void Set_Graph_unit_inte(graph::Graph* g, const std::string& unit, int order);
-
     // ---- Popups -----------------------------------------------------------------------------------
     // The progress popup (one at a time) with its message; FileProFun removes it.
     void showProgress(const QString& message);
@@ -128,6 +124,8 @@ public:
     QWidget* tabPageHandle(int page) const { return tabPage_[std::size_t(page)]; }
     QWidget* tabPageControl(int page, int id) const;
     QPushButton* modeLabel() const;
+    // Timer 18 (disabled at start); its tick runs the callback "DelayListDevice".
+    QTimer* deviceTimer() const { return deviceTimer_; }
     QLabel* featureLabel(int channel) const { return featureLabel_[std::size_t(channel)]; }
     bool graphShown(int g) const;
 
@@ -160,6 +158,7 @@ private:
     QCheckBox* overlaySwitch_ = nullptr;
     QScrollBar* timeScroll_ = nullptr;
     QTabWidget* tabs_ = nullptr;
+    QTimer* deviceTimer_ = nullptr;
     std::array<QWidget*, 4> tabPage_{};
     std::map<int, QWidget*> controls_;
     std::map<std::pair<int, int>, QWidget*> tabControls_;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "corvane/display/display_rules.h"
+#include "corvane/ui/axis_labels.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/startup.h"
 #include "platform/qt/graph.h"
@@ -231,10 +232,18 @@ TEST_F(WindowTest, ChannelBoxesAndOverlay) {
     MainWindow w(loopbackSettings());
     fillRecord(w, 3000, 0, 1000.0f, '0', 2.0);
     w.displayLoadedRecord();
+    w.resize(1200, 800);
+    w.QWidget::show();
     w.channelBox(0)->click();  // uncheck X
     EXPECT_FALSE(w.graphShown(1));
     EXPECT_TRUE(w.graphShown(2));
     EXPECT_TRUE(w.graphShown(3));
+    QCoreApplication::processEvents();
+    // Two graphs share the height equally, Y above Z.
+    const QRect gy = w.graph(2)->geometry(), gz = w.graph(3)->geometry();
+    EXPECT_NEAR(gy.height(), gz.height(), 1);
+    EXPECT_GT(gy.height(), 200);
+    EXPECT_LT(w.graph(2)->mapTo(&w, QPoint()).y(), w.graph(3)->mapTo(&w, QPoint()).y());
     EXPECT_EQ(w.display.next, 2);
     EXPECT_EQ(w.display.analysisFlag, 2);
     EXPECT_EQ(w.graph(1)->plotCount(), 2);  // unchecked: marker and zero line only
@@ -261,12 +270,12 @@ TEST_F(WindowTest, AnalysisGraphLabelling) {
     graph::Graph g;
     const std::vector<double> y{0.0, 0.0004, -0.0002};
     g.plotWaveform(y, 0.0, 0.001, Qt::red);
-    MainWindow::Set_Graph_unit(&g, "m/s^2");
+    corvane::ui::Set_Graph_unit(&g, "m/s^2");
     EXPECT_EQ(g.axisExponent(graph::Axis::Y), -6);
     EXPECT_EQ(g.axisName(graph::Axis::Y).toStdString(), "um/s^2");
-    MainWindow::Set_Graph_unit_inte(&g, "m/s^2", 2);
+    corvane::ui::Set_Graph_unit_inte(&g, "m/s^2", 2);
     EXPECT_EQ(g.axisName(graph::Axis::Y).toStdString(), "um");
-    MainWindow::Set_Graph_unit_coeffi(&g, "cm/s");
+    corvane::ui::Set_Graph_unit_coeffi(&g, "cm/s");
     EXPECT_EQ(g.axisExponent(graph::Axis::Y), 0);
     EXPECT_EQ(g.axisName(graph::Axis::Y).toStdString(), "cm/s^2");
 }
