@@ -1,0 +1,84 @@
+#pragma once
+// The ASCII transfer of one recording and the save-to-file command built on it.
+//
+// After the FileReadRequest ("startCNY" + four-digit number + "end") and its echo the
+// recorder sends the FileHeadPacket (265 ASCII bytes; 's' at 0 with 'e' at 5 and 'r' at
+// 6 is a refusal), then FileDataPackets of 1448 bytes ('s', four bytes, 1440 data bytes
+// = 90 SampleFrames, three bytes) and ends with "startend" ('s' at 0, 'e' at 5, 'd' at 7).
+// Datagrams whose byte 0 is not 's', and ones with 'e' at 5 but no 'd' at 7, are
+// ignored. Data packet p (in arrival order) holds bytes p x 1440 on of the raw frames.
+//
+// FileHeadPacket fields (decimal text, a leading sign honoured): 5 one character (to
+// byte 15 of the name field), 6 channel count, 7-16 sample count, 17-18 sample-rate code,
+// 29 status, 30 sign and 31-39 digits of the pre-trigger length, 80+k type code of
+// channel k, 84+4k full scale, 100+40k sensitivity x1e4, 110+40k zero offset x1e4,
+// 120+40k gain x1e6, 130+40k offset x1e4 (k = 0..3).
+//
+// Safe forms: the head is refused unless the channel count is 1-4, every present
+// channel's type code is '0'-'9', the sample-rate code is one of 6-13 (100 to 50000
+// samples per second; with any other the saved file would carry no rate) and the sample
+// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit; the raw buffer grows with the packets that arrive (never
+// sized up front from the head) and holds samples x 16 bytes once complete; a data
+// packet's bytes beyond what its datagram carried stay zero; packets beyond the buffer
+// are dropped.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/file_head.h"
+#include "corvane/link/recorder_link.h"
+#include "corvane/link/recording_list.h"
+
+namespace corvane::link {
+
+inline constexpr std::size_t kFileHeadPacketSize = 265;
+inline constexpr std::size_t kDataPacketBytes = 1440;
+inline constexpr int kFramesPerPacket = 90;
+// Recorder indexes the four-digit request can name.
+inline constexpr int kMaxRequestIndex = 9999;
+
+inline constexpr const char* kSaveTitle = "输入保存文件名";
+
+// Fills head from a FileHeadPacket; false for a refusal or a head that fails the checks
+// (head is then unspecified). recordingName goes to the name and time text when it is a
+// valid recording name.
+bool parseFileHeadPacket(std::string_view packet, std::string_view recordingName,
+                         waveform::FileHead& head);
+
+struct AsciiTransferStats {
+    std::int64_t dataPackets = 0;     // data packets received (dropped ones included)
+    std::int64_t expectedPackets = 0;
+    std::int64_t droppedPackets = 0;  // beyond the end of the buffer
+    std::string failure;              // why the download failed ("" on success)
+};
+
+// The ASCII download of recording numberText (four characters). Mode 1 or 2 sends the
+// request (15-byte echo, 2000 ms, 5 tries), 3 only reads, others fail. The head packet
+// and every datagram are awaited 2000 ms. Returns the raw frames (size receives their
+// byte count, head the filled head) or nullopt on any failure. head should be cleared
+// by the caller; fields the packet does not set stay as they are.
+std::optional<std::vector<unsigned char>> ReadFileData(
+    RecorderLink& link, int mode, std::uint16_t port, std::string_view address,
+    std::string_view numberText, std::string_view recordingName, std::int64_t& size,
+    waveform::FileHead& head, AsciiTransferStats* stats = nullptr);
+
+// Writes a downloaded recording by the last three characters of path: "txt" a .txt
+// file, "dat" a .dat file (both from the converted channels), "bin" a .bin file from the
+// raw frames. Any other ending writes nothing. The writers show their own messages.
+enum class SaveOutcome { Saved, WriteFailed, NotWritten };
+SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& head,
+                            const std::vector<unsigned char>& raw);
+
+// The download-and-save command for row `row` of the recording list: downloads recorder
+// index filenumber - 1 - row over the ASCII transfer (indexes from 10000 on cannot be
+// requested and are refused), puts instrument into the head, asks for the file (folder
+// projectDir + "/data/", default name the recording's name when it is a valid one) and
+// writes it. A failed download shows "空数据指针！" (title "提示") and asks nothing.
+enum class SaveCommandOutcome { Saved, DownloadFailed, Cancelled, WriteFailed, NotWritten };
+SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
+                                    const std::string& instrument,
+                                    const std::string& projectDir);
+
+}  // namespace corvane::link

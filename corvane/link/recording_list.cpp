@@ -1,0 +1,174 @@
+#include "corvane/link/recording_list.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "corvane/link/recorder_frames.h"
+#include "platform/text/text.h"
+
+namespace corvane::link {
+
+namespace {
+
+int digitsValue(std::string_view s) {
+    int v = 0;
+    for (char c : s) v = v * 10 + (c - '0');
+    return v;
+}
+
+// The bytes of a fixed field up to its first NUL.
+std::string fieldAt(const char* data, std::size_t at, std::size_t width) {
+    std::string_view field(data + at, width);
+    return std::string(field.substr(0, field.find('\0')));
+}
+
+}  // namespace
+
+bool isRecordingName(std::string_view name) {
+    if (name.size() != 14) return false;
+    for (char c : name) {
+        if (c < '0' || c > '9') return false;
+    }
+    const int month = digitsValue(name.substr(4, 2));
+    const int day = digitsValue(name.substr(6, 2));
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+void RecordingLists::clear() {
+    timeListArray.clear();
+    fileListArray.clear();
+    filenumber = 0;
+}
+
+int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view address,
+             int& count, std::vector<std::string>& numbers, std::vector<std::string>& names) {
+    numbers.clear();
+    names.clear();
+    if (mode != 1 && mode != 2 && mode != 3) return 0;
+    const RecorderLink::Guard guard = link.acquire();
+    if (!guard) return 0;
+    if (mode != 3) {
+        std::array<char, kShortStartCSize> echo{};
+        if (!link.exchange(FileListRequest(), echo.data(), echo.size(), kEchoWaitMs,
+                           kCommandTries, address, port)) {
+            return 0;
+        }
+    }
+    std::array<char, kListPacketSize> packet{};
+    for (;;) {
+        packet.fill('\0');
+        const udp::ReadResult got = link.receive(packet.data(), packet.size(), kEchoWaitMs,
+                                                 address);
+        if (got.status != udp::Status::Ok) {
+            numbers.clear();
+            names.clear();
+            return 0;
+        }
+        if (packet[0] == 's' && packet[7] == 'd') break;
+        if (names.size() < static_cast<std::size_t>(kListCapacity)) {
+            numbers.push_back(fieldAt(packet.data(), 5, 4));
+            names.push_back(fieldAt(packet.data(), 9, 14));
+        }
+    }
+    count = static_cast<int>(names.size());
+    return 1;
+}
+
+ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists) {
+    link.ensureChannel();
+    lists.clear();
+    int count = 0;
+    if (!ListFile(link, 1, link.settings().recorderPort, link.IP, count, lists.fileListArray,
+                  lists.timeListArray)) {
+        lists.clear();
+        return ListingOutcome::Failed;
+    }
+    if (count == 0) {
+        lists.clear();
+        return ListingOutcome::Empty;
+    }
+    link.unusedState = 1;
+    lists.filenumber = count;
+    return ListingOutcome::Listed;
+}
+
+const char* listingMessage(ListingOutcome outcome) {
+    switch (outcome) {
+    case ListingOutcome::Failed: return kMsgListFailed;
+    case ListingOutcome::Empty: return kMsgListEmpty;
+    case ListingOutcome::Listed: break;
+    }
+    return "";
+}
+
+std::vector<ListRow> recordingRows(const RecordingLists& lists) {
+    std::vector<ListRow> rows;
+    rows.reserve(static_cast<std::size_t>(std::max(lists.filenumber, 0)));
+    for (int row = 0; row < lists.filenumber; ++row) {
+        const int index = lists.indexOfRow(row);
+        rows.push_back({lists.timeListArray[static_cast<std::size_t>(index)], index});
+    }
+    return rows;
+}
+
+FileTree sortedFileTree(const RecordingLists& lists) {
+    const auto n = static_cast<std::size_t>(std::max(lists.filenumber, 0));
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return lists.timeListArray[a] < lists.timeListArray[b];
+    });
+    FileTree tree;
+    for (std::size_t i : order) {
+        tree.names.push_back(lists.timeListArray[i]);
+        tree.numbers.push_back(lists.fileListArray[i]);
+    }
+    return tree;
+}
+
+std::vector<TreeNode> buildRecordingTree(const FileTree& tree) {
+    // The names are sorted, so a new node starts whenever its prefix differs from the
+    // node before it at the same level (a year, month or day is never split).
+    std::vector<TreeNode> years;
+    for (const std::string& e : tree.names) {
+        if (!isRecordingName(e)) continue;
+        const std::string_view n(e);
+        if (years.empty() || years.back().value != n.substr(0, 4)) {
+            years.push_back({text::cformat("%.4d年", digitsValue(n.substr(0, 4))),
+                             std::string(n.substr(0, 4)), {}});
+        }
+        auto& months = years.back().children;
+        if (months.empty() || months.back().value != n.substr(0, 6)) {
+            months.push_back({text::cformat("%d月", digitsValue(n.substr(4, 2))),
+                              std::string(n.substr(0, 6)), {}});
+        }
+        auto& days = months.back().children;
+        if (days.empty() || days.back().value != n.substr(0, 8)) {
+            days.push_back({text::cformat("%d日", digitsValue(n.substr(6, 2))),
+                            std::string(n.substr(0, 8)), {}});
+        }
+        days.back().children.push_back(
+            {text::cformat("%.2d:%.2d:%.2d", digitsValue(n.substr(8, 2)),
+                           digitsValue(n.substr(10, 2)), digitsValue(n.substr(12, 2))),
+             e, {}});
+    }
+    return years;
+}
+
+std::string deleteQuestion(const RecordingLists& lists, int index) {
+    const std::string name =
+        lists.validIndex(index) ? lists.timeListArray[static_cast<std::size_t>(index)] : "";
+    return "是否确认删除文件\n" + name;
+}
+
+bool deleteRecording(RecorderLink& link, const RecordingLists& lists, int index) {
+    if (!lists.validIndex(index)) return false;
+    const auto frame = FileDeleteFrame(lists.fileListArray[static_cast<std::size_t>(index)]);
+    if (!frame) return false;
+    std::array<char, 13> reply{};
+    return link.exchange(*frame, reply.data(), reply.size(), kDeleteWaitMs, 1, link.IP,
+                         link.settings().recorderPort);
+}
+
+}  // namespace corvane::link

@@ -1,0 +1,251 @@
+#include "corvane/link/connection_session.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "corvane/link/device_list_file.h"
+#include "corvane/link/recorder_frames.h"
+#include "platform/text/text.h"
+#include "session_support.h"
+
+using namespace corvane::link;
+using sessions::testing::SessionTest;
+
+namespace {
+
+class ConnectionTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        startSim(sim);
+    }
+    recsim::RecorderSim sim;
+    ConnectionState state;
+};
+
+TEST_F(ConnectionTest, SingleModeConnectsToTheConfiguredRecorder) {
+    link.IP = "";
+    const ConnectResult r = ListDeviceFun(link, state, 0);
+    EXPECT_TRUE(r.connected);
+    EXPECT_TRUE(r.systemInfoRead);
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(link.IP, "127.0.0.1");
+    EXPECT_EQ(link.unusedState, 1);
+    EXPECT_EQ(state.workMode, 4);
+    EXPECT_EQ(state.workMode1, 4);
+    EXPECT_EQ(state.sensorName, "T2023091700");
+    EXPECT_EQ(link.names, "VD5309140");
+    EXPECT_EQ(link.times, "20240102030405");
+    EXPECT_DOUBLE_EQ(link.ka[1], 0.281);
+    // The stop frame goes first, then the system query (handshake and record), the serial.
+    const auto got = sim.received();
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(got[0], "ctrlNRend");
+    EXPECT_EQ(got[1], SystemQueryFrame());
+    EXPECT_EQ(got[2], SystemQueryFrame());
+    EXPECT_EQ(got.back(), SerialQueryFrame());
+}
+
+TEST_F(ConnectionTest, GroupModeConnectsToTheChosenDeviceAndStripsItsPadding) {
+    state.devices.colloct_moshi_zw = 1;
+    state.devices.devices = {{"设备1", "地址1", "127.000.000.009"},
+                             {"设备2", "地址2", "127.000.000.001"}};
+    state.devices.zw_number = 2;
+    const ConnectResult r = ListDeviceFun(link, state, 1);
+    EXPECT_TRUE(r.connected) << r.message;
+    EXPECT_EQ(state.devices.devices[1].ip, "127.000.00.001");
+    EXPECT_EQ(link.IP, "127.000.00.001");
+    EXPECT_EQ(state.devices.devices[0].ip, "127.000.000.009");  // not touched
+}
+
+TEST_F(ConnectionTest, GroupModeRefusesAnIndexOutsideTheList) {
+    state.devices.colloct_moshi_zw = 1;
+    state.devices.devices = {{"设备1", "地址1", "127.000.000.001"}};
+    for (int index : {-1, 1, 200}) {
+        const ConnectResult r = ListDeviceFun(link, state, index);
+        EXPECT_FALSE(r.connected);
+        EXPECT_EQ(r.message, kMsgConnectFailed);
+    }
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(ConnectionTest, SilentRecorderFailsTheConnection) {
+    scaleWaits(sessions::testing::kFailScale);
+    recsim::FaultPlan plan;
+    plan.silentAlways = true;
+    sim.setFaults(plan);
+    link.unusedState = 0;
+    const ConnectResult r = ListDeviceFun(link, state, 0);
+    EXPECT_FALSE(r.connected);
+    EXPECT_EQ(r.message, kMsgConnectFailed);
+    EXPECT_EQ(link.unusedState, 0);
+    EXPECT_EQ(link.IP, "127.0.0.1");  // the address tried stays
+}
+
+TEST_F(ConnectionTest, LateRepliesWithinTheWaitStillConnect) {
+    recsim::FaultPlan plan;
+    plan.lateReplyMs = 40;  // every reply 40 ms late; waits of 250 ms and more here
+    sim.setFaults(plan);
+    scaleWaits(0.5);
+    const ConnectResult r = ListDeviceFun(link, state, 0);
+    EXPECT_TRUE(r.connected);
+    EXPECT_TRUE(r.systemInfoRead);
+    EXPECT_EQ(state.sensorName.substr(0, 9), "T20230917");
+}
+
+TEST_F(ConnectionTest, ShortRecordIsReportedAndNotParsedAsNew) {
+    recsim::FaultPlan plan;
+    plan.shortReplyBytes = 3;
+    sim.setFaults(plan);
+    scaleWaits(0.02);
+    const ConnectResult r = ListDeviceFun(link, state, 0);
+    EXPECT_TRUE(r.connected);  // any datagram is the handshake's echo
+    EXPECT_FALSE(r.systemInfoRead);
+    EXPECT_EQ(r.message, kMsgSystemInfoFailed);
+    EXPECT_EQ(link.names, "");  // the old (empty) record, not three bytes of a new one
+    // A serial reply that never starts with 'T' keeps what the last reply carried.
+    EXPECT_EQ(state.sensorName, "00000000000");
+}
+
+TEST(StripThirdOctet, RemovesThePaddingOfTheThirdOctetOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"192.168.016.161", "192.168.16.161"}, {"192.168.001.161", "192.168.01.161"},
+        {"192.168.01.161", "192.168.1.161"},   {"192.168.100.161", "192.168.100.161"},
+        {"192.168.16.161", "192.168.16.161"},  {"10.0.0.1", "10.0.0.1"},
+        {"", ""}};
+    for (const auto& [in, out] : cases) {
+        std::string s = in;
+        stripThirdOctetPadding(s);
+        EXPECT_EQ(s, out) << in;
+    }
+}
+
+SystemInfoFields simFields() {
+    recsim::RecorderSim sim;
+    SystemInfoFields f;
+    DivideSystemInfo(sim.systemRecord().c_str(), f);
+    return f;
+}
+
+TEST(Xinxi, ShowsThreeChannelsInWorkModeFour) {
+    EXPECT_EQ(xinxi(simFields(), "T2023091700", 4),
+              "编号：VD5309140/T20230917\n时间 : 2024-01-02 03:04:05 \n存储：7.31 G\n电压：7.4 V"
+              "\n项目：cm/s 速度\n自检：成功"
+              "\n通道X    偏移量：-0.50 V\n            灵敏度：28.00 V/m/s"
+              "\n通道Y    偏移量：0.00 V\n            灵敏度：28.10 V/m/s"
+              "\n通道Z    偏移量：0.00 V\n            灵敏度：330.00 V/m/s\n");
+}
+
+TEST(Xinxi, ShowsFourChannelsWithTheirUnitsInOtherModes) {
+    SystemInfoFields f = simFields();
+    f.SDstate = 'N';
+    f.unit1a = {'0', '1', '4', '9'};
+    const std::string zero = xinxi(f, "T2023091700", 0);
+    EXPECT_NE(zero.find("\n自检：失败"), std::string::npos);
+    EXPECT_NE(zero.find("\n通道Z    偏移量：0.00 V\n            灵敏度：0.28 V/m\n"),
+              std::string::npos);
+    EXPECT_NE(zero.find("灵敏度：3.30 V/KPa\n噪声    偏移量：100000.00 V\n"
+                        "            灵敏度：12345.68 V / Pa\n"),
+              std::string::npos)
+        << zero;
+    f.unit1a[3] = '4';
+    EXPECT_NE(xinxi(f, "", 0).find("灵敏度：12345.68 V/KPa\n"), std::string::npos);
+    const std::string three = xinxi(f, "", 3);
+    EXPECT_NE(three.find("\n通道4    "), std::string::npos);
+    EXPECT_NE(three.find("灵敏度：12345.68 V/KPa"), std::string::npos);
+    EXPECT_NE(xinxi(f, "", 1).find("\n冲击波    "), std::string::npos);
+    // A type code outside '0'-'9' has no unit, and no table is read beyond its end.
+    f.unit1a[1] = 'x';
+    EXPECT_NE(xinxi(f, "", 2).find("灵敏度：0.28 V/\n"), std::string::npos);
+}
+
+TEST(AddressPanel, FieldsComeFromTheDotsOfTheAddress) {
+    using A = std::array<std::string, 4>;
+    EXPECT_EQ(addressFieldsFromIP("192.168.16.161"), (A{"192", "168", "16", "161"}));
+    EXPECT_EQ(addressFieldsFromIP("192.168.01.161"), (A{"192", "168", "01", "161"}));
+    EXPECT_EQ(addressFieldsFromIP("127.0.0.1"), (A{"127", "0", "0", "1"}));
+    EXPECT_EQ(addressFieldsFromIP(""), (A{"", "", "", ""}));
+}
+
+TEST(AddressPanel, EveryFieldIsValidatedAndPadded) {
+    const std::array<std::string, 12> good{"127", "0", "0", "1",  "255", "255",
+                                           "255", "0", "10", "20", "30", "4"};
+    EXPECT_EQ(buildAddressFrame(good),
+              "startA127000000001255255255000010020030004end");
+    for (const char* bad : {"256", "", "1a", "1000", "-1"}) {
+        auto fields = good;
+        fields[7] = bad;
+        EXPECT_FALSE(buildAddressFrame(fields)) << bad;
+    }
+}
+
+TEST_F(ConnectionTest, AddressFrameSetsTheRecorderAndTheNewAddress) {
+    const auto frame = buildAddressFrame(
+        {"127", "0", "0", "1", "255", "255", "255", "0", "127", "0", "0", "254"});
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(setAddresses(link, *frame));
+    EXPECT_EQ(link.IP, "127.000.000.001");
+    EXPECT_EQ(sim.device().addresses, "127000000001255255255000127000000254");
+
+    recsim::FaultPlan plan;
+    plan.silentAlways = true;
+    sim.setFaults(plan);
+    scaleWaits(sessions::testing::kFailScale);
+    link.IP = "127.0.0.1";
+    EXPECT_FALSE(setAddresses(link, *frame));
+    EXPECT_EQ(link.IP, "127.0.0.1");
+}
+
+TEST_F(ConnectionTest, MenuCommandsReportSuccessAndFailure) {
+    link.disposeChannel();
+    link.localClock = [] {
+        std::tm t{};
+        t.tm_year = 2025 - 1900;
+        t.tm_mon = 2;
+        t.tm_mday = 9;
+        t.tm_hour = 7;
+        t.tm_min = 5;
+        t.tm_sec = 3;
+        return t;
+    };
+    EXPECT_TRUE(setRecorderClock(link));  // creates the channel first
+    EXPECT_TRUE(link.callbackInstalled);
+    EXPECT_EQ(sim.device().clock, "20250309070503");
+    EXPECT_TRUE(readSystemInformation(link));
+    EXPECT_EQ(link.hardversion, "HV2.10A01");
+    EXPECT_TRUE(formatRecorderMemory(link));
+    EXPECT_TRUE(sim.recordings().empty());
+
+    recsim::FaultPlan plan;
+    plan.silentAlways = true;
+    sim.setFaults(plan);
+    scaleWaits(sessions::testing::kFailScale);
+    EXPECT_FALSE(setRecorderClock(link));
+    EXPECT_FALSE(formatRecorderMemory(link));
+    EXPECT_FALSE(readSystemInformation(link));
+}
+
+TEST_F(SessionTest, DeviceListFileRoundTripsThroughTheStartUpReader) {
+    corvane::display::RecorderList list;
+    list.colloct_moshi_zw = 1;
+    list.zw_number = 7;  // stale: the count written is the entries written
+    list.devices = {{"设备1", "地址1", "192.168.001.161"},
+                    {"two words", "", "192.168.16.161"}};
+    const std::string file = path("device_congif");
+    ASSERT_TRUE(writeRecorderList(file, list));
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(bytes, "2\t1\n" + text::toGbk("设备1") + "\t" + text::toGbk("地址1") +
+                         "\t192.168.001.161\ntwo_words\t_\t192.168.16.161\n");
+    const auto back = corvane::display::parseRecorderList(bytes);
+    EXPECT_EQ(back.zw_number, 2);
+    EXPECT_EQ(back.colloct_moshi_zw, 1);
+    ASSERT_EQ(back.devices.size(), 2u);
+    EXPECT_EQ(back.devices[0].name, "设备1");
+    EXPECT_EQ(back.devices[1].ip, "192.168.16.161");
+    EXPECT_FALSE(writeRecorderList(path("missing/device_congif"), list));
+}
+
+}  // namespace
