@@ -7,7 +7,7 @@
 namespace waveform {
 
 class AtomicFile {
-public:
+  public:
     AtomicFile() = default;
     ~AtomicFile();  // an uncommitted temporary file is removed
     AtomicFile(const AtomicFile&) = delete;
@@ -23,7 +23,7 @@ public:
     // Removes the temporary file, leaving any existing target as it was.
     void discard();
 
-private:
+  private:
     int fd_ = -1;
     bool failed_ = false;
     std::string target_;

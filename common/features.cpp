@@ -93,7 +93,8 @@ int GetEigenvalue(const double* samples, std::int64_t n, int column, double rate
 
     const int rows[5] = {kEigenMean, kEigenPeak, kEigenMin, kEigenPeakToPeak, kEigenRms};
     for (int u = 0; u < 5; ++u)
-        units->at(u, column) = unitPrefixExponent(record->at(rows[u], column), units->at(u, column));
+        units->at(u, column) =
+            unitPrefixExponent(record->at(rows[u], column), units->at(u, column));
     return 0;
 }
 
@@ -118,8 +119,8 @@ EigenvalueText showEigenvalue(const FileHead& head, const RecordFeatures& featur
     char t[14];
     for (int i = 0; i < 14; ++i) t[i] = head.name[i] != '\0' ? head.name[i] : ' ';
     s += "时间：" + text::fromGbk(text::cformat("%c%c%c%c-%c%c-%c%c %c%c:%c%c:%c%c", t[0], t[1],
-                                                   t[2], t[3], t[4], t[5], t[6], t[7], t[8],
-                                                   t[9], t[10], t[11], t[12], t[13]));
+                                                t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9],
+                                                t[10], t[11], t[12], t[13]));
     s += "\n";
     s += "时长：" + text::formatF(timed ? double(head.samples) / rate : 0.0, 1) + "s\n\n";
 

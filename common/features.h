@@ -21,13 +21,13 @@ UnitPrefixExponent unitPrefixExponent(double v, UnitPrefixExponent previous);
 
 enum EigenRow {
     kEigenMean = 0,
-    kEigenPeak = 1,        // the maximum, or |minimum| when that is larger
-    kEigenPeakTime = 2,    // index of the peak's sample / rate, seconds from the first sample
+    kEigenPeak = 1,      // the maximum, or |minimum| when that is larger
+    kEigenPeakTime = 2,  // index of the peak's sample / rate, seconds from the first sample
     kEigenMin = 3,
     kEigenPeakToPeak = 4,
     kEigenRms = 5,
-    kEigenHalfWave = 6,    // half-wave frequency, Hz
-    kEigenMainFreq = 7,    // strongest spectral line in 5..500 Hz, 0 when none
+    kEigenHalfWave = 6,  // half-wave frequency, Hz
+    kEigenMainFreq = 7,  // strongest spectral line in 5..500 Hz, 0 when none
 };
 
 // Nine rows of 1024 columns; one computation fills one column.

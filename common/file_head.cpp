@@ -5,10 +5,10 @@
 
 namespace waveform {
 
-const std::array<std::string_view, 10> unit_initialize = {
-    "cm/s", "m", "m/s", "m/s^2", "KPa", "℃", "A", "V", "g", "Pa"};
-const std::array<std::string_view, 10> unit_name = {
-    "m/s", "m", "m/s", "m/s^2", "KPa", "℃", "A", "V", "g", "dB"};
+const std::array<std::string_view, 10> unit_initialize = {"cm/s", "m", "m/s", "m/s^2", "KPa",
+                                                          "℃",    "A", "V",   "g",     "Pa"};
+const std::array<std::string_view, 10> unit_name = {"m/s", "m", "m/s", "m/s^2", "KPa",
+                                                    "℃",   "A", "V",   "g",     "dB"};
 
 namespace {
 
@@ -17,12 +17,16 @@ bool hasUnitEntry(ChannelTypeCode code) { return code >= '0' && code <= '9'; }
 // Field-by-field little-endian writing (Out = Writer) and reading (Out = Reader), in the
 // order and with the sizes of the stored layout.
 class Writer {
-public:
+  public:
     explicit Writer(std::uint8_t* out) : out_(out) {}
     template <std::size_t N>
-    void field(const char (&v)[N]) { bytes(v, N); }
+    void field(const char (&v)[N]) {
+        bytes(v, N);
+    }
     template <std::size_t N>
-    void field(const std::uint8_t (&v)[N]) { bytes(v, N); }
+    void field(const std::uint8_t (&v)[N]) {
+        bytes(v, N);
+    }
     void field(const char& v) { bytes(&v, 1); }
     void field(const std::int32_t& v) { u32(static_cast<std::uint32_t>(v)); }
     void field(const float& v) { u32(std::bit_cast<std::uint32_t>(v)); }
@@ -31,7 +35,7 @@ public:
         for (const float& x : v) field(x);
     }
 
-private:
+  private:
     void bytes(const void* p, std::size_t n) {
         std::memcpy(out_ + pos_, p, n);
         pos_ += n;
@@ -44,12 +48,16 @@ private:
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::uint8_t* in) : in_(in) {}
     template <std::size_t N>
-    void field(char (&v)[N]) { bytes(v, N); }
+    void field(char (&v)[N]) {
+        bytes(v, N);
+    }
     template <std::size_t N>
-    void field(std::uint8_t (&v)[N]) { bytes(v, N); }
+    void field(std::uint8_t (&v)[N]) {
+        bytes(v, N);
+    }
     void field(char& v) { bytes(&v, 1); }
     void field(std::int32_t& v) { v = static_cast<std::int32_t>(u32()); }
     void field(float& v) { v = std::bit_cast<float>(u32()); }
@@ -58,7 +66,7 @@ public:
         for (float& x : v) field(x);
     }
 
-private:
+  private:
     void bytes(void* p, std::size_t n) {
         std::memcpy(p, in_ + pos_, n);
         pos_ += n;

@@ -21,23 +21,23 @@ inline constexpr int kHeadChannels = 256;
 inline constexpr std::size_t kFileHeadSize = 6468;
 
 struct FileHead {
-    char name[16];           // 0: start time "YYYYMMDDhhmmss", zero-terminated
-    float rate;              // 16: samples per second of each channel
-    std::int32_t samples;    // 20: samples per channel
-    char status;             // 24: status character of the recorder's file head
-    std::uint8_t pad[3];     // 25: reserved, zero
-    float spare;             // 28: value from the binary download's head frame
-    char timeText[16];       // 32: start time text, zero-terminated
-    std::int32_t start;      // 48: index of the first sample relative to the trigger
-    std::int32_t channelCount;            // 52: 1 to 4
-    char typeCodes[kHeadChannels];        // 56: one ChannelTypeCode per channel
-    float sensitivity[kHeadChannels];     // 312: divisor of the conversion
-    float zeroOffset[kHeadChannels];      // 1336: added after the gain
-    float gain[kHeadChannels];            // 2360
-    float offset[kHeadChannels];          // 3384: volts, added before the gain
-    float reserved[kHeadChannels];        // 4408: carried, never used
-    float fullScale[kHeadChannels];       // 5432: volts at converter full scale
-    char instrument[12];                  // 6456: instrument number, zero-terminated
+    char name[16];                     // 0: start time "YYYYMMDDhhmmss", zero-terminated
+    float rate;                        // 16: samples per second of each channel
+    std::int32_t samples;              // 20: samples per channel
+    char status;                       // 24: status character of the recorder's file head
+    std::uint8_t pad[3];               // 25: reserved, zero
+    float spare;                       // 28: value from the binary download's head frame
+    char timeText[16];                 // 32: start time text, zero-terminated
+    std::int32_t start;                // 48: index of the first sample relative to the trigger
+    std::int32_t channelCount;         // 52: 1 to 4
+    char typeCodes[kHeadChannels];     // 56: one ChannelTypeCode per channel
+    float sensitivity[kHeadChannels];  // 312: divisor of the conversion
+    float zeroOffset[kHeadChannels];   // 1336: added after the gain
+    float gain[kHeadChannels];         // 2360
+    float offset[kHeadChannels];       // 3384: volts, added before the gain
+    float reserved[kHeadChannels];     // 4408: carried, never used
+    float fullScale[kHeadChannels];    // 5432: volts at converter full scale
+    char instrument[12];               // 6456: instrument number, zero-terminated
 };
 // The in-memory struct happens to have the stored layout; files are nevertheless written
 // and read field by field (serializeFileHead / parseFileHead).

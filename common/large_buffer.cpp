@@ -1,7 +1,8 @@
 #include "common/large_buffer.h"
 
-#include <cstdint>
 #include <sys/mman.h>
+
+#include <cstdint>
 
 namespace waveform {
 

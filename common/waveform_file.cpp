@@ -1,5 +1,9 @@
 #include "common/waveform_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -7,11 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/atomic_file.h"
 #include "common/large_buffer.h"
@@ -30,7 +31,7 @@ void say(const char* text) { prompt::message(kMessageTitle, text); }
 // Opening and measuring a file.
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -39,7 +40,7 @@ public:
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -98,8 +99,7 @@ enum class BinaryHead { Ok, NotOurs, Bad };
 BinaryHead readBinaryHead(int fd, std::int64_t size, bool checkSignature, FileHead& head) {
     std::uint8_t buf[kSignature.size() + kFileHeadSize];
     if (checkSignature) {
-        if (size < std::int64_t(kSignature.size()) ||
-            !readAt(fd, buf, kSignature.size(), 0) ||
+        if (size < std::int64_t(kSignature.size()) || !readAt(fd, buf, kSignature.size(), 0) ||
             std::memcmp(buf, kSignature.data(), kSignature.size()) != 0)
             return BinaryHead::NotOurs;
     }
@@ -211,7 +211,8 @@ TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSign
     // each, taken as they stand.
     std::string_view rest = in.rest();
     std::size_t p = 0;
-    while (p < rest.size() && std::strchr(" \t\n\r\v\f", rest[p]) && rest[p] != '\0') ++p;
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (p < rest.size() && isSpace(rest[p])) ++p;
     if (p + 1 + std::size_t(count) > rest.size()) return TxtStatus::Bad;
     h.status = rest[p];
     for (int c = 0; c < count; ++c) h.typeCodes[c] = rest[p + 1 + std::size_t(c)];
@@ -375,9 +376,14 @@ int OpenFilebinHead(const std::string& path, FileHead& head) {
     Fd fd(fdNum);
     FileHead h;
     switch (readBinaryHead(fd.get(), size, true, h)) {
-    case BinaryHead::NotOurs: say(kMsgNotOurs); return -1;
-    case BinaryHead::Bad: say(kMsgBadFile); return -1;
-    case BinaryHead::Ok: break;
+        case BinaryHead::NotOurs:
+            say(kMsgNotOurs);
+            return -1;
+        case BinaryHead::Bad:
+            say(kMsgBadFile);
+            return -1;
+        case BinaryHead::Ok:
+            break;
     }
     // The layout (.dat or .bin) is not known here: the data must fit at the smaller of
     // their sizes per sampling instant; the whole-file readers check their own.
@@ -402,8 +408,8 @@ int readBinaryFile(const std::string& path, bool perChannel, FileHead& head, Rea
     Fd fd(fdNum);
     FileHead h;
     if (readBinaryHead(fd.get(), size, false, h) != BinaryHead::Ok ||
-        !binaryHeadFits(h, size, perChannel ? 8 * std::int64_t(h.channelCount)
-                                            : std::int64_t(kFrameSize)) ||
+        !binaryHeadFits(h, size,
+                        perChannel ? 8 * std::int64_t(h.channelCount) : std::int64_t(kFrameSize)) ||
         !readData(fd.get(), h)) {
         say(kMsgBadFile);
         return 0;

@@ -12,7 +12,7 @@
 namespace waveform {
 
 class WaveformRecord {
-public:
+  public:
     // The header of the record shown. Its samples may be fewer than the arrays hold
     // (a .bin file shows 95 % of its frames).
     FileHead file_head = emptyFileHead();

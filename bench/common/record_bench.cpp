@@ -2,16 +2,18 @@
 // read of the same file into memory in the same run, and GetEigenvalue on 6.5 M samples.
 // The files are generated into a temporary folder at start and removed at the end.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "common/features.h"
@@ -56,7 +58,8 @@ void writeFile(const std::string& path, const FileHead& h, const void* data, std
 }
 
 void makeFiles() {
-    gDir = std::filesystem::temp_directory_path() / ("bv_record_bench_" + std::to_string(::getpid()));
+    gDir =
+        std::filesystem::temp_directory_path() / ("bv_record_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(gDir);
     gDat = (gDir / "big.dat").string();
     gBin = (gDir / "big.bin").string();
@@ -141,16 +144,30 @@ void BM_GetEigenvalue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(n));
 }
 
-// Keeps the mean real time of each run to print the ratios at the end.
+// Keeps the real time of every repetition to print the ratios of the medians at the end
+// (first loads can stall while the kernel assembles huge pages; the median is the steady
+// figure).
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs)
+        for (const auto& r : runs) {
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
+                times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+        }
     }
-    std::map<std::string, double> seconds;
+    std::optional<double> median(const std::string& name) const {
+        if (auto m = medians.find(name); m != medians.end()) return m->second;
+        auto it = times.find(name);
+        if (it == times.end() || it->second.empty()) return std::nullopt;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, double> medians;
 };
 
 }  // namespace
@@ -160,27 +177,27 @@ int main(int argc, char** argv) {
     prompt::ScopedPrompt scoped(quiet);
     benchmark::Initialize(&argc, argv);
     makeFiles();
-    auto ms = benchmark::kMillisecond;
-    benchmark::RegisterBenchmark("PlainRead/dat_200MiB", BM_PlainRead, &gDat)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("LoadRecord/dat_200MiB", BM_LoadRecord, false)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("Readers/dat_200MiB", BM_Readers, false)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("PlainRead/bin_200MiB", BM_PlainRead, &gBin)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("LoadRecord/bin_200MiB", BM_LoadRecord, true)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("Readers/bin_200MiB", BM_Readers, true)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("GetEigenvalue/6.5M", BM_GetEigenvalue)->Unit(ms)->UseRealTime();
+    auto steady = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+    };
+    steady(benchmark::RegisterBenchmark("PlainRead/dat_200MiB", BM_PlainRead, &gDat));
+    steady(benchmark::RegisterBenchmark("LoadRecord/dat_200MiB", BM_LoadRecord, false));
+    steady(benchmark::RegisterBenchmark("Readers/dat_200MiB", BM_Readers, false));
+    steady(benchmark::RegisterBenchmark("PlainRead/bin_200MiB", BM_PlainRead, &gBin));
+    steady(benchmark::RegisterBenchmark("LoadRecord/bin_200MiB", BM_LoadRecord, true));
+    steady(benchmark::RegisterBenchmark("Readers/bin_200MiB", BM_Readers, true));
+    steady(benchmark::RegisterBenchmark("GetEigenvalue/6.5M", BM_GetEigenvalue));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::filesystem::remove_all(gDir);
     for (const char* kind : {"dat", "bin"}) {
         std::string suffix = std::string("/") + kind + "_200MiB";
-        auto plain = reporter.seconds.find("PlainRead" + suffix);
-        if (plain == reporter.seconds.end()) continue;
-        for (const char* what : {"LoadRecord", "Readers"}) {
-            auto ours = reporter.seconds.find(what + suffix);
-            if (ours != reporter.seconds.end())
-                std::printf("%s%s / plain read: %.2f\n", what, suffix.c_str(),
-                            ours->second / plain->second);
-        }
+        auto plain = reporter.median("PlainRead" + suffix);
+        if (!plain) continue;
+        for (const char* what : {"LoadRecord", "Readers"})
+            if (auto ours = reporter.median(what + suffix))
+                std::printf("%s%s / plain read (medians): %.2f\n", what, suffix.c_str(),
+                            *ours / *plain);
     }
     benchmark::Shutdown();
     return 0;

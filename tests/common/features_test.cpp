@@ -1,12 +1,13 @@
 // Waveform features: spectral main frequency, peak rules, half-wave frequency, exponents
 // and the feature text.
+#include "common/features.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "common/features.h"
 #include "common/waveform_record.h"
 #include "test_support.h"
 
@@ -14,7 +15,7 @@ namespace waveform {
 namespace {
 
 class FeaturesTest : public testing::RecordTest {
-protected:
+  protected:
     std::unique_ptr<EigenRecord> rec = std::make_unique<EigenRecord>();
     std::unique_ptr<EigenUnitRecord> units = std::make_unique<EigenUnitRecord>();
 
@@ -40,7 +41,7 @@ TEST_F(FeaturesTest, PureToneOnASpectralLine) {
     EXPECT_NEAR(row(kEigenPeak, 2), 3.0, 1e-9);
     EXPECT_NEAR(row(kEigenPeakToPeak, 2), 6.0, 1e-9);
     EXPECT_NEAR(row(kEigenHalfWave, 2), 50.0, 6.0);  // about half a period between crossings
-    EXPECT_EQ(row(kEigenMainFreq, 0), 0.0);  // other columns untouched
+    EXPECT_EQ(row(kEigenMainFreq, 0), 0.0);          // other columns untouched
 }
 
 TEST_F(FeaturesTest, StrongestInBandLineEvenWhenLineOneIsStronger) {
@@ -115,10 +116,9 @@ TEST_F(FeaturesTest, ExponentRule) {
     const struct {
         double v;
         int previous, expected;
-    } cases[] = {{1.0, 2, 2}, {-1.0, 0, 0}, {0.5, 0, 1}, {0.0005, 0, 2}, {-0.0005, 0, 2},
+    } cases[] = {{1.0, 2, 2}, {-1.0, 0, 0}, {0.5, 0, 1},   {0.0005, 0, 2},      {-0.0005, 0, 2},
                  {2.0, 1, 0}, {0.0, 0, 2},  {0.001, 0, 1}, {std::nan(""), 1, 1}};
-    for (const auto& k : cases)
-        EXPECT_EQ(unitPrefixExponent(k.v, k.previous), k.expected) << k.v;
+    for (const auto& k : cases) EXPECT_EQ(unitPrefixExponent(k.v, k.previous), k.expected) << k.v;
 
     // In GetEigenvalue: a mean of exactly 1.0 keeps unit row 0 as it was.
     units->at(0, 1) = 2;
@@ -190,8 +190,9 @@ TEST_F(FeaturesTest, FeatureText) {
               "通道Z    最大值：0.00cm/s\n"
               "            主振频：250.0 Hz\n"
               "            时   刻：9.4990 S");
-    EXPECT_EQ(t.labels[1],
-              "通道Y    最大值：0.01cm/s\n            主振频：23.8 Hz\n            时   刻：-0.4800 S");
+    EXPECT_EQ(
+        t.labels[1],
+        "通道Y    最大值：0.01cm/s\n            主振频：23.8 Hz\n            时   刻：-0.4800 S");
 
     t = showEigenvalue(r.file_head, *features, accel);
     EXPECT_NE(t.summary.find("通道X    最大值：1.2346m/s^2\n"), std::string::npos);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the record tests: a per-test temporary folder, whole-file bytes, fixtures.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,8 +10,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/prompt/prompt.h"
 
@@ -32,7 +31,7 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
 
 // A fresh folder per test, removed afterwards, and a recording prompt installed.
 class RecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();

@@ -1,14 +1,15 @@
 // The three waveform layouts against golden files built independently from the layout
 // tables (tests/fixtures/waveform/make_fixtures.py), plus refusals of bad files.
+#include "common/waveform_file.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <unistd.h>
 
-#include "common/waveform_file.h"
 #include "test_support.h"
 
 namespace waveform {
@@ -54,8 +55,8 @@ TEST_F(WaveformFileTest, HeaderBytesSurviveParseAndSerialize) {
     FileHead h = parseFileHead(bytes);
     auto again = serializeFileHead(h);
     EXPECT_EQ(std::memcmp(again.data(), bytes, kFileHeadSize), 0);
-    EXPECT_EQ(h.name[15], 'Q');             // byte 15 carried as it is
-    EXPECT_EQ(h.typeCodes[255], '7');       // unused entries carried
+    EXPECT_EQ(h.name[15], 'Q');        // byte 15 carried as it is
+    EXPECT_EQ(h.typeCodes[255], '7');  // unused entries carried
     EXPECT_EQ(h.fullScale[255], 851.0f);
 }
 
@@ -161,8 +162,8 @@ TEST_F(WaveformFileTest, ConversionVectors) {
         h.gain[c] = 1.0f;
         h.sensitivity[c] = 1.0f;
     }
-    const unsigned char raw[] = {0x00, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80,
-                                 0x5A, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x11, 0x22};
+    const unsigned char raw[] = {0x00, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80, 0x5A,
+                                 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x11, 0x22};
     std::vector<double> v = ConvertDoubleFileData(raw, sizeof raw, h);
     ASSERT_EQ(v.size(), 4u);  // 18 bytes: four whole slots
     EXPECT_EQ(v[0], 8388607.0 * 10.0 / 8388608.0);
@@ -294,7 +295,7 @@ struct BinaryCase {
     const char* what;
     std::size_t offset;  // file offset of a 4-byte field
     std::uint32_t value;
-    bool headRefuses;    // the head reader can tell already
+    bool headRefuses;  // the head reader can tell already
 };
 
 std::uint32_t bitsOf(float f) {
@@ -419,8 +420,8 @@ TEST_F(WaveformFileTest, EmptyTxtIsNotOurs) {
 
 TEST_F(WaveformFileTest, ReadersGrowShortArraysAndKeepLongerTails) {
     ChannelArrays ch;
-    ch[0].assign(2, -1.0);             // shorter than the 5 samples: grown
-    ch[1].assign(8, -1.0);             // longer: the tail stays
+    ch[0].assign(2, -1.0);  // shorter than the 5 samples: grown
+    ch[1].assign(8, -1.0);  // longer: the tail stays
     FileHead h = emptyFileHead();
     ASSERT_EQ(OpenFiledat(fixture("golden.dat"), h, ch), 1);
     ASSERT_EQ(ch[0].size(), 5u);

@@ -1,10 +1,11 @@
 // Opening files into the record: what each branch fills, and that a refused file leaves
 // the record as it was.
+#include "common/waveform_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "common/waveform_record.h"
 #include "test_support.h"
 
 namespace waveform {
@@ -106,8 +107,8 @@ TEST_F(RecordLoadTest, SavedRecordReadsBack) {
     ASSERT_EQ(loadBinRecord(path("r.bin"), bin), 0);
     EXPECT_EQ(dat.file_head.samples, 6);
     for (int c = 0; c < 4; ++c)
-        EXPECT_EQ(dat.chDoubleData[c],
-                  std::vector<double>(rec.chDoubleData[c].begin(), rec.chDoubleData[c].begin() + 6));
+        EXPECT_EQ(dat.chDoubleData[c], std::vector<double>(rec.chDoubleData[c].begin(),
+                                                           rec.chDoubleData[c].begin() + 6));
     EXPECT_EQ(bin.file_headVar.samples, 6);
     EXPECT_EQ(bin.file_head.samples, 5);  // each open and save keeps 95 % again
 }

@@ -7,12 +7,13 @@
 // A .bin file is converted as the main window's loader does (all four slots), but every
 // frame is printed and saved: the header shown is the file's own. .txt and .dat print their
 // channel-count channels. A refused file prints {"refused": "<message>"} and exits 1.
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "common/features.h"
 #include "common/waveform_record.h"
@@ -27,7 +28,7 @@ const char* kMsgOpenExtension = "打开文件失败！";
 const char* kMsgSaveExtension = "文件类型选择错误\n请重新选择！    ";
 
 class Json {
-public:
+  public:
     explicit Json(std::FILE* out) : out_(out) {}
     void raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), out_); }
     void number(double v) {
@@ -81,7 +82,7 @@ public:
         raw("]");
     }
 
-private:
+  private:
     std::FILE* out_;
 };
 
@@ -136,7 +137,8 @@ void printRecord(const WaveformRecord& rec, const FileHead& h, int channels) {
     const std::pair<const char*, const float*> arrays[] = {
         {"sensitivity", h.sensitivity}, {"zero_offset", h.zeroOffset}, {"gain", h.gain},
         {"offset", h.offset},           {"reserved", h.reserved},      {"full_scale", h.fullScale}};
-    for (const auto& [name, values] : arrays) j.key(name), j.array(values, std::size_t(n)), j.raw(", ");
+    for (const auto& [name, values] : arrays)
+        j.key(name), j.array(values, std::size_t(n)), j.raw(", ");
     j.key("instrument"), j.bytes(fieldText(h.instrument));
     j.raw("},\n\"channels\": [");
     const std::size_t samples = std::size_t(std::max(h.samples, 0));
@@ -151,10 +153,14 @@ void printRecord(const WaveformRecord& rec, const FileHead& h, int channels) {
         const auto& x = rec.chDoubleData[c];
         GetEigenvalue(x.data(), std::int64_t(std::min(samples, x.size())), c, h.rate, eigen.get(),
                       units.get());
-        const std::pair<const char*, int> rows[] = {
-            {"mean", kEigenMean}, {"peak", kEigenPeak}, {"peak_time", kEigenPeakTime},
-            {"min", kEigenMin}, {"peak_to_peak", kEigenPeakToPeak}, {"rms", kEigenRms},
-            {"half_wave_freq", kEigenHalfWave}, {"main_freq", kEigenMainFreq}};
+        const std::pair<const char*, int> rows[] = {{"mean", kEigenMean},
+                                                    {"peak", kEigenPeak},
+                                                    {"peak_time", kEigenPeakTime},
+                                                    {"min", kEigenMin},
+                                                    {"peak_to_peak", kEigenPeakToPeak},
+                                                    {"rms", kEigenRms},
+                                                    {"half_wave_freq", kEigenHalfWave},
+                                                    {"main_freq", kEigenMainFreq}};
         j.raw(c ? ",\n{" : "{");
         for (std::size_t r = 0; r < std::size(rows); ++r) {
             if (r) j.raw(", ");
