@@ -689,6 +689,11 @@ void MainWindow::displayLoadedRecord() {
     tabs_->setCurrentIndex(1);
     FileProFun();
     for (int c = 0; c < 3; ++c) replay_true_data(c);
+    // The snapping cursors go onto the samples now drawn.
+    for (graph::Graph* g : graphs_) {
+        const QPointF p = g->cursorPosition(1);
+        g->setCursorPosition(1, p.x(), p.y());
+    }
     state_machine(0);
 }
 
