@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/waveform_file.h"
 #include "corvane/link/ascii_download.h"
 #include "corvane/link/connection_session.h"
 #include "corvane/link/recording_list.h"
@@ -45,8 +46,9 @@ std::string quoted(std::string_view s) {
 std::string number(double v) { return std::isfinite(v) ? text::cformat("%.17g", v) : "null"; }
 
 std::string numbers(const std::array<double, 4>& v) {
-    return "[" + number(v[0]) + ", " + number(v[1]) + ", " + number(v[2]) + ", " +
-           number(v[3]) + "]";
+    std::string out;
+    for (double x : v) out += (out.empty() ? "[" : ", ") + number(x);
+    return out + "]";
 }
 
 std::string character(char c) { return quoted(c ? std::string(1, c) : std::string()); }
