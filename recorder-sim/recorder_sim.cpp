@@ -201,6 +201,7 @@ void RecorderSim::setFaults(const FaultPlan& faults) {
     config_.faults = faults;
     random_.seed(faults.seed);
     commandsSeen_ = 0;
+    headsSent_ = 0;
 }
 
 void RecorderSim::setAnnouncing(bool on) {
@@ -231,7 +232,7 @@ void RecorderSim::setRecordings(std::vector<SimRecording> recordings) {
 
 std::vector<std::string> RecorderSim::received() const {
     std::lock_guard lock(mutex_);
-    return log_;
+    return {log_.begin(), log_.end()};
 }
 
 std::size_t RecorderSim::ignoredCount() const {
@@ -280,7 +281,7 @@ void RecorderSim::run() {
         std::lock_guard lock(mutex_);
         if (got.status == udp::Status::Ok) {
             const std::string d(buffer.data(), got.size);
-            if (log_.size() >= 4096) log_.erase(log_.begin());
+            if (log_.size() >= 4096) log_.pop_front();
             log_.push_back(d);
             handle(d, got.sender);
         }
@@ -527,8 +528,9 @@ void RecorderSim::startBinaryTransfer(const std::string& request, int index,
         head.push_back(static_cast<char>((r.name[k] - '0') * 10 + (r.name[k + 1] - '0')));
     }
     head.resize(22, '\0');
-    for (int k = 0; k < r.channels && k < 4; ++k) {
-        const SimChannel& c = r.channel[static_cast<std::size_t>(k)];
+    // A head may announce up to 8 channels; channels 4-7 repeat the blocks of 0-3.
+    for (int k = 0; k < r.channels && k < 8; ++k) {
+        const SimChannel& c = r.channel[static_cast<std::size_t>(k % 4)];
         std::string block = {'\x01', '\x02', static_cast<char>(c.typeCode - '0'), 0, 0, 0};
         putFloat(block, static_cast<float>(c.fullScale));
         putFloat(block, c.gain);
@@ -538,7 +540,11 @@ void RecorderSim::startBinaryTransfer(const std::string& request, int index,
         block.resize(32, '\0');
         head += block;
     }
-    sendRaw(to, binaryFrame(0xE8, head));
+    std::string headFrame = binaryFrame(0xE8, head);
+    if (headsSent_++ < config_.faults.badHeadSums) {
+        headFrame.back() = static_cast<char>(headFrame.back() + 1);
+    }
+    sendRaw(to, headFrame);
 
     const std::string raw = r.frames();
     const std::size_t step = static_cast<std::size_t>(std::clamp(config_.rowsPerBinaryFrame, 1, 89)) * 16;
@@ -613,6 +619,9 @@ std::string RecorderSim::corrupted(std::string frame) {
 
 void RecorderSim::sendDataBurst(const udp::Endpoint& to, const std::vector<std::string>& frames) {
     const FaultPlan& f = config_.faults;
+    // Only bursts are paced: a single frame (stop-and-wait) waits for its acknowledgement.
+    const bool burst = frames.size() > 1;
+    auto send = [&](std::string_view bytes) { burst ? sendPaced(to, bytes) : sendRaw(to, bytes); };
     std::string held;
     bool holding = false;
     for (const std::string& frame : frames) {
@@ -623,14 +632,14 @@ void RecorderSim::sendDataBurst(const udp::Endpoint& to, const std::vector<std::
             holding = true;
             continue;
         }
-        sendPaced(to, out);
-        if (chance(f.duplicateData)) sendPaced(to, out);
+        send(out);
+        if (chance(f.duplicateData)) send(out);
         if (holding) {
-            sendPaced(to, held);
+            send(held);
             holding = false;
         }
     }
-    if (holding) sendPaced(to, held);
+    if (holding) send(held);
 }
 
 void RecorderSim::reply(const udp::Endpoint& to, std::string_view bytes) {

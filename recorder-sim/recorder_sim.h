@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <random>
 #include <string>
@@ -112,6 +113,7 @@ struct FaultPlan {
     double reorderData = 0.0;
     double corruptData = 0.0;
     bool sensorDisconnected = false;  // a start of acquisition is answered with 'C'
+    int badHeadSums = 0;              // the first k binary head frames carry a sum off by one
 };
 
 struct SimConfig {
@@ -200,7 +202,7 @@ private:
     SimDevice device_;
     std::vector<SimRecording> recordings_;
     Transfer transfer_;
-    std::vector<std::string> log_;
+    std::deque<std::string> log_;
     std::size_t ignored_ = 0;
     long long commandsSeen_ = 0;
     bool silentNow_ = false;
@@ -210,6 +212,7 @@ private:
     long long streamRow_ = 0;
     std::chrono::steady_clock::time_point nextStream_{};
     long long burstCount_ = 0;
+    int headsSent_ = 0;
 
     udp::Channel channel_;
     udp::Channel foreign_;
