@@ -1,5 +1,6 @@
 #include "corvane/link/binary_download.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -355,6 +356,11 @@ bool Download::acknowledge(std::uint32_t packet) {
 void Download::store(const TransferData& frame) {
     const auto* p = reinterpret_cast<const unsigned char*>(frame.bytes.data());
     const std::size_t rows = frame.bytes.size() / waveform::kFrameSize;
+    if (options_.frames) {
+        const auto room = static_cast<std::size_t>(capacity_ - rows_);
+        options_.frames->insert(options_.frames->end(), p,
+                                p + std::min(rows, room) * waveform::kFrameSize);
+    }
     for (std::size_t r = 0; r < rows && rows_ < capacity_; ++r, ++rows_) {
         const unsigned char* row = p + r * waveform::kFrameSize;
         for (int c = 0; c < waveform::kMaxChannels; ++c) {
@@ -372,6 +378,7 @@ bool Download::run(int number, waveform::WaveformRecord& record) {
     const RecorderLink::Guard guard = link_.acquire();
     if (!guard) return fail(kMsgReadFailed);  // another download or command is running
 
+    if (options_.frames) options_.frames->clear();
     DeviceFileHead head;
     if (!requestHead(number, head)) return false;
     const std::int64_t samples = recordSamples(head);

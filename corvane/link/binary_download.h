@@ -139,6 +139,9 @@ struct DownloadOptions {
     // Words received so far and the recording's total, after each stored frame; called
     // on the downloading thread.
     std::function<void(std::int64_t done, std::int64_t total)> progress;
+    // When set: cleared, then given the raw SampleFrames of the stored rows (complete
+    // only when the download succeeds), for writing a .bin file.
+    std::vector<unsigned char>* frames = nullptr;
 };
 
 // The frame functions of one download on a link. The caller holds the link's guard.

@@ -29,6 +29,8 @@ TEST_F(BinaryTest, CleanDownloadsGiveEveryRecordingSampleBySample) {
             progress.push_back(done);
             EXPECT_EQ(total, static_cast<std::int64_t>(r.rows() * 4));
         };
+        std::vector<unsigned char> raw;
+        options.frames = &raw;
         DownloadReport report;
         ASSERT_EQ(ReadCF(link, static_cast<int>(k), record, options, &report), 1)
             << report.message;
@@ -50,6 +52,7 @@ TEST_F(BinaryTest, CleanDownloadsGiveEveryRecordingSampleBySample) {
         if (r.channels == 4) { EXPECT_EQ(h.offset[3], r.channel[3].offset); }
         EXPECT_FLOAT_EQ(h.offset[0], r.channel[0].offset);
         expectSamples(record, r);
+        EXPECT_EQ(std::string(raw.begin(), raw.end()), r.frames());
         ASSERT_FALSE(progress.empty());
         EXPECT_EQ(progress.back(), static_cast<std::int64_t>(r.rows() * 4));
         EXPECT_EQ(report.rounds, 1);

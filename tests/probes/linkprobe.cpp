@@ -1,11 +1,15 @@
 // linkprobe: runs Corvane's recorder sessions against a recorder on loopback and prints
 // one JSON object, for checks written outside the project that play the recorder.
 //
-//   linkprobe --recorder ADDR --port N [--local-port M] COMMAND [ARGS]
+//   linkprobe --recorder ADDR --port N [--local-port M] [--resume yes|no] COMMAND [ARGS]
 //     connect        the connection sequence: {"system": {...}, "serial": "..."}
 //     list           {"recordings": [{"number": "0000", "name": "..."}, ...]} in list order
 //     ascii K OUT    lists, downloads recorder index K over the ASCII transfer, saves OUT
 //                    (.txt, .dat or .bin): {"outcome": ..., "packets": ..., ...}
+//     binary K OUT   downloads recorder file number K over the binary transfer, saves OUT
+//                    (.txt, .dat or .bin): {"outcome": "saved", "packets": ..., ...}; the
+//                    question whether to resume an interrupted download is answered no,
+//                    or yes with --resume yes
 //     delete K       lists, deletes recorder index K: {"outcome": "删除成功"}
 //     format, clock  {"outcome": "<message>"}
 // Exit 0 on success; 1 with {"failed": "<message text>"} on failure; 2 on a usage error.
@@ -19,7 +23,9 @@
 
 #include "common/waveform_file.h"
 #include "corvane/link/ascii_download.h"
+#include "corvane/link/binary_download.h"
 #include "corvane/link/connection_session.h"
+#include "corvane/link/recording_export.h"
 #include "corvane/link/recording_list.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
@@ -150,6 +156,42 @@ int runAscii(Probe& p, const std::vector<std::string>& args) {
                    ", \"bytes\": " + std::to_string(size));
 }
 
+int usage();
+
+// The answer to " 通信中断，是否续传？ " (--resume).
+bool resumeAnswer = false;
+
+int runBinary(Probe& p, const std::vector<std::string>& args) {
+    const auto index = parseIndex(args[0]);
+    const std::string& out = args[1];
+    const std::string ending = out.size() >= 4 ? out.substr(out.size() - 4) : "";
+    if (ending != ".txt" && ending != ".dat" && ending != ".bin") return usage();
+    p.prompt.defaultConfirm = resumeAnswer;
+    waveform::WaveformRecord record;
+    std::vector<unsigned char> frames;
+    DownloadOptions options;
+    options.frames = &frames;
+    DownloadReport report;
+    if (!index || ReadCF(p.link, *index, record, options, &report) != 1) {
+        return failWith(index ? report.message : kMsgReadFailed);
+    }
+    prepareDownloadedRecord(record, p.link.names);
+    const waveform::FileHead& head = record.file_head;
+    const int written = ending == ".txt"   ? waveform::SaveFiletxt(out, head, record.chDoubleData)
+                        : ending == ".dat" ? waveform::SaveFiledat(out, head, record.chDoubleData)
+                                           : waveform::SaveFilebin(out, head, frames);
+    if (written != 0) return failWith(waveform::kMsgSaveFailed);
+    return succeed("\"outcome\": \"saved\", \"packets\": " + std::to_string(report.packets) +
+                   ", \"repeated\": " + std::to_string(report.repeated) +
+                   ", \"early\": " + std::to_string(report.early) +
+                   ", \"bad_frames\": " + std::to_string(report.badFrames) +
+                   ", \"rounds\": " + std::to_string(report.rounds) +
+                   ", \"interruptions\": " + std::to_string(report.interruptions) +
+                   ", \"resumptions\": " + std::to_string(report.resumptions) +
+                   ", \"channels\": " + std::to_string(head.channelCount) +
+                   ", \"samples\": " + std::to_string(head.samples));
+}
+
 int runDelete(Probe& p, const std::vector<std::string>& args) {
     const auto index = parseIndex(args[0]);
     std::string failure;
@@ -178,12 +220,14 @@ struct Command {
 const Command kCommands[] = {
     {"connect", 0, runConnect}, {"list", 0, runList},     {"ascii", 2, runAscii},
     {"delete", 1, runDelete},   {"format", 0, runFormat}, {"clock", 0, runClock},
+    {"binary", 2, runBinary},
 };
 
 int usage() {
     std::fprintf(stderr,
                  "usage: linkprobe --recorder ADDR --port N [--local-port M] "
-                 "connect | list | ascii K OUT | delete K | format | clock\n");
+                 "[--resume yes|no] "
+                 "connect | list | ascii K OUT | binary K OUT | delete K | format | clock\n");
     return 2;
 }
 
@@ -210,6 +254,8 @@ int main(int argc, char** argv) {
         } else if (option == "--port") {
             port = parsePort(value);
             if (!port || *port == 0) return usage();
+        } else if (option == "--resume" && (value == "yes" || value == "no")) {
+            resumeAnswer = value == "yes";
         } else if (option == "--local-port") {
             const auto local = parsePort(value);
             if (!local) return usage();
