@@ -1,0 +1,347 @@
+#include "corvane/ui/recorder_panels.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "corvane/link/ascii_download.h"
+#include "corvane/link/device_list_file.h"
+#include "corvane/ui/main_window.h"
+#include "platform/prompt/prompt.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr const char* kTitle = "提示";
+constexpr int kValueRole = Qt::UserRole;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+void addTreeNodes(QTreeWidgetItem* parent, QTreeWidget* tree,
+                  const std::vector<link::TreeNode>& nodes) {
+    for (const link::TreeNode& n : nodes) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+        item->setText(0, qs(n.label));
+        item->setData(0, kValueRole, qs(n.value));
+        addTreeNodes(item, tree, n.children);
+    }
+}
+
+// A small popup with a text and OK / cancel buttons (object names "okButton",
+// "cancelButton"); OK runs onOk, cancel discards the popup.
+QDialog* confirmationPanel(QWidget* parent, const char* name, const QString& text,
+                           std::function<void()> onOk) {
+    auto* panel = new QDialog(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setWindowTitle(QString::fromUtf8(kTitle));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    auto* v = new QVBoxLayout(panel);
+    auto* label = new QLabel(text, panel);
+    label->setObjectName(QStringLiteral("questionText"));
+    v->addWidget(label);
+    auto* buttons = new QDialogButtonBox(panel);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    v->addWidget(buttons);
+    QObject::connect(ok, &QPushButton::clicked, panel, std::move(onOk));
+    QObject::connect(cancel, &QPushButton::clicked, panel, &QDialog::close);
+    panel->open();
+    return panel;
+}
+
+}  // namespace
+
+RecorderPanels::RecorderPanels(MainWindow& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("recorderPanels"));
+    window.setCallback("ConnectDeviceFun", [this] { ConnectDeviceCallback(); });
+    window.setCallback("ConnectDeviceCallback", [this] { ConnectDeviceCallback(); });
+    window.setCallback("ListDeviceFun", [this] { ListDeviceFun(); });
+    window.setCallback("systemInfo", [this] { systemInfo(); });
+    window.setCallback("IPSetFun", [this] { IPSetFun(); });
+    window.setCallback("SetTimeFun", [this] { SetTimeFun(); });
+    window.setCallback("FormatSD", [this] { FormatSD(); });
+    window.setCallback("ListFileCallback", [this] { ListFileCallback(); });
+    window.setCallback("Delete_device_file", [this] { DeleteDeviceFile(); });
+    window.setCallback("Save_device_file", [this] { Save_device_file(); });
+
+    // Picking a recorder in the (group-mode) device list connects to it.
+    connect(deviceList(), &QListWidget::itemClicked, this, [this] { ListDeviceFun(); });
+
+    // The recording list's context menu (menu bar 2): open, delete, save.
+    QListWidget* list = recordingList();
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QListWidget::customContextMenuRequested, this, [this, list](QPoint at) {
+        if (!list->itemAt(at)) return;
+        list->setCurrentItem(list->itemAt(at));
+        QMenu menu(list);
+        const std::pair<const char*, const char*> items[] = {
+            {"打开", "Open_device_file"}, {"删除", "Delete_device_file"},
+            {"保存", "Save_device_file"}};
+        for (const auto& [text, callback] : items) {
+            const std::string cb = callback;
+            menu.addAction(QString::fromUtf8(text), this, [this, cb] { window_.runCallback(cb); });
+        }
+        menu.exec(list->viewport()->mapToGlobal(at));
+    });
+}
+
+QListWidget* RecorderPanels::deviceList() const {
+    return qobject_cast<QListWidget*>(window_.tabPageControl(0, 3));
+}
+QListWidget* RecorderPanels::recordingList() const {
+    return qobject_cast<QListWidget*>(window_.tabPageControl(1, 3));
+}
+QTreeWidget* RecorderPanels::recordingTree() const {
+    return qobject_cast<QTreeWidget*>(window_.tabPageControl(1, 4));
+}
+
+void RecorderPanels::pauseUi(int nominalMs) {
+    QEventLoop loop;
+    QTimer::singleShot(window_.link.settings().scaled(nominalMs), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int RecorderPanels::selectedIndex() const {
+    const QListWidgetItem* item = recordingList()->currentItem();
+    if (!item) return -1;
+    const int index = item->data(kValueRole).toInt();
+    return lists.validIndex(index) ? index : -1;
+}
+
+// ---- Connection ---------------------------------------------------------------------------
+
+void RecorderPanels::writeDeviceList() {
+    const std::string path =
+        QDir::current().filePath(QString::fromLatin1(display::kRecorderListFile)).toStdString();
+    if (!link::writeRecorderList(path, window_.devices)) {
+        prompt::message(kTitle, link::kMsgListFileFailed);
+    }
+}
+
+void RecorderPanels::ConnectDeviceCallback() {
+    window_.deviceTimer()->stop();
+    if (window_.devices.colloct_moshi_zw != 0) {
+        QListWidget* list = deviceList();
+        list->setEnabled(true);
+        list->clear();
+        for (std::size_t i = 0; i < window_.devices.devices.size(); ++i) {
+            auto* item = new QListWidgetItem(qs(window_.devices.devices[i].name), list);
+            item->setData(kValueRole, int(i));
+        }
+    } else {
+        window_.showProgress(QString::fromUtf8(link::kTextConnecting));
+        ListDeviceFun();
+    }
+    writeDeviceList();
+}
+
+void RecorderPanels::ListDeviceFun() {
+    if (auto* start = qobject_cast<QPushButton*>(window_.control(12))) {
+        start->setText(QStringLiteral("启 动"));
+        const QString image = QDir(QCoreApplication::applicationDirPath()).filePath("启.PNG");
+        if (QFile::exists(image)) start->setIcon(QIcon(image));
+    }
+    window_.deviceTimer()->stop();
+    const bool group = window_.devices.colloct_moshi_zw != 0;
+    if (group) window_.showProgress(QString::fromUtf8(link::kTextConnecting));
+    state.devices = window_.devices;
+    const link::ConnectResult r =
+        link::ListDeviceFun(window_.link, state, group ? deviceList()->currentRow() : 0);
+    window_.devices = state.devices;
+    window_.display.workMode = state.workMode;
+    window_.SetWorkMode(4);
+    window_.FileProFun();
+    if (!r.connected) {
+        prompt::message(kTitle, r.message);
+        deviceList()->setEnabled(false);
+        return;
+    }
+    window_.tabs()->setCurrentIndex(0);
+    xinxi();
+    if (!r.systemInfoRead) {
+        prompt::message(kTitle, r.message);
+    } else {
+        window_.state_machine(1);
+    }
+    ListFileCallback();
+    deviceList()->setEnabled(false);
+}
+
+void RecorderPanels::xinxi() {
+    const QString text =
+        qs(link::xinxi(window_.link, state.sensorName, window_.display.workMode));
+    for (int page : {0, 2}) {
+        if (auto* box = qobject_cast<QTextEdit*>(window_.tabPageControl(page, 2))) {
+            box->setPlainText(text);
+            box->moveCursor(QTextCursor::Start);
+        }
+    }
+}
+
+void RecorderPanels::systemInfo() {
+    const bool ok = link::readSystemInformation(window_.link);
+    xinxi();
+    window_.tabs()->setCurrentIndex(0);
+    // A failed read would show the previous record as if it were new.
+    if (!ok) prompt::message(kTitle, link::kMsgSystemInfoFailed);
+}
+
+// ---- Address panel ----------------------------------------------------------------------
+
+void RecorderPanels::IPSetFun() {
+    if (addressPanel_) addressPanel_->close();
+    auto* panel = new QDialog(&window_);
+    panel->setObjectName(QStringLiteral("addressPanel"));
+    panel->setWindowTitle(QStringLiteral("IP设置"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    auto* grid = new QGridLayout(panel);
+    const char* rows[3] = {"IP地址", "子网掩码", "网关"};
+    const std::array<std::string, 4> first = link::addressFieldsFromIP(window_.link.IP);
+    const std::array<std::array<const char*, 4>, 2> others = {
+        {{"255", "255", "255", "0"}, {"192", "168", "16", "1"}}};
+    auto* validator = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), panel);
+    for (int r = 0; r < 3; ++r) {
+        grid->addWidget(new QLabel(QString::fromUtf8(rows[r]), panel), r, 0);
+        for (int c = 0; c < 4; ++c) {
+            auto* edit = new QLineEdit(panel);
+            edit->setObjectName(QStringLiteral("address%1").arg(4 * r + c));
+            edit->setMaxLength(3);
+            edit->setValidator(validator);
+            edit->setText(r == 0 ? qs(first[std::size_t(c)])
+                                 : QString::fromLatin1(others[std::size_t(r - 1)][std::size_t(c)]));
+            grid->addWidget(edit, r, 1 + c);
+        }
+    }
+    auto* buttons = new QDialogButtonBox(panel);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("okButton"));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    grid->addWidget(buttons, 3, 0, 1, 5);
+    connect(ok, &QPushButton::clicked, this, [this] { SetIPFun(); });
+    connect(cancel, &QPushButton::clicked, panel, &QDialog::close);  // CannelIPSet
+    addressPanel_ = panel;
+    panel->open();
+}
+
+void RecorderPanels::SetIPFun() {
+    if (!addressPanel_) return;
+    std::array<std::string, 12> fields;
+    for (int i = 0; i < 12; ++i) {
+        auto* edit = addressPanel_->findChild<QLineEdit*>(QStringLiteral("address%1").arg(i));
+        fields[std::size_t(i)] = edit ? edit->text().toStdString() : std::string();
+    }
+    addressPanel_->close();
+    // Every octet must be a number of 0-255; a wrong field is refused, never sent short.
+    const std::optional<std::string> frame = link::buildAddressFrame(fields);
+    window_.showProgress(QString::fromUtf8(link::kTextSettingIP));
+    pauseUi(1000);
+    if (!frame || !link::setAddresses(window_.link, *frame)) {
+        window_.showProgress(QString::fromUtf8(link::kTextIPFailed));
+        pauseUi(1000);
+        window_.FileProFun();
+        return;
+    }
+    pauseUi(2000);
+    window_.showProgress(QString::fromUtf8(link::kTextIPSet));
+    pauseUi(1000);
+    window_.FileProFun();
+}
+
+// ---- Clock and format ---------------------------------------------------------------------
+
+void RecorderPanels::SetTimeFun() {
+    prompt::message(kTitle, link::setRecorderClock(window_.link) ? link::kMsgClockSet
+                                                                 : link::kMsgClockFailed);
+}
+
+void RecorderPanels::FormatSD() {
+    window_.link.ensureChannel();
+    if (formatPanel_) formatPanel_->close();
+    formatPanel_ = confirmationPanel(&window_, "formatPanel", QStringLiteral("格式化存储器"),
+                                     [this] { formatOK(); });
+}
+
+void RecorderPanels::formatOK() {
+    if (formatPanel_) formatPanel_->close();
+    if (!link::formatRecorderMemory(window_.link)) {
+        prompt::message(kTitle, link::kMsgFormatFailed);
+        return;
+    }
+    // The recordings are gone: no row or tree item may still refer to one.
+    lists.clear();
+    clearRecordings();
+    prompt::message(kTitle, link::kMsgFormatted);
+}
+
+// ---- Recording list -----------------------------------------------------------------------
+
+void RecorderPanels::clearRecordings() {
+    recordingList()->clear();
+    recordingTree()->clear();
+}
+
+void RecorderPanels::ListFileCallback() {
+    const link::ListingOutcome outcome = link::listRecordings(window_.link, lists);
+    clearRecordings();
+    if (outcome != link::ListingOutcome::Listed) {
+        prompt::message(kTitle, link::listingMessage(outcome));
+        return;
+    }
+    for (const link::ListRow& row : link::recordingRows(lists)) {
+        auto* item = new QListWidgetItem(qs(row.label), recordingList());
+        item->setData(kValueRole, row.index);
+    }
+    addTreeNodes(nullptr, recordingTree(), link::buildRecordingTree(link::sortedFileTree(lists)));
+    window_.tabs()->setCurrentIndex(1);
+}
+
+void RecorderPanels::DeleteDeviceFile() {
+    window_.link.ensureChannel();
+    fileIndex = selectedIndex();
+    if (fileIndex < 0) return;
+    if (deletePanel_) deletePanel_->close();
+    deletePanel_ = confirmationPanel(&window_, "deletePanel",
+                                     qs(link::deleteQuestion(lists, fileIndex)),
+                                     [this] { DeleteSelectedFile(); });
+}
+
+void RecorderPanels::DeleteSelectedFile() {
+    const int index = selectedIndex();
+    window_.showProgress(QString::fromUtf8(link::kTextDeleting));
+    const bool deleted = index >= 0 && link::deleteRecording(window_.link, lists, index);
+    window_.showProgress(QString::fromUtf8(deleted ? link::kTextDeleted : link::kTextDeleteFailed));
+    if (deletePanel_) deletePanel_->close();
+    pauseUi(1000);
+    window_.FileProFun();
+    if (deleted) ListFileCallback();
+}
+
+void RecorderPanels::Save_device_file() {
+    const QListWidgetItem* item = recordingList()->currentItem();
+    if (!item) return;
+    const int row = recordingList()->row(item);
+    link::Save_device_file(window_.link, lists, row, window_.link.names,
+                           QCoreApplication::applicationDirPath().toStdString());
+}
+
+RecorderPanels* bindRecorderCommands(MainWindow& window) { return new RecorderPanels(window); }
+
+}  // namespace corvane::ui
