@@ -12,7 +12,6 @@
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "corvane/ui/screenshot_hook.h"
-#include "corvane/ui/view_controller.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/qt_prompt.h"
 
@@ -52,7 +51,6 @@ Prepared prepareCorvane(const StartOptions& options) {
     Prepared p;
     showSplash(options.splashMs);
     auto window = std::make_unique<MainWindow>(options.link);
-    installViewController(*window);
     bindRecorderCommands(*window);
     // Tab pages 2 and 3 wait to be shown by the commands that fill them.
     window->tabs()->setTabVisible(2, false);
