@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "corvane/display/device_list.h"
+#include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "corvane/ui/screenshot_hook.h"
@@ -52,6 +53,7 @@ Prepared prepareCorvane(const StartOptions& options) {
     showSplash(options.splashMs);
     auto window = std::make_unique<MainWindow>(options.link);
     bindRecorderCommands(*window);
+    bindHandoverCommands(*window);
     // Tab pages 2 and 3 wait to be shown by the commands that fill them.
     window->tabs()->setTabVisible(2, false);
     window->tabs()->setTabVisible(3, false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "platform/launch/launcher.h"
 #include "platform/qt/graph.h"
 #include "platform/text/text.h"
+#include "corvane/ui/startup.h"
 #include "tests/corvane/window_fixture.h"
 
 namespace {
@@ -104,6 +106,24 @@ TEST_F(HandoverWindowTest, MenuTable) {
     EXPECT_TRUE(window->runCallback("BlastwaveAssessFun"));
     EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"当前状态不能做Nalvise测试！",
                                                              "当前状态不能做Haskefor测试！"}));
+}
+
+// The program as it starts: the commands are bound, programs are looked for beside it.
+using HandoverStartTest = corvane::testing::WindowTest;
+
+TEST_F(HandoverStartTest, StartedProgramHasTheHandoverCommands) {
+    writeFile("device_congif", "0\t0\n");
+    corvane::ui::StartOptions o;
+    o.splashMs = 0;
+    o.link = corvane::testing::loopbackSettings();
+    const auto p = corvane::ui::prepareCorvane(o);
+    ASSERT_NE(p.window, nullptr);
+    EXPECT_TRUE(p.window->runCallback("BlastwaveAssessFun"));
+    EXPECT_TRUE(p.window->runCallback("VelocityPredictFun"));
+    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    EXPECT_EQ(prompts_.messages(),
+              (std::vector<std::string>{"当前状态不能做Haskefor测试！",
+                                        "找不到程序：" + folder + "/Peldrin"}));
 }
 
 }  // namespace
