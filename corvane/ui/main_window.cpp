@@ -659,6 +659,7 @@ void MainWindow::Set_X_Time() {
 }
 
 void MainWindow::displayLoadedRecord() {
+    runCallback("endViewModes");  // a new record ends band zoom, drag and double cursors
     display.workMode = 4;
     SetWorkMode(4);
     for (QCheckBox* box : channelBox_) box->setChecked(true);

@@ -13,6 +13,7 @@
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "corvane/ui/screenshot_hook.h"
+#include "corvane/ui/view_controller.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/qt_prompt.h"
 
@@ -52,6 +53,7 @@ Prepared prepareCorvane(const StartOptions& options) {
     Prepared p;
     showSplash(options.splashMs);
     auto window = std::make_unique<MainWindow>(options.link);
+    installViewController(*window);
     bindRecorderCommands(*window);
     bindHandoverCommands(*window);
     // Tab pages 2 and 3 wait to be shown by the commands that fill them.

@@ -550,6 +550,11 @@ void Graph::paintEvent(QPaintEvent*) {
     p.save();
     p.setClipRect(l.area.adjusted(0, 0, 1, 1));
     paintCursors(p, l);
+    if (gesture_ == Gesture::Zoom) {
+        p.setPen(QPen(axisColor_, 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(gestureFrom_, gestureTo_).normalized());
+    }
     p.restore();
 
     paintAxes(p, l);
@@ -718,6 +723,7 @@ void Graph::mousePressEvent(QMouseEvent* event) {
     GraphMouseEvent e = mouseEvent(event, l);
     e.button = event->button();
     emit mousePressed(e);
+    if (startGesture(event, l, e)) return;
     if (event->button() == Qt::RightButton) emit rightClicked(e.data);
     if (event->button() != Qt::LeftButton || mouseMode_ != MouseMode::Cursors || !e.inPlotArea ||
         cursors_.empty())
@@ -744,6 +750,17 @@ void Graph::mouseMoveEvent(QMouseEvent* event) {
     const Layout l = layout();
     if (dragging_ && mouseMode_ == MouseMode::Cursors && (event->buttons() & Qt::LeftButton))
         placeCursorAt(l, event->position());
+    if (gesture_ == Gesture::Zoom) {
+        gestureTo_ = event->position();
+        update();
+    } else if (gesture_ == Gesture::Pan) {
+        // The data point under the pointer at the press stays under it.
+        const QPointF d = event->position() - gestureFrom_;
+        const double dx = -d.x() / l.area.width() * (panX_[1] - panX_[0]);
+        const double dy = d.y() / l.area.height() * (panY_[1] - panY_[0]);
+        setAxisRange(Axis::X, ScaleMode::Manual, panX_[0] + dx, panX_[1] + dx);
+        setAxisRange(Axis::Y, ScaleMode::Manual, panY_[0] + dy, panY_[1] + dy);
+    }
     emit mouseMoved(mouseEvent(event, l));
 }
 
@@ -752,6 +769,18 @@ void Graph::mouseReleaseEvent(QMouseEvent* event) {
     GraphMouseEvent e = mouseEvent(event, l);
     e.button = event->button();
     int committed = 0;
+    if (gesture_ != Gesture::None && event->button() == Qt::LeftButton) {
+        const QPointF a = gestureFrom_, b = event->position();
+        // A zoom rectangle of a few pixels is taken for a slip of the hand.
+        if (gesture_ == Gesture::Zoom && std::fabs(a.x() - b.x()) >= 3 &&
+            std::fabs(a.y() - b.y()) >= 3) {
+            const QPointF da = l.toData(a), db = l.toData(b);
+            setAxisRange(Axis::X, ScaleMode::Manual, da.x(), db.x());
+            setAxisRange(Axis::Y, ScaleMode::Manual, da.y(), db.y());
+        }
+        gesture_ = Gesture::None;
+        update();
+    }
     if (dragging_ && event->button() == Qt::LeftButton) {
         if (mouseMode_ == MouseMode::Cursors) {
             placeCursorAt(l, event->position());
@@ -766,6 +795,34 @@ void Graph::mouseReleaseEvent(QMouseEvent* event) {
 void Graph::setMouseMode(MouseMode mode) {
     mouseMode_ = mode;
     dragging_ = 0;
+    gesture_ = Gesture::None;
+}
+
+void Graph::setZoomPanEnabled(bool enabled) {
+    zoomPan_ = enabled;
+    gesture_ = Gesture::None;
+}
+
+bool Graph::startGesture(QMouseEvent* event, const Layout& l, const GraphMouseEvent& e) {
+    if (!zoomPan_ || mouseMode_ != MouseMode::Cursors || !e.inPlotArea ||
+        !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    if (event->button() == Qt::RightButton) {
+        const QPointF c = e.data;
+        setAxisRange(Axis::X, ScaleMode::Manual, c.x() - 2 * (c.x() - l.xs.min),
+                     c.x() + 2 * (l.xs.max - c.x()));
+        setAxisRange(Axis::Y, ScaleMode::Manual, c.y() - 2 * (c.y() - l.ys.min),
+                     c.y() + 2 * (l.ys.max - c.y()));
+        return true;
+    }
+    if (event->button() != Qt::LeftButton) return false;
+    gesture_ = (event->modifiers() & Qt::ShiftModifier) ? Gesture::Pan : Gesture::Zoom;
+    gestureFrom_ = gestureTo_ = event->position();
+    panX_[0] = l.xs.min;
+    panX_[1] = l.xs.max;
+    panY_[0] = l.ys.min;
+    panY_[1] = l.ys.max;
+    return true;
 }
 
 // ---- Pictures ----------------------------------------------------------------------------------

@@ -168,6 +168,12 @@ public:
     QPointF toPixel(QPointF data) const;
     void setMouseMode(MouseMode mode);
     MouseMode mouseMode() const { return mouseMode_; }
+    // The user's own zoom and pan in Cursors mode (off by default), inside the plot area:
+    // ctrl + left drag zooms both axes to the dragged rectangle, ctrl + right click zooms both
+    // axes out by two about the pointer, ctrl + shift + left drag moves the view with the
+    // pointer. The axes become manual; the cursors stay where they are.
+    void setZoomPanEnabled(bool enabled);
+    bool zoomPanEnabled() const { return zoomPan_; }
 
     // ---- Pictures --------------------------------------------------------------------------------
     QImage image();  // the widget as drawn (QWidget::grab)
@@ -261,6 +267,13 @@ private:
     PlotHandle snapPlot_ = 0;
     MouseMode mouseMode_ = MouseMode::Cursors;
     int dragging_ = 0;  // the cursor being placed by the user, 0 none
+    // The user's zoom rectangle or pan in progress.
+    enum class Gesture { None, Zoom, Pan };
+    bool zoomPan_ = false;
+    Gesture gesture_ = Gesture::None;
+    QPointF gestureFrom_, gestureTo_;
+    double panX_[2] = {0, 0}, panY_[2] = {0, 0};  // ranges at the pan's press
+    bool startGesture(QMouseEvent* event, const Layout& l, const GraphMouseEvent& e);
 };
 
 }  // namespace graph

@@ -1,0 +1,310 @@
+#include "corvane/ui/view_controller.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "corvane/ui/main_window.h"
+#include "platform/prompt/prompt.h"
+#include "platform/qt/graph.h"
+
+namespace corvane::ui {
+
+namespace {
+
+using display::AxisScale;
+using display::AxisSpan;
+
+graph::ScaleMode toScale(AxisScale s) {
+    return s == AxisScale::Manual ? graph::ScaleMode::Manual : graph::ScaleMode::Auto;
+}
+AxisSpan toSpan(const graph::AxisRange& r) {
+    return {r.mode == graph::ScaleMode::Manual ? AxisScale::Manual : AxisScale::Auto, r.min, r.max};
+}
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Readout controls: time 46, amplitude 45, channel 47.
+constexpr int kTimeReadout = 46, kAmplitudeReadout = 45, kChannelReadout = 47;
+
+display::PointerEvent::Button toButton(Qt::MouseButton b) {
+    using B = display::PointerEvent::Button;
+    return b == Qt::LeftButton ? B::Left : b == Qt::RightButton ? B::Right : b == Qt::NoButton ? B::None : B::Other;
+}
+
+}  // namespace
+
+// ---- Adapters ----------------------------------------------------------------------------------
+
+class ViewController::GraphView : public display::ViewGraph {
+public:
+    explicit GraphView(graph::Graph* g) : g_(g) {}
+    AxisSpan xAxis() const override { return toSpan(g_->axisRange(graph::Axis::X)); }
+    AxisSpan yAxis() const override { return toSpan(g_->axisRange(graph::Axis::Y)); }
+    void setAxes(const AxisSpan& x, const AxisSpan& y) override {
+        g_->setAxisRange(graph::Axis::X, toScale(x.mode), x.min, x.max);
+        g_->setAxisRange(graph::Axis::Y, toScale(y.mode), y.min, y.max);
+    }
+    double cursorX() const override { return g_->cursorPosition(1).x(); }
+    double cursorY() const override { return g_->cursorPosition(1).y(); }
+
+private:
+    graph::Graph* g_;
+};
+
+class ViewController::Host : public display::MainViewHost {
+public:
+    explicit Host(MainWindow& w) : w_(w) {}
+    display::RecordExtent extent() const override {
+        const auto& h = w_.record.file_head;
+        return {h.start, h.samples, h.rate};
+    }
+    void Set_Graph() override { w_.Set_Graph(); }
+    void setScrollMinimum(int v) override { w_.timeScrollBar()->setMinimum(v); }
+    void setScrollMaximum(int v) override { w_.timeScrollBar()->setMaximum(v); }
+    void setScrollValue(int v) override { w_.timeScrollBar()->setValue(v); }
+    void message(const char* text) override { prompt::message("提示", text); }
+
+private:
+    MainWindow& w_;
+};
+
+class ViewController::Surface : public display::ModeSurface {
+public:
+    explicit Surface(ViewController& c) : c_(c) {}
+    display::PlotArea plotArea() const override {
+        const QRect a = c_.modeGraph()->plotArea();
+        return {double(a.left()), double(a.width())};
+    }
+    void showBand(double t1, double t2, double yTop, double yBottom) override {
+        hideBand();
+        band_ = c_.modeGraph()->plotRectangle(t1, yTop, t2, yBottom, QColor(0x00, 0x00, 0xFF),
+                                              Qt::transparent);
+    }
+    void hideBand() override {
+        if (band_) c_.modeGraph()->deletePlot(band_);
+        band_ = 0;
+    }
+    void setGrabbing(bool grabbing) override {
+        if (grabbing)
+            c_.modeGraph()->setCursor(Qt::ClosedHandCursor);
+        else
+            c_.modeGraph()->unsetCursor();
+    }
+    void modeEnded() override { c_.modeEnded(); }
+
+private:
+    ViewController& c_;
+    graph::PlotHandle band_ = 0;
+};
+
+// ---- Controller --------------------------------------------------------------------------------
+
+ViewController::ViewController(MainWindow& window) : QObject(&window), w_(window) {
+    std::array<display::ViewGraph*, 3> views{};
+    for (int g = 1; g <= 3; ++g) {
+        views_[std::size_t(g - 1)] = std::make_unique<GraphView>(w_.graph(g));
+        views[std::size_t(g - 1)] = views_[std::size_t(g - 1)].get();
+    }
+    host_ = std::make_unique<Host>(w_);
+    surface_ = std::make_unique<Surface>(*this);
+    ops_ = std::make_unique<display::MainViewOperations>(views, w_.display, *host_);
+    band_ = std::make_unique<display::BandZoomMode>(*ops_, *surface_);
+    drag_ = std::make_unique<display::DragMode>(*ops_, *surface_);
+
+    for (int g = 1; g <= 3; ++g) {
+        graph::Graph* gr = w_.graph(g);
+        gr->setZoomPanEnabled(true);
+        connect(gr, &graph::Graph::cursorCommitted, this, [this, g](int) { graphCommitted(g); });
+        connect(gr, &graph::Graph::rightClicked, this, [this, g] { graphRightClicked(g); });
+        connect(gr, &graph::Graph::mousePressed, this,
+                [this, g](const graph::GraphMouseEvent& e) { forward(g, e, 0); });
+        connect(gr, &graph::Graph::mouseMoved, this,
+                [this, g](const graph::GraphMouseEvent& e) { forward(g, e, 1); });
+        connect(gr, &graph::Graph::mouseReleased, this,
+                [this, g](const graph::GraphMouseEvent& e) { forward(g, e, 2); });
+    }
+    bindCommands();
+}
+
+ViewController::~ViewController() {
+    if (filtering_) qApp->removeEventFilter(this);
+}
+
+ViewController* installViewController(MainWindow& window) { return new ViewController(window); }
+
+void ViewController::bindCommands() {
+    const std::pair<const char*, void (ViewController::*)()> commands[] = {
+        {"XZoomUpFun", &ViewController::XZoomUpFun},
+        {"XZoomDownFun", &ViewController::XZoomDownFun},
+        {"YZoomUpFun", &ViewController::YZoomUpFun},
+        {"YZoomDownFun", &ViewController::YZoomDownFun},
+        {"RegionalEnlargeFun", &ViewController::RegionalEnlargeFun},
+        {"WaveDragFun", &ViewController::WaveDragFun},
+        {"RestoreFun", &ViewController::RestoreFun},
+        {"doubleCursorMB", &ViewController::sgb},
+        // Toolbar buttons.
+        {"X_UP", &ViewController::XZoomUpFun},
+        {"X_DOWN", &ViewController::XZoomDownFun},
+        {"Y_UP", &ViewController::YZoomUpFun},
+        {"Y_DOWN", &ViewController::YZoomDownFun},
+        {"QYFD_ALL", &ViewController::RegionalEnlargeFun},
+        {"HY_ALL", &ViewController::RestoreFun},
+        {"BXTD_ALL", &ViewController::WaveDragFun},
+        {"DOUBLE_ALL", &ViewController::sgb},
+        // Restore alone (channel boxes, the restore-display button) and the double-cursor
+        // toggle of the channel boxes.
+        {"Restore", &ViewController::Restore},
+        {"RestoreDeviceCallback", &ViewController::Restore},
+        {"sgb", &ViewController::sgb},
+        {"endViewModes", &ViewController::endViewModes},
+    };
+    for (const auto& [name, fn] : commands) w_.setCallback(name, [this, fn] { (this->*fn)(); });
+}
+
+void ViewController::XZoomUpFun() { ops_->XZoomUpFun(); }
+void ViewController::XZoomDownFun() { ops_->XZoomDownFun(); }
+void ViewController::YZoomUpFun() { ops_->YZoomUpFun(); }
+void ViewController::YZoomDownFun() { ops_->YZoomDownFun(); }
+void ViewController::RestoreFun() { ops_->RestoreFun(); }
+void ViewController::Restore() { ops_->Restore(); }
+void ViewController::RegionalEnlargeFun() { startMode(*band_); }
+void ViewController::WaveDragFun() { startMode(*drag_); }
+
+ViewController::Mode ViewController::mode() const {
+    if (active_ == band_.get()) return Mode::Band;
+    if (active_ == drag_.get()) return Mode::Drag;
+    return Mode::None;
+}
+
+graph::Graph* ViewController::modeGraph() const {
+    return active_ ? w_.graph(active_->graphNumber()) : nullptr;
+}
+
+void ViewController::startMode(display::ViewMode& mode) {
+    if (active_) active_->cancel();
+    active_ = &mode;
+    if (!mode.begin()) {
+        active_ = nullptr;
+        return;
+    }
+    modeGraph()->setMouseMode(graph::MouseMode::Events);
+    if (!filtering_) qApp->installEventFilter(this);
+    filtering_ = true;
+}
+
+void ViewController::modeEnded() {
+    if (graph::Graph* g = modeGraph()) g->setMouseMode(graph::MouseMode::Cursors);
+    active_ = nullptr;
+    if (filtering_) qApp->removeEventFilter(this);
+    filtering_ = false;
+}
+
+void ViewController::endViewModes() {
+    if (active_) active_->cancel();
+    doubleCursors_ = {};
+    w_.sgbsx = 0;
+}
+
+void ViewController::forward(int g, const graph::GraphMouseEvent& e, int kind) {
+    if (!active_ || active_->graphNumber() != g) return;
+    display::PointerEvent p;
+    p.kind = kind == 0   ? display::PointerEvent::Kind::Press
+             : kind == 1 ? display::PointerEvent::Kind::Move
+                         : display::PointerEvent::Kind::Release;
+    p.button = toButton(e.button);
+    p.leftHeld = e.buttons & Qt::LeftButton;
+    p.x = e.pixel.x();
+    p.inPlotArea = e.inPlotArea;
+    active_->handle(p);
+}
+
+bool ViewController::eventFilter(QObject* watched, QEvent* event) {
+    // A press anywhere else in the window is a press outside the selected graph's plot area.
+    const QEvent::Type t = event->type();
+    if (active_ && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick)) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != modeGraph() && widget->window() == &w_ &&
+            !QApplication::activeModalWidget()) {
+            const auto* m = static_cast<QMouseEvent*>(event);
+            display::PointerEvent p;
+            p.kind = display::PointerEvent::Kind::Press;
+            p.button = toButton(m->button());
+            p.leftHeld = m->buttons() & Qt::LeftButton;
+            p.inPlotArea = false;
+            active_->handle(p);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// ---- Cursors and readouts ------------------------------------------------------------------------
+
+void ViewController::SetLab(int width) {
+    for (int id : {kChannelReadout, kTimeReadout, kAmplitudeReadout})
+        if (QWidget* c = w_.control(id)) c->setFixedWidth(width);
+}
+
+void ViewController::graphCommitted(int g) {
+    w_.display.next = g;
+    SetLab(display::kSingleReadoutWidth);
+    const QPointF c = w_.graph(g)->cursorPosition(1);
+    const int channel = g - 1;
+    auto set = [this](int id, const std::string& text) {
+        if (auto* l = qobject_cast<QLabel*>(w_.control(id))) l->setText(qs(text));
+    };
+    set(kTimeReadout, display::timeReadout(c.x()));
+    set(kAmplitudeReadout, display::amplitudeReadout(c.y(), channel, w_.display.unit_head));
+    set(kChannelReadout, display::channelReadout(w_.display.CHName, w_.display.workMode, channel));
+    if (doubleCursors_.sgbsx == 1) {
+        showSgb();
+        if (doubleCursors_.carries(g)) SetLab(display::kDoubleReadoutWidth);
+    }
+}
+
+void ViewController::graphRightClicked(int g) { w_.display.next = g; }
+
+void ViewController::sgb() {
+    switch (display::sgbToggle(doubleCursors_, w_.display.next)) {
+    case display::DoubleCursorToggle::Off:
+        for (int g = 1; g <= 3; ++g) {
+            graph::Graph* gr = w_.graph(g);
+            gr->setCursorCount(1);
+            gr->setCursorCrossHair(1, graph::CrossHair::Short);
+            gr->setCursorMode(1, graph::CursorMode::SnapToPoint);
+        }
+        break;
+    case display::DoubleCursorToggle::On: {
+        const int g = w_.display.next;
+        graph::Graph* gr = w_.graph(g);
+        gr->setCursorCount(2);
+        gr->setCursorCrossHair(1, graph::CrossHair::Long);
+        for (int n = 1; n <= 2; ++n) {
+            gr->setCursorPointStyle(n, graph::PointStyle::EmptyCircle);
+            gr->setCursorMode(n, graph::CursorMode::SnapToPoint);
+        }
+        const display::Rgb c = display::secondCursorColor(g);
+        gr->setCursorColor(2, QColor(c.r, c.g, c.b));
+        const graph::AxisRange x = gr->axisRange(graph::Axis::X);
+        const graph::AxisRange y = gr->axisRange(graph::Axis::Y);
+        gr->setCursorPosition(2, (x.min + x.max) / 2, (y.min + y.max) / 2);
+        break;
+    }
+    case display::DoubleCursorToggle::Nothing: break;
+    }
+    w_.sgbsx = doubleCursors_.sgbsx;
+}
+
+void ViewController::showSgb() {
+    const int g = w_.display.next;
+    if (!doubleCursors_.carries(g)) return;
+    graph::Graph* gr = w_.graph(g);
+    if (gr->cursorCount() < 2) return;
+    const QPointF a = gr->cursorPosition(1), b = gr->cursorPosition(2);
+    const char code = w_.record.file_head.typeCodes[display::doubleFormatChannel(g)];
+    const display::DoubleReadout r = display::doubleCursorReadout(code, a.x(), a.y(), b.x(), b.y());
+    if (auto* l = qobject_cast<QLabel*>(w_.control(kTimeReadout))) l->setText(qs(r.time));
+    if (auto* l = qobject_cast<QLabel*>(w_.control(kAmplitudeReadout))) l->setText(qs(r.amplitude));
+}
+
+}  // namespace corvane::ui
