@@ -5,6 +5,7 @@
 // download is reported apart: on some machines first touching fresh memory costs more
 // than the transfer.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +13,6 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
-
-#include <malloc.h>
 
 #include "common/waveform_record.h"
 #include "corvane/link/binary_download.h"
@@ -70,7 +69,7 @@ RoundTrip loopbackRoundTrip(int exchanges) {
 
 struct Figures {
     RoundTrip roundTrip;
-    double firstDownloadMs = 0.0;  // the first, into memory never touched before
+    double firstDownloadMs = 0.0;   // the first, into memory never touched before
     double bestDownloadMs = 1e300;  // the best of the others
     std::int64_t packets = 0;
 };
@@ -132,8 +131,7 @@ double freshMemoryMs() {
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<double> v(5000000, 0.0);
     benchmark::DoNotOptimize(v.data());
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace
@@ -152,19 +150,22 @@ int main(int argc, char** argv) {
         const double packets = static_cast<double>(kPackets);
         const double medianBound = packets * gFigures.roundTrip.median / 1000.0;
         const double meanBound = packets * gFigures.roundTrip.mean / 1000.0;
-        std::printf("binary download, %zu rows x 4 channels in %lld packets: first %.1f ms "
-                    "(into fresh memory; 40 MB of fresh memory alone: %.1f ms), best of the "
-                    "others %.1f ms\n",
-                    kRows, static_cast<long long>(gFigures.packets), gFigures.firstDownloadMs,
-                    freshMs, gFigures.bestDownloadMs);
-        std::printf("stop-and-wait bound, median round trip: %lld x %.1f us = %.1f ms, "
-                    "ratio %.2f (goal <= 1.25)\n",
-                    static_cast<long long>(kPackets), gFigures.roundTrip.median, medianBound,
-                    gFigures.bestDownloadMs / medianBound);
-        std::printf("stop-and-wait bound, mean round trip:   %lld x %.1f us = %.1f ms, "
-                    "ratio %.2f\n",
-                    static_cast<long long>(kPackets), gFigures.roundTrip.mean, meanBound,
-                    gFigures.bestDownloadMs / meanBound);
+        std::printf(
+            "binary download, %zu rows x 4 channels in %lld packets: first %.1f ms "
+            "(into fresh memory; 40 MB of fresh memory alone: %.1f ms), best of the "
+            "others %.1f ms\n",
+            kRows, static_cast<long long>(gFigures.packets), gFigures.firstDownloadMs, freshMs,
+            gFigures.bestDownloadMs);
+        std::printf(
+            "stop-and-wait bound, median round trip: %lld x %.1f us = %.1f ms, "
+            "ratio %.2f (goal <= 1.25)\n",
+            static_cast<long long>(kPackets), gFigures.roundTrip.median, medianBound,
+            gFigures.bestDownloadMs / medianBound);
+        std::printf(
+            "stop-and-wait bound, mean round trip:   %lld x %.1f us = %.1f ms, "
+            "ratio %.2f\n",
+            static_cast<long long>(kPackets), gFigures.roundTrip.mean, meanBound,
+            gFigures.bestDownloadMs / meanBound);
     }
     return 0;
 }

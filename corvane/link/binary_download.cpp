@@ -19,12 +19,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t kRefusalMark = 9;
-constexpr std::size_t kHeadFixed = 26;   // bytes before the first channel block
+constexpr std::size_t kHeadFixed = 26;  // bytes before the first channel block
 constexpr std::size_t kBlockSize = 32;
-constexpr std::size_t kDataStart = 23;   // first data byte of a data frame
+constexpr std::size_t kDataStart = 23;    // first data byte of a data frame
 constexpr std::size_t kMaxPending = 256;  // frames kept while an acknowledgement is awaited
 constexpr std::size_t kMaxEarly = 64;     // frames kept until their turn
-constexpr int kMaxSkippedAcks = 32;      // stray acknowledgements a frame read passes over
+constexpr int kMaxSkippedAcks = 32;       // stray acknowledgements a frame read passes over
 // Rows beyond the announced sample count that the arrays still take.
 constexpr std::int64_t kSpareRows = 90;
 
@@ -62,8 +62,8 @@ HeadCheck decodeTransferHead(const void* data, std::size_t size, DeviceFileHead&
     if (size < 5 || p[0] != kTagFromRecorder) return HeadCheck::Other;
     if (p[1] != kTypeTransferHead) {
         // Data, end frames and acknowledgements of an earlier transfer are no refusal.
-        const bool transferFrame = p[1] == kTypeTransferData || p[1] == kTypeTransferEnd ||
-                                   p[1] == kTypePackState;
+        const bool transferFrame =
+            p[1] == kTypeTransferData || p[1] == kTypeTransferEnd || p[1] == kTypePackState;
         return !transferFrame && p[4] == kRefusalMark ? HeadCheck::Refusal : HeadCheck::Other;
     }
     if (!frameChecks(p, size)) return HeadCheck::Bad;
@@ -149,8 +149,7 @@ udp::ReadResult BinaryDownload::read(int waitMs, std::string_view address) {
     return link_.receive(y0_.data(), y0_.size(), waitMs, address);
 }
 
-int BinaryDownload::Vorlex_ReadFileData(int number, std::uint16_t port,
-                                        std::string_view address) {
+int BinaryDownload::Vorlex_ReadFileData(int number, std::uint16_t port, std::string_view address) {
     const auto request = FileReadRequest(number);
     if (!request || !udp::parseIPv4(address)) return 0;
     // Whatever is still queued from before belongs to no part of this download.
@@ -221,13 +220,16 @@ int BinaryDownload::Vorlex_GetFileData(TransferData& out, std::uint16_t /*port*/
         const udp::ReadResult r = read(kFrameWaitMs, address);
         if (r.status != udp::Status::Ok) return 0;
         switch (judge(y0_.data(), r.size)) {
-        case FrameKind::Data: return 1;
-        case FrameKind::End: return 2;
-        case FrameKind::Bad: return 0;
-        case FrameKind::Other:
-            // A late acknowledgement of a repeated state is no stray datagram.
-            if (!isAcknowledgement(y0_.data(), r.size) || ++acks > kMaxSkippedAcks) ++others;
-            break;
+            case FrameKind::Data:
+                return 1;
+            case FrameKind::End:
+                return 2;
+            case FrameKind::Bad:
+                return 0;
+            case FrameKind::Other:
+                // A late acknowledgement of a repeated state is no stray datagram.
+                if (!isAcknowledgement(y0_.data(), r.size) || ++acks > kMaxSkippedAcks) ++others;
+                break;
         }
     }
     return 0;
@@ -278,14 +280,18 @@ void fillFileHead(waveform::FileHead& h, const DeviceFileHead& d, std::int64_t s
 }
 
 class Download {
-public:
+  public:
     Download(RecorderLink& link, const DownloadOptions& options, DownloadReport& report)
-        : link_(link), frames_(link), options_(options), report_(report),
-          port_(link.settings().recorderPort), address_(link.IP) {}
+        : link_(link),
+          frames_(link),
+          options_(options),
+          report_(report),
+          port_(link.settings().recorderPort),
+          address_(link.IP) {}
 
     bool run(int number, waveform::WaveformRecord& record);
 
-private:
+  private:
     bool fail(const char* message) {
         report_.message = message;
         return false;
@@ -334,11 +340,17 @@ bool Download::requestHead(int number, DeviceFileHead& head) {
         }
         if (!answered) return fail(communicationFailure());
         switch (frames_.Vorlex_GetFileHead(head, port_, address_)) {
-        case HeadCheck::Ok: return true;
-        case HeadCheck::Unsupported: return fail(kMsgHeadBad);  // the same head would come again
-        case HeadCheck::Bad: lastMessage = kMsgHeadBad; break;
-        case HeadCheck::Refusal:
-        case HeadCheck::Other: lastMessage = kMsgReadFailed; break;
+            case HeadCheck::Ok:
+                return true;
+            case HeadCheck::Unsupported:
+                return fail(kMsgHeadBad);  // the same head would come again
+            case HeadCheck::Bad:
+                lastMessage = kMsgHeadBad;
+                break;
+            case HeadCheck::Refusal:
+            case HeadCheck::Other:
+                lastMessage = kMsgReadFailed;
+                break;
         }
     }
     return fail(lastMessage);
@@ -384,8 +396,9 @@ bool Download::run(int number, waveform::WaveformRecord& record) {
     const std::int64_t samples = recordSamples(head);
     channels_ = head.channels;
     capacity_ = samples + kSpareRows;
-    for (auto& channel : data_) channel.reserve(static_cast<std::size_t>(std::min<std::int64_t>(
-        capacity_, std::int64_t{1} << 20)));
+    for (auto& channel : data_)
+        channel.reserve(
+            static_cast<std::size_t>(std::min<std::int64_t>(capacity_, std::int64_t{1} << 20)));
 
     if (!sendState(kStateStart, 0, kStateTries)) return fail(communicationFailure());
 

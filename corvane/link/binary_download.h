@@ -125,14 +125,14 @@ bool isAcknowledgement(const void* data, std::size_t size);
 
 // What a download did (for the probe and for the tests).
 struct DownloadReport {
-    std::string message;           // on failure: the reason's text, else ""
-    int rounds = 0;                // request rounds used
-    std::int64_t packets = 0;      // data frames stored
-    std::int64_t repeated = 0;     // frames that came again (acknowledged, not stored)
-    std::int64_t early = 0;        // frames that came before their turn
-    std::int64_t badFrames = 0;    // frames that failed their checks
-    int interruptions = 0;         // times the resume question was asked
-    int resumptions = 0;           // ... and answered yes
+    std::string message;         // on failure: the reason's text, else ""
+    int rounds = 0;              // request rounds used
+    std::int64_t packets = 0;    // data frames stored
+    std::int64_t repeated = 0;   // frames that came again (acknowledged, not stored)
+    std::int64_t early = 0;      // frames that came before their turn
+    std::int64_t badFrames = 0;  // frames that failed their checks
+    int interruptions = 0;       // times the resume question was asked
+    int resumptions = 0;         // ... and answered yes
 };
 
 struct DownloadOptions {
@@ -146,7 +146,7 @@ struct DownloadOptions {
 
 // The frame functions of one download on a link. The caller holds the link's guard.
 class BinaryDownload {
-public:
+  public:
     explicit BinaryDownload(RecorderLink& link) : link_(link) {}
 
     // Drains, sends the FileReadRequest of number (0-9999) and waits for any reply.
@@ -165,7 +165,7 @@ public:
     // True after a write failed five times (its message was shown).
     bool writeFailed() const { return writeFailed_; }
 
-private:
+  private:
     bool write(std::string_view frame, std::uint16_t port, std::string_view address);
     udp::ReadResult read(int waitMs, std::string_view address);
 
@@ -179,7 +179,8 @@ private:
 // (file_head as the head describes it, type codes as numbers 0-9; chDoubleData with
 // samples + 90 values in each of the four channels; chDoubleData0 emptied, to be copied
 // from chDoubleData by the openers; file_headVar and the raw .bin frames untouched); on
-// failure (0) record is left as it was. Runs on the calling thread; refused at once while another thread uses the link.
+// failure (0) record is left as it was. Runs on the calling thread; refused at once
+// while another thread uses the link.
 int ReadCF(RecorderLink& link, int number, waveform::WaveformRecord& record,
            const DownloadOptions& options = {}, DownloadReport* report = nullptr);
 

@@ -20,8 +20,9 @@ std::vector<RecordingEntry> matching(const std::vector<std::string>& names,
     for (std::size_t i = 0; i < n; ++i) {
         if (take(names[i])) out.push_back({names[i], numbers[i]});
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const RecordingEntry& a, const RecordingEntry& b) { return a.name < b.name; });
+    std::stable_sort(out.begin(), out.end(), [](const RecordingEntry& a, const RecordingEntry& b) {
+        return a.name < b.name;
+    });
     return out;
 }
 
@@ -66,7 +67,8 @@ int fileNumber(std::string_view number) {
 
 std::string exportFolderOf(std::string_view chosenPath) {
     const std::size_t cut = chosenPath.find_last_of("/\\");
-    return cut == std::string_view::npos ? std::string() : std::string(chosenPath.substr(0, cut + 1));
+    return cut == std::string_view::npos ? std::string()
+                                         : std::string(chosenPath.substr(0, cut + 1));
 }
 
 void prepareDownloadedRecord(waveform::WaveformRecord& record, std::string_view instrument) {

@@ -74,8 +74,7 @@ bool openRecording(RecorderLink& link, int number, std::string_view instrument,
 
 struct ExportCallbacks {
     // Before recording index (0-based) of count starts downloading.
-    std::function<void(std::size_t index, std::size_t count, const RecordingEntry& entry)>
-        started;
+    std::function<void(std::size_t index, std::size_t count, const RecordingEntry& entry)> started;
     // Words received and the total of the recording downloading.
     std::function<void(std::int64_t done, std::int64_t total)> progress;
     // After a recording was written to path.
@@ -83,10 +82,10 @@ struct ExportCallbacks {
 };
 
 struct ExportOutcome {
-    bool complete = false;            // every recording was written
+    bool complete = false;             // every recording was written
     std::vector<std::string> written;  // the files written, in order
-    std::string failedName;           // the recording the export stopped at
-    std::string message;              // why ("" when complete)
+    std::string failedName;            // the recording the export stopped at
+    std::string message;               // why ("" when complete)
 };
 
 // Exports every recording of the list, in order, into "<folder><name>.dat" (the folder

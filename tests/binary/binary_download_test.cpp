@@ -32,8 +32,7 @@ TEST_F(BinaryTest, CleanDownloadsGiveEveryRecordingSampleBySample) {
         std::vector<unsigned char> raw;
         options.frames = &raw;
         DownloadReport report;
-        ASSERT_EQ(ReadCF(link, static_cast<int>(k), record, options, &report), 1)
-            << report.message;
+        ASSERT_EQ(ReadCF(link, static_cast<int>(k), record, options, &report), 1) << report.message;
         const waveform::FileHead& h = record.file_head;
         EXPECT_EQ(h.channelCount, r.channels);
         EXPECT_EQ(h.samples, static_cast<std::int32_t>(r.rows()));
@@ -49,7 +48,9 @@ TEST_F(BinaryTest, CleanDownloadsGiveEveryRecordingSampleBySample) {
             EXPECT_EQ(h.gain[c], used ? r.channel[c].gain : 0.0f) << c;
         }
         // Channel 3's offset is taken as sent; channel 0's arrives in millivolts.
-        if (r.channels == 4) { EXPECT_EQ(h.offset[3], r.channel[3].offset); }
+        if (r.channels == 4) {
+            EXPECT_EQ(h.offset[3], r.channel[3].offset);
+        }
         EXPECT_FLOAT_EQ(h.offset[0], r.channel[0].offset);
         expectSamples(record, r);
         EXPECT_EQ(std::string(raw.begin(), raw.end()), r.frames());
@@ -122,10 +123,18 @@ TEST_P(DataFaultTest, CompletesWithEverySampleInPlace) {
     EXPECT_EQ(record.file_head.samples, 4000);
     EXPECT_EQ(report.packets, (4000 + 88) / 89);
     const std::string name = GetParam().name;
-    if (name == "dropped" || name == "corrupted") { EXPECT_GT(report.interruptions, 0); }
-    if (name == "corrupted") { EXPECT_GT(report.badFrames, 0); }
-    if (name == "duplicated") { EXPECT_GT(report.repeated, 0); }
-    if (name == "reordered") { EXPECT_GT(report.early, 0); }
+    if (name == "dropped" || name == "corrupted") {
+        EXPECT_GT(report.interruptions, 0);
+    }
+    if (name == "corrupted") {
+        EXPECT_GT(report.badFrames, 0);
+    }
+    if (name == "duplicated") {
+        EXPECT_GT(report.repeated, 0);
+    }
+    if (name == "reordered") {
+        EXPECT_GT(report.early, 0);
+    }
     for (const auto& q : questions()) {
         EXPECT_EQ(q.title, " 提示 ");
         EXPECT_EQ(q.text, " 通信中断，是否续传？ ");
@@ -169,14 +178,14 @@ TEST_F(BinaryTest, SilenceInTheMiddleResumesAfterYes) {
     sim.setRecordings({r});
 
     class Revive : public prompt::RecordingPrompt {
-    public:
+      public:
         explicit Revive(recsim::RecorderSim& s) : sim_(s) {}
         bool confirm(const std::string& title, const std::string& text) override {
             sim_.setFaults({});
             return prompt::RecordingPrompt::confirm(title, text);
         }
 
-    private:
+      private:
         recsim::RecorderSim& sim_;
     };
     for (bool answer : {true, false}) {
@@ -258,9 +267,9 @@ TEST_F(BinaryTest, HeadsTheRecordCannotTakeAreRefused) {
         int channels;
         int rateCode;
     };
-    for (const Case& c : {Case{"8 channels", 8, 9}, Case{"5 channels", 5, 9},
-                          Case{"no channel", 0, 9}, Case{"rate code 14", 4, 14},
-                          Case{"rate code 255", 4, 255}}) {
+    for (const Case& c :
+         {Case{"8 channels", 8, 9}, Case{"5 channels", 5, 9}, Case{"no channel", 0, 9},
+          Case{"rate code 14", 4, 14}, Case{"rate code 255", 4, 255}}) {
         SCOPED_TRACE(c.what);
         recsim::SimRecording r = recsim::sineRecording("20250303030303", 500, 0);
         r.channels = c.channels;
@@ -287,6 +296,21 @@ TEST_F(BinaryTest, ThreeChannelsLeaveTheFourthZero) {
     ASSERT_EQ(ReadCF(link, 0, record), 1);
     EXPECT_EQ(record.file_head.channelCount, 3);
     expectSamples(record, r);  // checks channel 3 is all zero
+}
+
+TEST_F(BinaryTest, UnwritableRequestsSayTheLinkFailed) {
+    link.disposeChannel();
+    waveform::WaveformRecord record = sentinelRecord();
+    DownloadReport report;
+    EXPECT_EQ(ReadCF(link, 0, record, {}, &report), 0);
+    EXPECT_EQ(report.message, " 通讯失败，请检查连接 ");
+    const auto calls = answers.calls();
+    ASSERT_FALSE(calls.empty());
+    for (const auto& c : calls) {
+        EXPECT_EQ(c.title, " 提示 ");
+        EXPECT_EQ(c.text, " 通讯失败，请检查连接 ");
+    }
+    expectSentinel(record);
 }
 
 TEST_F(BinaryTest, ADownloadWhileAnotherHoldsTheLinkIsRefused) {

@@ -30,8 +30,8 @@ inline double expectedValue(const recsim::SimRecording& r, std::size_t row, int 
     const recsim::SimChannel& ch = r.channel[static_cast<std::size_t>(c)];
     // Channels 0-2 travel in millivolts and are turned back into volts.
     const float offset = c < 3 ? static_cast<float>(ch.offset * 1000.0f) / 1000.0f : ch.offset;
-    double v = static_cast<double>(ch.fullScale) * r.samples[row * 4 + static_cast<std::size_t>(c)] /
-               8388608.0;
+    double v = static_cast<double>(ch.fullScale) *
+               r.samples[row * 4 + static_cast<std::size_t>(c)] / 8388608.0;
     v = (v + offset) * static_cast<double>(ch.gain);
     if (ch.sensitivity >= 1e-7f) v = (v + ch.zeroOffset) / static_cast<double>(ch.sensitivity);
     return v;
@@ -50,8 +50,9 @@ inline void expectSamples(const waveform::WaveformRecord& got, const recsim::Sim
         for (std::size_t i = 0; i < data.size(); ++i) {
             const double want = c < r.channels && i < rows ? expectedValue(r, i, c) : 0.0;
             if (std::abs(data[i] - want) > 1e-9 * std::max(1.0, std::abs(want))) {
-                if (wrong++ < 3) ADD_FAILURE() << "channel " << c << " row " << i << ": "
-                                                << data[i] << " != " << want;
+                if (wrong++ < 3)
+                    ADD_FAILURE() << "channel " << c << " row " << i << ": " << data[i]
+                                  << " != " << want;
             }
         }
         EXPECT_EQ(wrong, 0u) << "channel " << c;
@@ -83,7 +84,7 @@ inline void expectSentinel(const waveform::WaveformRecord& r) {
 }
 
 class BinaryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(sim.start()) << sim.error();
         LinkSettings s;

@@ -1,11 +1,10 @@
 #include "corvane/link/recording_export.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
-
-#include <unistd.h>
 
 #include "binary_fixture.h"
 #include "common/waveform_file.h"
@@ -16,7 +15,7 @@ using namespace binarytest;
 namespace {
 
 class ExportTest : public BinaryTest {
-protected:
+  protected:
     void SetUp() override {
         BinaryTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -93,8 +92,8 @@ TEST_F(ExportTest, ExportsEveryRecordingBelowATreeNode) {
 }
 
 TEST_F(ExportTest, WholeTreeInNameOrder) {
-    const auto all = recordingsBelow({names[2], names[0], names[1]},
-                                     {numbers[2], numbers[0], numbers[1]}, "");
+    const auto all =
+        recordingsBelow({names[2], names[0], names[1]}, {numbers[2], numbers[0], numbers[1]}, "");
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].number, "0000");
     EXPECT_EQ(all[2].number, "0002");
@@ -138,7 +137,7 @@ TEST_F(ExportTest, OpenHandsAPreparedRecordFromTheWorker) {
                 }).get());
     ASSERT_TRUE(handed);
     const recsim::SimRecording r = sim.recordings()[0];
-    EXPECT_EQ(handed->file_head.typeCodes[3], '9');  // characters in file_head
+    EXPECT_EQ(handed->file_head.typeCodes[3], '9');   // characters in file_head
     EXPECT_EQ(handed->file_headVar.typeCodes[3], 9);  // numbers in file_headVar
     EXPECT_EQ(waveform::fieldText(handed->file_headVar.instrument), "VD5309140");
     expectSamples(*handed, r, /*withCopy=*/true);
