@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "corvane/display/window_state.h"
+#include "corvane/ui/file_commands.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 
@@ -162,6 +163,8 @@ MainWindow::MainWindow(link::LinkSettings settings, QWidget* parent)
     for (const char* name : {"Content", "association", "SaveAllFileFun", "ZoomUpFun",
                              "ZoomDownFun", "WindowTileFun", "ListFileFun"})
         setCallback(name, [] {});
+    // Opening, saving and filtering records.
+    bindFileCommands(*this);
 }
 
 MainWindow::~MainWindow() = default;

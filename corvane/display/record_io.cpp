@@ -1,0 +1,192 @@
+#include "corvane/display/record_io.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "platform/numeric/numeric.h"
+
+namespace corvane::display {
+
+namespace {
+
+using waveform::FileHead;
+using waveform::WaveformRecord;
+
+void say(const char* title, const char* text) { prompt::message(title, text); }
+
+// Samples of the shown record that every channel array holds.
+std::size_t shownSamples(const WaveformRecord& r, const std::vector<double>& a,
+                         const std::vector<double>& b) {
+    const std::size_t n = std::size_t(std::max(r.file_head.samples, 0));
+    return std::min({n, a.size(), b.size()});
+}
+
+bool sameHead(const FileHead& a, const FileHead& b) {
+    return waveform::serializeFileHead(a) == waveform::serializeFileHead(b);
+}
+
+// Whether pg_currentFileData holds the frames of the shown record: the record was opened
+// from a .bin file (its header is binSource; only the shown sample count differs) and the
+// frames are all there.
+bool framesOfShownRecord(const WaveformRecord& r, const RecordFiles& files) {
+    if (!files.binSource) return false;
+    const FileHead& src = *files.binSource;
+    FileHead shown = r.file_head;
+    shown.samples = src.samples;
+    return src.samples > 0 && sameHead(shown, src) && sameHead(r.file_headVar, src) &&
+           std::int64_t(r.pg_currentFileData.size()) >=
+               std::int64_t(src.samples) * std::int64_t(waveform::kFrameSize);
+}
+
+}  // namespace
+
+WaveformKind waveformKind(std::string_view path) {
+    if (path.size() < 3) return WaveformKind::Other;
+    const std::string_view end = path.substr(path.size() - 3);
+    if (end == "txt") return WaveformKind::Txt;
+    if (end == "dat") return WaveformKind::Dat;
+    if (end == "bin") return WaveformKind::Bin;
+    return WaveformKind::Other;
+}
+
+std::string recordNameFromPath(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    name.remove_suffix(std::min<std::size_t>(4, name.size()));
+    return std::string(name);
+}
+
+std::string fileNameLabel(std::string_view path) {
+    return "文  件  名：" + recordNameFromPath(path);
+}
+
+std::string instrumentLabel(const FileHead& head) {
+    return "仪器编号：" + waveform::fieldText(head.instrument);
+}
+
+prompt::FileRequest openRequest(const std::string& projectDir) {
+    prompt::FileRequest r;
+    r.mode = prompt::FileRequest::Mode::Open;
+    r.title = kOpenTitle;
+    r.folder = projectDir + "/data/";
+    r.defaultName = "*.txt";
+    r.filters = {"*.txt", "*.dat", "*.bin"};
+    return r;
+}
+
+prompt::FileRequest saveRequest(const std::string& projectDir, const FileHead& head) {
+    prompt::FileRequest r;
+    r.mode = prompt::FileRequest::Mode::Save;
+    r.title = kSaveTitle;
+    r.folder = projectDir + "/data/";
+    r.defaultName = waveform::fieldText(head.name) + ".txt";
+    r.filters = {"*.txt", "*.dat"};
+    return r;
+}
+
+int readWaveformHead(WaveformKind kind, const std::string& path) {
+    FileHead scratch = waveform::emptyFileHead();
+    switch (kind) {
+    case WaveformKind::Txt: return waveform::OpenFiletxtHead(path, scratch);
+    case WaveformKind::Dat:
+    case WaveformKind::Bin: return waveform::OpenFilebinHead(path, scratch);
+    case WaveformKind::Other: break;
+    }
+    return -1;
+}
+
+int loadWaveformFile(WaveformKind kind, const std::string& path, WaveformRecord& record,
+                     RecordFiles& files, const std::array<double, 3>& scale) {
+    int r = -1;
+    switch (kind) {
+    case WaveformKind::Txt: r = waveform::loadTxtRecord(path, record, scale); break;
+    case WaveformKind::Dat: r = waveform::loadDatRecord(path, record); break;
+    case WaveformKind::Bin: r = waveform::loadBinRecord(path, record); break;
+    case WaveformKind::Other: break;
+    }
+    if (r != 0) return -1;
+    files.filterJud = 0;
+    if (kind == WaveformKind::Bin)
+        files.binSource = record.file_headVar;
+    else
+        files.binSource.reset();
+    return 0;
+}
+
+SaveCheck checkSave(const std::string& path, const WaveformRecord& record,
+                    const RecordFiles& files) {
+    const WaveformKind kind = waveformKind(path);
+    if (kind == WaveformKind::Other) {
+        say(kSaveTypeTitle, kMsgSaveType);
+        return SaveCheck::WrongType;
+    }
+    if (record.file_head.samples <= 0) return SaveCheck::NoRecord;
+    if (kind == WaveformKind::Bin && !framesOfShownRecord(record, files)) {
+        say(waveform::kMessageTitle, kMsgBinNoFrames);
+        return SaveCheck::NoFrames;
+    }
+    return SaveCheck::Ok;
+}
+
+int writeWaveformFile(const std::string& path, const WaveformRecord& record,
+                      const RecordFiles& files) {
+    switch (waveformKind(path)) {
+    case WaveformKind::Txt: return waveform::SaveFiletxt(path, record.file_head, record.chDoubleData);
+    case WaveformKind::Dat: return waveform::SaveFiledat(path, record.file_head, record.chDoubleData);
+    case WaveformKind::Bin: {
+        if (!framesOfShownRecord(record, files)) return -1;
+        // The whole file goes back: the header with every frame, not the 95 % shown.
+        FileHead head = record.file_head;
+        head.samples = files.binSource->samples;
+        const std::size_t bytes = std::size_t(head.samples) * waveform::kFrameSize;
+        return waveform::SaveFilebin(
+            path, head, std::span<const unsigned char>(record.pg_currentFileData.data(), bytes));
+    }
+    case WaveformKind::Other: break;
+    }
+    return -1;
+}
+
+FilterResult applyBandPass(WaveformRecord& record, RecordFiles& files) {
+    if (record.file_head.samples <= 0) return FilterResult::NoRecord;
+    const double rate = record.file_head.rate;
+    if (numeric::checkBandPass(rate, kFilterLow, kFilterHigh, kFilterOrder) != numeric::Err::None) {
+        say(waveform::kMessageTitle, kMsgFilterRate);
+        return FilterResult::RateRefused;
+    }
+    // One channel at a time (a 200 MiB record has 13 million samples a channel); a failure
+    // puts the unfiltered samples back.
+    try {
+        std::vector<double> y;
+        for (int c = 0; c < waveform::kMaxChannels; ++c) {
+            const auto& x0 = record.chDoubleData0[std::size_t(c)];
+            auto& x = record.chDoubleData[std::size_t(c)];
+            const std::size_t n = shownSamples(record, x0, x);
+            if (numeric::Bw_BPF(std::span<const double>(x0.data(), n), rate, kFilterLow,
+                                kFilterHigh, kFilterOrder, y) != numeric::Err::None)
+                throw std::bad_alloc();
+            std::copy(y.begin(), y.end(), x.begin());
+        }
+    } catch (const std::bad_alloc&) {
+        removeBandPass(record, files);
+        say(waveform::kMessageTitle, waveform::kMsgNoMemory);
+        return FilterResult::NoMemory;
+    }
+    files.filterJud = 1;
+    return FilterResult::Applied;
+}
+
+void removeBandPass(WaveformRecord& record, RecordFiles& files) {
+    for (int c = 0; c < waveform::kMaxChannels; ++c) {
+        const auto& x0 = record.chDoubleData0[std::size_t(c)];
+        auto& x = record.chDoubleData[std::size_t(c)];
+        const std::size_t n = shownSamples(record, x0, x);
+        std::copy(x0.begin(), x0.begin() + std::ptrdiff_t(n), x.begin());
+    }
+    files.filterJud = 0;
+}
+
+}  // namespace corvane::display
