@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "corvane/ui/graph_view.h"
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
@@ -13,15 +14,6 @@ namespace corvane::ui {
 
 namespace {
 
-using display::AxisScale;
-using display::AxisSpan;
-
-graph::ScaleMode toScale(AxisScale s) {
-    return s == AxisScale::Manual ? graph::ScaleMode::Manual : graph::ScaleMode::Auto;
-}
-AxisSpan toSpan(const graph::AxisRange& r) {
-    return {r.mode == graph::ScaleMode::Manual ? AxisScale::Manual : AxisScale::Auto, r.min, r.max};
-}
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Readout controls: time 46, amplitude 45, channel 47.
@@ -35,22 +27,6 @@ display::PointerEvent::Button toButton(Qt::MouseButton b) {
 }  // namespace
 
 // ---- Adapters ----------------------------------------------------------------------------------
-
-class ViewController::GraphView : public display::ViewGraph {
-public:
-    explicit GraphView(graph::Graph* g) : g_(g) {}
-    AxisSpan xAxis() const override { return toSpan(g_->axisRange(graph::Axis::X)); }
-    AxisSpan yAxis() const override { return toSpan(g_->axisRange(graph::Axis::Y)); }
-    void setAxes(const AxisSpan& x, const AxisSpan& y) override {
-        g_->setAxisRange(graph::Axis::X, toScale(x.mode), x.min, x.max);
-        g_->setAxisRange(graph::Axis::Y, toScale(y.mode), y.min, y.max);
-    }
-    double cursorX() const override { return g_->cursorPosition(1).x(); }
-    double cursorY() const override { return g_->cursorPosition(1).y(); }
-
-private:
-    graph::Graph* g_;
-};
 
 class ViewController::Host : public display::MainViewHost {
 public:

@@ -24,6 +24,7 @@ struct GraphMouseEvent;
 namespace corvane::ui {
 
 class MainWindow;
+class GraphView;
 
 class ViewController : public QObject {
     Q_OBJECT
@@ -63,7 +64,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class GraphView;
     class Host;
     class Surface;
 
