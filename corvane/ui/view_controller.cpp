@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QThread>
 
 #include "corvane/ui/graph_view.h"
 #include "corvane/ui/main_window.h"
@@ -142,8 +143,30 @@ void ViewController::XZoomUpFun() { ops_->XZoomUpFun(); }
 void ViewController::XZoomDownFun() { ops_->XZoomDownFun(); }
 void ViewController::YZoomUpFun() { ops_->YZoomUpFun(); }
 void ViewController::YZoomDownFun() { ops_->YZoomDownFun(); }
-void ViewController::RestoreFun() { ops_->RestoreFun(); }
-void ViewController::Restore() { ops_->Restore(); }
+// A record-opening worker restores the graphs too: its calls are queued to the window's thread
+// with the selection they were made for.
+bool ViewController::queuedFromWorker(void (ViewController::*routine)()) {
+    if (QThread::currentThread() == thread()) return false;
+    const int next = w_.display.next;
+    QMetaObject::invokeMethod(
+        this,
+        [this, routine, next] {
+            const int now = w_.display.next;
+            w_.display.next = next;
+            (this->*routine)();
+            w_.display.next = now;
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void ViewController::RestoreFun() {
+    if (!queuedFromWorker(&ViewController::RestoreFun)) ops_->RestoreFun();
+}
+
+void ViewController::Restore() {
+    if (!queuedFromWorker(&ViewController::Restore)) ops_->Restore();
+}
 void ViewController::RegionalEnlargeFun() { startMode(*band_); }
 void ViewController::WaveDragFun() { startMode(*drag_); }
 

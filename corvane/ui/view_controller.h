@@ -42,6 +42,8 @@ public:
     void YZoomDownFun();
     void RegionalEnlargeFun();  // starts the band-zoom mode
     void WaveDragFun();         // starts the drag mode
+    // RestoreFun and Restore may also be called from a worker thread: they then run on the
+    // window's thread, for the `next` of the call.
     void RestoreFun();
     void Restore();  // without the after-step
 
@@ -68,6 +70,7 @@ private:
     class Surface;
 
     void bindCommands();
+    bool queuedFromWorker(void (ViewController::*routine)());
     void startMode(display::ViewMode& mode);
     void modeEnded();
     void forward(int g, const graph::GraphMouseEvent& e, int kind);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <thread>
 
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/view_controller.h"
@@ -265,6 +266,30 @@ TEST_F(ViewWindowTest, ARecordLoadEndsTheModeAndTheDoubleCursors) {
         EXPECT_EQ(g(n)->cursorCount(), 1);
         EXPECT_EQ(g(n)->mouseMode(), graph::MouseMode::Cursors);
     }
+    EXPECT_EQ(w->display.next, 0);
+}
+
+TEST_F(ViewWindowTest, RestoreFromAWorkerRunsOnTheWindowsThread) {
+    for (int n = 1; n <= 3; ++n)
+        g(n)->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -50.0, 50.0);
+    w->timeScrollBar()->setValue(0);
+    std::thread worker([&] {
+        w->display.next = 2;
+        w->runCallback("RestoreFun");
+        w->display.next = 0;
+    });
+    worker.join();
+    EXPECT_DOUBLE_EQ(g(1)->axisRange(graph::Axis::Y).max, 50.0);
+    QCoreApplication::processEvents();
+    // Channel 2 (graph Z) reaches the largest magnitude, 3.0 at most.
+    const double top = g(3)->axisRange(graph::Axis::Y).max;
+    EXPECT_GT(top, 1.1 * 2.5);
+    EXPECT_LE(top, 1.1 * 3.0);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(g(n)->axisRange(graph::Axis::X).mode, graph::ScaleMode::Auto);
+        EXPECT_DOUBLE_EQ(g(n)->axisRange(graph::Axis::Y).max, top);
+    }
+    EXPECT_EQ(w->timeScrollBar()->value(), kStart);
     EXPECT_EQ(w->display.next, 0);
 }
 
