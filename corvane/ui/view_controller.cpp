@@ -105,7 +105,7 @@ ViewController::ViewController(MainWindow& window) : QObject(&window), w_(window
 }
 
 ViewController::~ViewController() {
-    if (filtering_) qApp->removeEventFilter(this);
+    if (filtering_ && qApp) qApp->removeEventFilter(this);
 }
 
 ViewController* installViewController(MainWindow& window) { return new ViewController(window); }
