@@ -153,21 +153,27 @@ struct PlanDeleter {
 };
 using PlanPtr = std::shared_ptr<fftw_plan_s>;
 
+// FFTW runs a split plan on new arrays only when they are aligned as the planning arrays
+// and the imaginary parts lie at the same distance from the real parts; another distance
+// makes the plan write outside the arrays.
 struct PlanKey {
     std::size_t n;
     int inAlign, reAlign, imAlign;
+    std::uintptr_t imFromRe;  // address of im less that of re (modulo 2^64)
     bool operator==(const PlanKey&) const = default;
 };
 
 class PlanCache {
 public:
     // A plan for the out-of-place transform of n reals into n/2 + 1 real and imaginary parts,
-    // usable with any arrays aligned as these (which planning does not touch).
+    // usable with any arrays aligned and spaced as these (which planning does not touch).
     PlanPtr get(std::size_t n, const double* in, double* re, double* im)
     {
         double* input = const_cast<double*>(in);  // FFTW_PRESERVE_INPUT: never written
+        const std::uintptr_t imFromRe =
+            reinterpret_cast<std::uintptr_t>(im) - reinterpret_cast<std::uintptr_t>(re);
         const PlanKey key{n, fftw_alignment_of(input), fftw_alignment_of(re),
-                          fftw_alignment_of(im)};
+                          fftw_alignment_of(im), imFromRe};
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (std::size_t i = 0; i < entries_.size(); ++i) {

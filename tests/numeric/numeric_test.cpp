@@ -373,6 +373,31 @@ TEST(Spectrum, ConcurrentCallsAgreeWithSerialOnes)
         EXPECT_EQ(m, 0);
 }
 
+// A kept plan is used again only for outputs placed as those it was made for: outputs at
+// other distances from each other get the same results (and nothing beyond them is written).
+TEST(Spectrum, OutputsAnywhereInMemoryGiveTheSameResults)
+{
+    for (std::size_t n : {270u, 1000u, 4097u}) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = std::sin(0.21 * i) * 3 + static_cast<double>(i % 5);
+        std::vector<double> wantAmp, wantPhase;
+        double df;
+        ASSERT_EQ(numeric::AmpPhaseSpectrum(x, 0.01, false, wantAmp, wantPhase, df), Err::None);
+        for (std::size_t k = 0; k < 24; ++k) {
+            // The capacities fix where the outputs lie; the gap moves them apart.
+            std::vector<double> amp, phase;
+            amp.reserve(n / 2 + 1 + k);
+            std::vector<double> gap(k * 37 + 1, -1.0);
+            phase.reserve(n / 2 + 1 + 3 * k);
+            ASSERT_EQ(numeric::AmpPhaseSpectrum(x, 0.01, false, amp, phase, df), Err::None);
+            EXPECT_EQ(amp, wantAmp) << n << " " << k;
+            EXPECT_EQ(phase, wantPhase) << n << " " << k;
+            EXPECT_EQ(std::count(gap.begin(), gap.end(), -1.0), std::ptrdiff_t(gap.size()));
+        }
+    }
+}
+
 // Only one long transform's plan is kept: alternating long lengths plan again each time.
 TEST(Spectrum, AlternatingLongLengthsGiveTheSameResults)
 {
