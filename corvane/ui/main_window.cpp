@@ -167,7 +167,8 @@ MainWindow::MainWindow(link::LinkSettings settings, QWidget* parent)
     bindFileCommands(*this);
 }
 
-MainWindow::~MainWindow() = default;
+// A worker still downloading uses the link: it ends before the window's state goes.
+MainWindow::~MainWindow() { runCallback("waitForWorkers"); }
 
 bool MainWindow::onUiThread() const { return QThread::currentThread() == thread(); }
 

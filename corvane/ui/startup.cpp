@@ -12,6 +12,7 @@
 #include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
+#include "corvane/ui/recording_open.h"
 #include "corvane/ui/screenshot_hook.h"
 #include "corvane/ui/view_controller.h"
 #include "platform/prompt/prompt.h"
@@ -54,7 +55,7 @@ Prepared prepareCorvane(const StartOptions& options) {
     showSplash(options.splashMs);
     auto window = std::make_unique<MainWindow>(options.link);
     installViewController(*window);
-    bindRecorderCommands(*window);
+    bindRecordingOpeners(*window, *bindRecorderCommands(*window));
     bindHandoverCommands(*window);
     // Tab pages 2 and 3 wait to be shown by the commands that fill them.
     window->tabs()->setTabVisible(2, false);

@@ -1,0 +1,343 @@
+#include "corvane/ui/recording_open.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QThread>
+#include <QTreeWidget>
+#include <chrono>
+
+#include "corvane/ui/file_commands.h"
+#include "corvane/ui/main_window.h"
+#include "corvane/ui/recorder_panels.h"
+#include "platform/prompt/prompt.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr const char* kTitle = "提示";
+constexpr int kValueRole = Qt::UserRole;
+
+// Main-panel controls.
+constexpr int kDownloadBar = 23;  // the recording downloading
+constexpr int kFileBar = 24;      // the recordings of an export
+constexpr int kFilterButton = 15;
+constexpr int kFileNameLabel = 43;
+constexpr int kInstrumentLabel = 44;
+constexpr int kInstrumentNameLabel = 48;
+constexpr int kBarSteps = 1000;
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+void setLabel(MainWindow& window, int id, const std::string& text) {
+    if (auto* l = qobject_cast<QLabel*>(window.control(id))) l->setText(qs(text));
+}
+
+}  // namespace
+
+RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
+    : QObject(&window), window_(window), panels_(panels) {
+    setObjectName(QStringLiteral("recordingOpeners"));
+    window.setCallback("ListFileCallbackFun", [this] { ListFileCallbackFun(); });
+    window.setCallback("Open_device_file", [this] { ListFileCallbackFun(); });
+    window.setCallback("TreeFileCallbackFun", [this] { TreeFileCallbackFun(); });
+    window.setCallback("Save_All_device_file", [this] { Save_All_device_file(); });
+    window.setCallback("Save_All_device_file_menu", [this] { Save_All_device_file(); });
+    // The window calls this before its state goes: a worker still downloading uses the
+    // link, so it is waited for, and what it queued is no longer shown.
+    window.setCallback("waitForWorkers", [this] {
+        closing_ = true;
+        joinWorker();
+    });
+
+    auto* list = qobject_cast<QListWidget*>(window.tabPageControl(1, 3));
+    auto* tree = qobject_cast<QTreeWidget*>(window.tabPageControl(1, 4));
+    // A commit (double click or Enter) on a row or an item opens it.
+    connect(list, &QListWidget::itemActivated, this, [this, list](QListWidgetItem* item) {
+        list->setCurrentItem(item);
+        window_.runCallback("ListFileCallbackFun");
+    });
+    connect(tree, &QTreeWidget::itemActivated, this, [this, tree](QTreeWidgetItem* item) {
+        tree->setCurrentItem(item);
+        window_.runCallback("TreeFileCallbackFun");
+    });
+    // The tree's context menu: the item under the mouse is selected, and its recordings
+    // can be exported.
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QTreeWidget::customContextMenuRequested, this, [this, tree](QPoint at) {
+        QTreeWidgetItem* item = tree->itemAt(at);
+        if (!item) return;
+        tree->setCurrentItem(item);
+        QMenu menu(tree);
+        menu.setObjectName(QStringLiteral("treeMenu"));
+        menu.addAction(QStringLiteral("全部导出"), this,
+                       [this] { window_.runCallback("Save_All_device_file_menu"); });
+        menu.exec(tree->viewport()->mapToGlobal(at));
+    });
+    for (int id : {kDownloadBar, kFileBar})
+        if (auto* bar = qobject_cast<QProgressBar*>(window.control(id)))
+            bar->setRange(0, kBarSteps);
+}
+
+RecordingOpeners::~RecordingOpeners() {
+    closing_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+// ---- Helpers ------------------------------------------------------------------------------
+
+bool RecordingOpeners::refuseWhileBusy() const {
+    if (!busy_) return false;
+    prompt::message(kTitle, kMsgBusyReading);
+    return true;
+}
+
+void RecordingOpeners::setBar(int control, int value, int maximum) {
+    if (auto* bar = qobject_cast<QProgressBar*>(window_.control(control))) {
+        bar->setRange(0, maximum);
+        bar->setValue(value);
+    }
+}
+
+void RecordingOpeners::showBar(int control, bool visible) {
+    if (QWidget* w = window_.control(control)) w->setVisible(visible);
+}
+
+void RecordingOpeners::post(std::function<void()> f) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, f = std::move(f)] {
+            if (!closing_) f();
+        },
+        Qt::QueuedConnection);
+}
+
+std::function<void(std::int64_t, std::int64_t)> RecordingOpeners::queuedProgress(int control) {
+    auto last = std::make_shared<int>(-1);
+    return [this, control, last](std::int64_t done, std::int64_t total) {
+        const int value =
+            total > 0 ? int(std::min<std::int64_t>(done, total) * kBarSteps / total) : 0;
+        if (value == *last) return;
+        *last = value;
+        post([this, control, value] { setBar(control, value, kBarSteps); });
+    };
+}
+
+void RecordingOpeners::startWorker(std::function<void()> job) {
+    if (worker_.joinable()) worker_.join();  // the previous worker has ended
+    workerRunning_ = true;
+    worker_ = std::thread([this, job = std::move(job)] {
+        job();
+        workerRunning_ = false;
+    });
+}
+
+void RecordingOpeners::joinWorker() {
+    if (!worker_.joinable()) return;
+    // The window stays served: a question the worker asks is answered on this thread.
+    while (workerRunning_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker_.join();
+}
+
+void RecordingOpeners::waitForWorker() {
+    if (!worker_.joinable()) return;
+    joinWorker();
+    // What the worker queued before it ended.
+    QCoreApplication::processEvents();
+}
+
+void RecordingOpeners::endWorker() {
+    busy_ = false;
+    emit workerEnded();
+}
+
+// ---- Record loading -----------------------------------------------------------------------
+
+void RecordingOpeners::showDownloaded(const std::shared_ptr<waveform::WaveformRecord>& downloaded,
+                                      const std::string& name) {
+    link::adoptDownloadedRecord(window_.record, *downloaded);
+    // The download leaves the overlay off and the filter off.
+    window_.overlaySwitch()->setChecked(false);
+    window_.runCallback("CloseAnalysisWindows");
+    if (auto* files = window_.findChild<FileCommands*>(QStringLiteral("fileCommands"))) {
+        files->files.filterJud = 0;
+        files->files.binSource.reset();  // the shown record comes from no .bin file
+    }
+    if (auto* b = qobject_cast<QPushButton*>(window_.control(kFilterButton)))
+        b->setText(QStringLiteral("滤 波"));
+    // Unit rows, cursors, channel boxes, features, plots, peaks, zero lines, RestoreFun,
+    // no graph selected, the automatic window, tab page 1, the popup closed, state 0.
+    window_.displayLoadedRecord();
+    setLabel(window_, kInstrumentNameLabel, kInstrumentNameText);
+    setLabel(window_, kInstrumentLabel,
+             "仪器编号：" + waveform::fieldText(window_.record.file_head.instrument));
+    setLabel(window_, kFileNameLabel, "文  件  名：" + name);
+}
+
+// ---- Open from the list (user-interface thread) --------------------------------------------
+
+bool RecordingOpeners::ListFileCallbackFun() {
+    auto* list = qobject_cast<QListWidget*>(window_.tabPageControl(1, 3));
+    const QListWidgetItem* item = list ? list->currentItem() : nullptr;
+    if (!item) return false;
+    if (refuseWhileBusy()) return false;
+    const int index = item->data(kValueRole).toInt();
+    if (!panels_.lists.validIndex(index)) return false;
+    fileIndex = index;
+    const std::string name = panels_.lists.timeListArray[std::size_t(index)];
+
+    busy_ = true;
+    window_.showProgress(QString::fromUtf8(kTextReading));
+    std::shared_ptr<waveform::WaveformRecord> downloaded;
+    link::OpenCallbacks callbacks;
+    callbacks.progress = [this](std::int64_t done, std::int64_t total) {
+        setBar(kDownloadBar, total > 0 ? int(std::min(done, total) * kBarSteps / total) : 0,
+               kBarSteps);
+    };
+    callbacks.recordReady = [&downloaded](std::shared_ptr<waveform::WaveformRecord> r) {
+        downloaded = std::move(r);
+    };
+    // Indexes the four-digit request cannot name fail like any other download.
+    const bool opened = link::openRecording(window_.link, fileIndex, window_.link.names, callbacks);
+    busy_ = false;
+    if (!opened || !downloaded) {
+        // "文件读取失败！" was shown; the record shown before stays. The popup goes too:
+        // it has no button of its own and would leave the window blocked.
+        showBar(kDownloadBar, false);
+        window_.centralWidget()->setEnabled(true);
+        window_.FileProFun();
+        return false;
+    }
+    if (QDialog* popup = window_.progressPanelHandle())
+        if (auto* text = popup->findChild<QLabel*>(QStringLiteral("progressText")))
+            text->setText(QString::fromUtf8(kTextReadDone));
+    showDownloaded(downloaded, name);
+    return true;
+}
+
+// ---- Open from the tree (worker) ----------------------------------------------------------
+
+bool RecordingOpeners::TreeFileCallbackFun() {
+    auto* tree = qobject_cast<QTreeWidget*>(window_.tabPageControl(1, 4));
+    const QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
+    if (!item) return false;
+    if (refuseWhileBusy()) return false;
+    const std::string value = item->data(0, kValueRole).toString().toStdString();
+    const link::FileTree fileTree = link::sortedFileTree(panels_.lists);
+    const std::vector<link::RecordingEntry> found =
+        link::recordingNamed(fileTree.names, fileTree.numbers, value);
+    // A year, month or day item opens nothing, and the window stays as it is.
+    if (found.empty()) return false;
+    const link::RecordingEntry entry = found.front();
+    fileIndex = link::fileNumber(entry.number);
+    const int number = fileIndex;
+    const std::string instrument = window_.link.names;
+
+    // Dimmed before the worker is scheduled, so nothing can start a second download.
+    busy_ = true;
+    window_.state_machine(2);
+    setBar(kDownloadBar, 0, kBarSteps);
+    showBar(kDownloadBar, true);
+    startWorker([this, number, instrument, entry] {
+        link::OpenCallbacks callbacks;
+        callbacks.progress = queuedProgress(kDownloadBar);
+        callbacks.recordReady = [this, entry](std::shared_ptr<waveform::WaveformRecord> r) {
+            post([this, r, entry] {
+                showDownloaded(r, entry.name);
+                showBar(kDownloadBar, false);
+                window_.state_machine(3);
+                window_.tabs()->setCurrentIndex(1);
+                endWorker();
+            });
+        };
+        if (number < 0 || !link::openRecording(window_.link, number, instrument, callbacks)) {
+            if (number < 0) prompt::message(kTitle, link::kMsgReadFailed);
+            post([this] {
+                showBar(kDownloadBar, false);
+                window_.state_machine(3);
+                endWorker();
+            });
+        }
+    });
+    return true;
+}
+
+// ---- Export below a tree node (worker) -----------------------------------------------------
+
+bool RecordingOpeners::Save_All_device_file() {
+    if (refuseWhileBusy()) return false;
+    auto* tree = qobject_cast<QTreeWidget*>(window_.tabPageControl(1, 4));
+    const QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
+    const std::string prefix =
+        item ? item->data(0, kValueRole).toString().toStdString() : std::string();
+    const link::FileTree fileTree = link::sortedFileTree(panels_.lists);
+    const std::vector<link::RecordingEntry> entries =
+        link::recordingsBelow(fileTree.names, fileTree.numbers, prefix);
+    if (entries.empty()) return false;
+
+    busy_ = true;  // no second command while the dialog is open
+    prompt::FileRequest request;
+    request.mode = prompt::FileRequest::Mode::Save;
+    request.title = kExportTitle;
+    request.defaultName = ".dat";
+    request.filters = {"*.dat"};
+    const prompt::FileChoice choice = prompt::chooseFile(request);
+    if (!choice) {
+        busy_ = false;
+        return false;
+    }
+    all_save_path = link::exportFolderOf(choice.path);
+    const std::string folder = all_save_path;
+    const std::string instrument = window_.link.names;
+
+    // The channel's draining callback would take frames meant for the export; it stays
+    // off until the channel is created anew.
+    window_.link.callbackInstalled = false;
+    window_.state_machine(2);
+    setBar(kDownloadBar, 0, kBarSteps);
+    setBar(kFileBar, 0, int(entries.size()));
+    showBar(kDownloadBar, true);
+    showBar(kFileBar, true);
+    startWorker([this, entries, folder, instrument] {
+        link::ExportCallbacks callbacks;
+        callbacks.progress = queuedProgress(kDownloadBar);
+        const int count = int(entries.size());
+        callbacks.started = [this](std::size_t, std::size_t, const link::RecordingEntry&) {
+            post([this] { setBar(kDownloadBar, 0, kBarSteps); });
+        };
+        callbacks.saved = [this, count](std::size_t index, const std::string&) {
+            post([this, index, count] { setBar(kFileBar, int(index) + 1, count); });
+        };
+        link::ExportOutcome outcome =
+            link::exportRecordings(window_.link, entries, folder, instrument, callbacks);
+        post([this, outcome = std::move(outcome)] {
+            lastExport_ = outcome;
+            window_.state_machine(3);
+            showBar(kDownloadBar, false);
+            showBar(kFileBar, false);
+            window_.centralWidget()->setEnabled(true);
+            if (outcome.complete)
+                if (QAction* a = window_.menuItem(1)) a->setEnabled(true);
+            endWorker();
+        });
+    });
+    return true;
+}
+
+RecordingOpeners* bindRecordingOpeners(MainWindow& window, RecorderPanels& panels) {
+    return new RecordingOpeners(window, panels);
+}
+
+}  // namespace corvane::ui
