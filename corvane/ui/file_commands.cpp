@@ -47,12 +47,17 @@ FileCommands::FileCommands(MainWindow& window) : QObject(&window), window_(windo
 std::string FileCommands::projectDir() { return QDir::currentPath().toStdString(); }
 
 int FileCommands::OpenFileCallback() {
-    auto& f = window_.features;
-    f.p_eigenvalue = {&f.eigenvalueVar1, &f.eigenvalueVar2, &f.eigenvalueVar3, &f.eigenvalueVar4};
     const prompt::FileChoice choice = prompt::chooseFile(display::openRequest(projectDir()));
     if (!choice) return -1;
     files.path = choice.path;
     if (!isExistingFile(choice)) return -1;
+    return openWaveformFile(choice.path);
+}
+
+int FileCommands::openWaveformFile(const std::string& path) {
+    auto& f = window_.features;
+    f.p_eigenvalue = {&f.eigenvalueVar1, &f.eigenvalueVar2, &f.eigenvalueVar3, &f.eigenvalueVar4};
+    files.path = path;
     const display::WaveformKind kind = display::waveformKind(files.path);
     if (kind == display::WaveformKind::Other) {
         prompt::message(waveform::kMessageTitle, display::kMsgOpenType);

@@ -31,6 +31,9 @@ public:
     // Opens a waveform file chosen in the open dialog and shows it: -1 when nothing was
     // opened (cancelled, a missing file, a refused or short file), 0 otherwise.
     int OpenFileCallback();
+    // The same for a file chosen otherwise (e.g. named at start-up): from the extension
+    // check on. -1 when nothing was opened, 0 otherwise.
+    int openWaveformFile(const std::string& path);
     // Saves the shown record under a name chosen in the save dialog: -1 when cancelled,
     // 0 otherwise (refusals and writer failures have shown their message).
     int SaveFileCallback();

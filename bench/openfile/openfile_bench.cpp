@@ -1,0 +1,201 @@
+// Opening a 200 MiB .bin file the way the user does (the open command of an offscreen main
+// window: head check, read, conversion, features, plots, restore, automatic window), beside
+// a plain read of the same file and the steps of the load on their own. The file is
+// generated into a temporary folder at start and removed at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/features.h"
+#include "common/large_buffer.h"
+#include "common/waveform_record.h"
+#include "corvane/ui/file_commands.h"
+#include "corvane/ui/main_window.h"
+#include "platform/prompt/prompt.h"
+
+using namespace waveform;
+
+namespace {
+
+std::filesystem::path gDir;
+std::string gBin;
+constexpr std::int64_t kFrames = (kMaxFileSize - kDataOffset) / 16;  // 13,106,176 frames
+prompt::RecordingPrompt* gPrompt = nullptr;
+corvane::ui::MainWindow* gWindow = nullptr;
+
+FileHead benchHead() {
+    FileHead h = emptyFileHead();
+    setFieldText(h.name, "20240101120000");
+    setFieldText(h.instrument, "R46B00001");
+    h.rate = 50000.0f;
+    h.samples = std::int32_t(kFrames);
+    h.channelCount = 4;
+    for (int c = 0; c < 4; ++c) {
+        h.typeCodes[c] = '0';
+        h.fullScale[c] = 10.0f;
+        h.gain[c] = 1.0f;
+        h.sensitivity[c] = 0.28f;
+    }
+    return h;
+}
+
+// A decaying 40 Hz burst with noise on every channel, as 24-bit slots.
+void makeFile() {
+    gDir = std::filesystem::temp_directory_path() /
+           ("bv_openfile_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(gDir);
+    gBin = (gDir / "big.bin").string();
+    std::vector<unsigned char> frames(std::size_t(kFrames) * 16);
+    std::uint32_t x = 12345;
+    for (std::int64_t j = 0; j < kFrames; ++j)
+        for (int c = 0; c < 4; ++c) {
+            x = x * 1664525u + 1013904223u;
+            const double t = double(j) / 50000.0;
+            const double v = 0.5 * std::exp(-t / 20.0) * std::sin(2 * M_PI * (40.0 + c) * t) +
+                             0.01 * (double(x >> 8) / 16777216.0 - 0.5);
+            const auto r = std::int32_t(std::lround(v / 10.0 * 8388607.0));
+            unsigned char* s = &frames[std::size_t(j * 16 + c * 4)];
+            s[0] = 0;
+            s[1] = static_cast<unsigned char>(r);
+            s[2] = static_cast<unsigned char>(r >> 8);
+            s[3] = static_cast<unsigned char>(r >> 16);
+        }
+    auto prefix = binaryFilePrefix(benchHead());
+    std::FILE* f = std::fopen(gBin.c_str(), "wb");
+    if (!f || std::fwrite(prefix.data(), 1, prefix.size(), f) != prefix.size() ||
+        std::fwrite(frames.data(), 1, frames.size(), f) != frames.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", gBin.c_str());
+        std::exit(1);
+    }
+}
+
+// The whole file into one buffer with large reads, nothing else.
+void BM_PlainRead(benchmark::State& state) {
+    for (auto _ : state) {
+        int fd = ::open(gBin.c_str(), O_RDONLY);
+        off_t size = ::lseek(fd, 0, SEEK_END);
+        std::vector<char> buf = makeLarge<char>(std::size_t(size));
+        std::size_t done = 0;
+        while (done < std::size_t(size)) {
+            ssize_t n = ::pread(fd, buf.data() + done, std::size_t(size) - done, off_t(done));
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    state.SetBytesProcessed(state.iterations() * kMaxFileSize);
+}
+
+// Read and conversion into a fresh record (what the record loader does), nothing shown.
+void BM_ReadConvert(benchmark::State& state) {
+    auto rec = std::make_unique<WaveformRecord>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rec = std::make_unique<WaveformRecord>();
+        state.ResumeTiming();
+        if (loadBinRecord(gBin, *rec) != 0) state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kMaxFileSize);
+}
+
+// The features of the four channels of the loaded record (95 % of the frames).
+void BM_Features(benchmark::State& state) {
+    auto features = std::make_unique<RecordFeatures>();
+    for (auto _ : state)
+        computeRecordFeatures(gWindow->record, gWindow->record.file_head.samples, *features);
+}
+
+// The display half of a load on the record already in the window: features, plots,
+// restore, automatic window.
+void BM_Display(benchmark::State& state) {
+    for (auto _ : state) gWindow->displayLoadedRecord();
+}
+
+// The open command from the dialog's answer to the shown record.
+void BM_FileOpenFun(benchmark::State& state) {
+    for (auto _ : state) {
+        gPrompt->queueFile({prompt::FileChoice::Kind::Existing, gBin});
+        gWindow->runCallback("FileOpenFun");
+        if (gWindow->record.file_head.samples != std::int32_t(kFrames * 0.95))
+            state.SkipWithError("open failed");
+    }
+    state.SetBytesProcessed(state.iterations() * kMaxFileSize);
+}
+
+// The filter button pressed twice: the band-pass of four channels and the redraw, then the
+// unfiltered samples back and the redraw.
+void BM_FilterOnOff(benchmark::State& state) {
+    auto* button = static_cast<QPushButton*>(gWindow->control(15));
+    for (auto _ : state) {
+        button->click();
+        button->click();
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prompt::RecordingPrompt quiet;
+    prompt::ScopedPrompt scoped(quiet);
+    gPrompt = &quiet;
+    benchmark::Initialize(&argc, argv);
+    makeFile();
+    corvane::link::LinkSettings settings;
+    settings.recorderAddress = "127.0.0.1";
+    settings.localAddress = "127.0.0.1";
+    settings.localPort = 0;
+    auto window = std::make_unique<corvane::ui::MainWindow>(settings);
+    window->resize(1600, 900);
+    gWindow = window.get();
+    const std::string workDir = gDir.string();
+    QDir::setCurrent(QString::fromStdString(workDir));
+
+    auto heavy = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
+    };
+    heavy(benchmark::RegisterBenchmark("PlainRead/bin_200MiB", BM_PlainRead));
+    heavy(benchmark::RegisterBenchmark("ReadConvert/bin_200MiB", BM_ReadConvert));
+    heavy(benchmark::RegisterBenchmark("FileOpenFun/bin_200MiB", BM_FileOpenFun));
+    heavy(benchmark::RegisterBenchmark("Features/bin_200MiB", BM_Features));
+    heavy(benchmark::RegisterBenchmark("Display/bin_200MiB", BM_Display));
+    heavy(benchmark::RegisterBenchmark("FilterOnOff/bin_200MiB", BM_FilterOnOff));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    window.reset();
+    std::filesystem::remove_all(gDir);
+    const auto plain = reporter.medians.find("PlainRead/bin_200MiB");
+    if (plain != reporter.medians.end())
+        for (const auto& [name, t] : reporter.medians)
+            std::printf("%-26s %9.1f ms  %6.2f x plain read (medians)\n", name.c_str(), t,
+                        t / plain->second);
+    return 0;
+}
