@@ -1,6 +1,7 @@
 #include "corvane/ui/file_commands.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -32,6 +33,13 @@ constexpr int kScaleControls[3] = {38, 37, 36};  // .txt scale of channels 0, 1,
 constexpr int kFilterType = 2;
 constexpr int kCutOff1 = 3;
 constexpr int kCutOff2 = 4;
+
+// Shows the progress popup and lets it paint before the long step that follows (the user's
+// input waits until the step is over).
+void showProgressNow(MainWindow& window, const char* text) {
+    window.showProgress(QString::fromUtf8(text));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 bool isExistingFile(const prompt::FileChoice& choice) {
     return choice.kind == prompt::FileChoice::Kind::Existing &&
@@ -65,7 +73,7 @@ int FileCommands::openWaveformFile(const std::string& path) {
     }
     // The head is checked before anything is shown or replaced.
     if (display::readWaveformHead(kind, files.path) != 0) return -1;
-    window_.showProgress(QString::fromUtf8(display::kProgressOpen));
+    showProgressNow(window_, display::kProgressOpen);
     std::array<double, 3> scale{1.0, 1.0, 1.0};
     for (int c = 0; c < 3; ++c)
         if (auto* s = qobject_cast<QDoubleSpinBox*>(window_.control(kScaleControls[c])))
@@ -98,7 +106,7 @@ int FileCommands::SaveFileCallback() {
     if (!choice) return -1;
     files.path = choice.path;
     if (display::checkSave(files.path, window_.record, files) != display::SaveCheck::Ok) return 0;
-    window_.showProgress(QString::fromUtf8(display::kProgressSave));
+    showProgressNow(window_, display::kProgressSave);
     display::writeWaveformFile(files.path, window_.record, files);
     window_.FileProFun();
     return 0;

@@ -243,6 +243,12 @@ TEST_F(FileCommandsTest, SavesThroughTheMenuAndRefusesBinWithoutFrames) {
     EXPECT_FALSE(QFile::exists(QStringLiteral("data/again.bin")));
     prompts_.queueFile({prompt::FileChoice::Kind::Cancelled, ""});
     EXPECT_EQ(commands_->SaveFileCallback(), -1);
+    // A folder that does not exist: the writer's message, the popup gone, result 0.
+    prompts_.clear();
+    prompts_.queueFile({prompt::FileChoice::Kind::New, local("nowhere/x.dat")});
+    EXPECT_EQ(commands_->SaveFileCallback(), 0);
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{waveform::kMsgSaveFailed});
+    EXPECT_EQ(window_->progressPanelHandle(), nullptr);
 }
 
 TEST_F(FileCommandsTest, FilterDialogShowsTheFieldsOfItsType) {
