@@ -130,9 +130,10 @@ Err computeInto(std::span<const double> x, std::vector<double>& y, Compute&& com
 }
 
 // ---------------------------------------------------------------------------------------------
-// FFT: real-to-complex transforms of any length on FFTW, written in split form (real parts and
-// imaginary parts in two arrays) straight into the caller's output vectors, so a spectrum
-// needs no work buffer the size of the record. Planning (FFTW_ESTIMATE) is not thread-safe in
+// FFT: real-to-complex transforms of any length on FFTW, written in split form (the real parts,
+// then the imaginary parts) straight into one of the caller's output vectors, so a spectrum
+// needs no work buffer the size of the record and the two halves always lie the same distance
+// apart for a given length, as a reused plan requires. Planning (FFTW_ESTIMATE) is not thread-safe in
 // FFTW, so plan creation and destruction share one mutex; executing a plan on new arrays is.
 // Plans are kept for the most recent lengths and array alignments (planning costs from several
 // times the execution of a long transform to a thousand times that of a short one); a plan in
@@ -789,18 +790,19 @@ Err neighbourPass(std::span<const double> x, double dt, double initial, double f
 Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vector<double>& amp,
                      std::vector<double>& phase, double& df)
 {
-    // The transform's real parts go into amp and its imaginary parts into phase; each bin is
-    // then turned into amplitude and phase where it lies.
+    // The transform lands in phase: real parts first, imaginary parts right after them, so
+    // the two always lie the same distance apart and a cached plan fits every call. Each bin
+    // is turned into amplitude and phase where it lies, then both move to their vectors.
     return spectrum(
         x, dt, df,
         [&](std::size_t m) {
-            amp.resize(m);
-            phase.resize(m);
-            return std::pair{amp.data(), phase.data()};
+            phase.resize(2 * m);
+            return std::pair{phase.data(), phase.data() + m};
         },
         [&](double* re, double* im, std::size_t bins, double n) {
             ampPhaseInPlace(re, im, bins, n);
-            amp.resize(bins);
+            amp.assign(re, re + bins);
+            std::copy(im, im + bins, phase.begin());  // [m, m + bins) lies past [0, bins)
             phase.resize(bins);
             if (unwrap)
                 unwrapPhase(phase.data(), bins);
@@ -814,13 +816,12 @@ Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vec
 
 Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power, double& df)
 {
-    std::vector<double> imag;
+    // Real parts first, imaginary parts right after them in power (see AmpPhaseSpectrum).
     return spectrum(
         x, dt, df,
         [&](std::size_t m) {
-            power.resize(m);
-            imag.resize(m);
-            return std::pair{power.data(), imag.data()};
+            power.resize(2 * m);
+            return std::pair{power.data(), power.data() + m};
         },
         [&](double* re, double* im, std::size_t bins, double n) {
             for (std::size_t k = 0; k < bins; ++k) {
