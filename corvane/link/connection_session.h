@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "corvane/display/device_list.h"
+#include "corvane/link/device_list.h"
 #include "corvane/link/recorder_link.h"
 
 namespace corvane::link {
@@ -47,7 +47,7 @@ inline constexpr const char* kInitialSerial = "00000000000";
 
 // Corvane's connection state besides the link's own.
 struct ConnectionState {
-    display::RecorderList devices;  // zw_number, colloct_moshi_zw (GroupModeFlag), entries
+    link::RecorderList devices;  // zw_number, colloct_moshi_zw (GroupModeFlag), entries
     std::string sensorName = kInitialSerial;
     int sendBroadCastFlag = 0;
     int start_flag = 0;

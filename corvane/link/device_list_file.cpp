@@ -21,19 +21,19 @@ std::string tokenField(const std::string& utf8) {
 
 }  // namespace
 
-std::string recorderListText(const display::RecorderList& list) {
+std::string recorderListText(const link::RecorderList& list) {
     const std::size_t n =
-        std::min(list.devices.size(), static_cast<std::size_t>(display::kMaxDevices));
+        std::min(list.devices.size(), static_cast<std::size_t>(link::kMaxDevices));
     std::string out = text::cformat("%d\t%d\n", static_cast<int>(n), list.colloct_moshi_zw);
     for (std::size_t i = 0; i < n; ++i) {
-        const display::DeviceEntry& d = list.devices[i];
+        const link::DeviceEntry& d = list.devices[i];
         out += text::toGbk(tokenField(d.name)) + '\t' + text::toGbk(tokenField(d.address)) +
                '\t' + tokenField(d.ip) + '\n';
     }
     return out;
 }
 
-bool writeRecorderList(const std::string& path, const display::RecorderList& list) {
+bool writeRecorderList(const std::string& path, const link::RecorderList& list) {
     waveform::AtomicFile file;
     return file.open(path) && file.write(recorderListText(list)) && file.commit();
 }

@@ -237,7 +237,7 @@ void MainWindow::buildPanel() {
         toolbar->addWidget(s);
     }
     toolbar->addStretch(1);
-    auto* modeButton = new QPushButton(QString::fromUtf8(display::modeLabel(0).data()), central);
+    auto* modeButton = new QPushButton(QString::fromUtf8(link::modeLabel(0).data()), central);
     modeButton->setFlat(true);
     remember(50, modeButton, "modeLabel");
     connect(modeButton, &QPushButton::clicked, this, [this] { runCallback("zuwang_dantai"); });
@@ -445,8 +445,8 @@ void MainWindow::Init() {
         const QRect r = screen->availableGeometry();
         setGeometry(r.x(), r.y() + 25, r.width(), std::max(r.height() - 25, 200));
     }
-    devices = display::RecorderList{};
-    modeLabel()->setText(qs(display::modeLabel(0)));
+    devices = link::RecorderList{};
+    modeLabel()->setText(qs(link::modeLabel(0)));
 }
 
 int MainWindow::openChannel() {
@@ -455,9 +455,9 @@ int MainWindow::openChannel() {
     return status;
 }
 
-void MainWindow::setDeviceList(display::RecorderList list) {
+void MainWindow::setDeviceList(link::RecorderList list) {
     devices = std::move(list);
-    modeLabel()->setText(qs(display::modeLabel(devices.colloct_moshi_zw)));
+    modeLabel()->setText(qs(link::modeLabel(devices.colloct_moshi_zw)));
 }
 
 // ---- Window states ----------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 
 #include "common/features.h"
 #include "common/waveform_record.h"
-#include "corvane/display/device_list.h"
+#include "corvane/link/device_list.h"
 #include "corvane/display/display_state.h"
 #include "corvane/link/recorder_link.h"
 
@@ -57,7 +57,7 @@ public:
     waveform::RecordFeatures features;
     display::DisplayState display;
     link::RecorderLink link;
-    display::RecorderList devices;  // zw_number, colloct_moshi_zw, device_*_middle, IP_middle
+    link::RecorderList devices;  // zw_number, colloct_moshi_zw, device_*_middle, IP_middle
     int status = 0;                 // result of the start-up channel creation
     int sgbsx = 0;                  // double-cursor mode on (kept by the cursor readouts)
 
@@ -68,7 +68,7 @@ public:
     // on failure. Returns the channel status (0 or -1).
     int openChannel();
     // Takes the device list read at start-up and sets the mode label.
-    void setDeviceList(display::RecorderList list);
+    void setDeviceList(link::RecorderList list);
 
     // ---- Window states --------------------------------------------------------------------------
     void state_machine(int state);

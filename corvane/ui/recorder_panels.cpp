@@ -129,7 +129,7 @@ int RecorderPanels::selectedIndex() const {
 
 void RecorderPanels::writeDeviceList() {
     const std::string path =
-        QDir::current().filePath(QString::fromLatin1(display::kRecorderListFile)).toStdString();
+        QDir::current().filePath(QString::fromLatin1(link::kRecorderListFile)).toStdString();
     if (!link::writeRecorderList(path, window_.devices)) {
         prompt::message(kTitle, link::kMsgListFileFailed);
     }

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "corvane/display/device_list.h"
+#include "corvane/link/device_list.h"
 #include "corvane/display/display_rules.h"
 #include "corvane/display/window_state.h"
 
 using namespace corvane::display;
+using corvane::link::modeLabel;
+using corvane::link::parseRecorderList;
+using corvane::link::RecorderList;
 
 TEST(ChannelTitles, FourPerWorkMode) {
     const ChannelTitles t = makeCHName();

@@ -228,7 +228,7 @@ TEST_F(ConnectionTest, MenuCommandsReportSuccessAndFailure) {
 }
 
 TEST_F(SessionTest, DeviceListFileRoundTripsThroughTheStartUpReader) {
-    corvane::display::RecorderList list;
+    corvane::link::RecorderList list;
     list.colloct_moshi_zw = 1;
     list.zw_number = 7;  // stale: the count written is the entries written
     list.devices = {{"设备1", "地址1", "192.168.001.161"},
@@ -239,7 +239,7 @@ TEST_F(SessionTest, DeviceListFileRoundTripsThroughTheStartUpReader) {
     const std::string bytes(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(bytes, "2\t1\n" + text::toGbk("设备1") + "\t" + text::toGbk("地址1") +
                          "\t192.168.001.161\ntwo_words\t_\t192.168.16.161\n");
-    const auto back = corvane::display::parseRecorderList(bytes);
+    const auto back = corvane::link::parseRecorderList(bytes);
     EXPECT_EQ(back.zw_number, 2);
     EXPECT_EQ(back.colloct_moshi_zw, 1);
     ASSERT_EQ(back.devices.size(), 2u);

@@ -92,7 +92,7 @@ TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
 }
 
 TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
-    corvane::display::RecorderList devices;
+    corvane::link::RecorderList devices;
     devices.colloct_moshi_zw = 1;
     devices.devices = {{"设备1", "地址1", "127.000.000.009"}, {"设备2", "地址2", "127.000.000.001"}};
     window->setDeviceList(devices);

@@ -1,4 +1,4 @@
-#include "corvane/display/device_list.h"
+#include "corvane/link/device_list.h"
 
 #include <algorithm>
 #include <fstream>
@@ -6,7 +6,7 @@
 
 #include "platform/text/text.h"
 
-namespace corvane::display {
+namespace corvane::link {
 
 namespace {
 
@@ -60,4 +60,4 @@ std::string_view modeLabel(int colloct_moshi_zw) {
     return colloct_moshi_zw == 0 ? "单台模式" : "组网模式";
 }
 
-}  // namespace corvane::display
+}  // namespace corvane::link

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace corvane::display {
+namespace corvane::link {
 
 inline constexpr const char* kRecorderListFile = "device_congif";
 inline constexpr int kMaxDevices = 200;
@@ -39,4 +39,4 @@ std::optional<RecorderList> readRecorderList(const std::string& path);
 // The mode label of the main window for a group flag.
 std::string_view modeLabel(int colloct_moshi_zw);
 
-}  // namespace corvane::display
+}  // namespace corvane::link
