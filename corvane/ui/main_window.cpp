@@ -298,6 +298,10 @@ void MainWindow::buildPanel() {
     label(43, "fileNameLabel");
     label(44, "instrumentNumberLabel");
     label(48, "instrumentNameLabel");
+    labels->addStretch(1);
+    right->addLayout(labels);
+    // The cursor readouts get a row of their own: with double cursors each grows to 350 px.
+    labels = new QHBoxLayout;
     label(47, "channelReadout");
     label(46, "timeReadout");
     label(45, "amplitudeReadout");
