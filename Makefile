@@ -13,8 +13,8 @@ test:
 	@scripts/setup
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	ctest --preset release
+	ctest --preset release -j $(JOBS)
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize
+	ctest --preset sanitize -j $(JOBS)
 	scripts/check-core-has-no-qt
