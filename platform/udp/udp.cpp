@@ -14,6 +14,9 @@
 namespace udp {
 namespace {
 
+// Receive queue asked for on every channel (the kernel caps it at net.core.rmem_max).
+constexpr int kReceiveQueueBytes = 4 * 1024 * 1024;
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string errnoText(const char* what, int err) {
@@ -109,6 +112,10 @@ bool Channel::open(std::string_view localAddress, std::uint16_t localPort) {
     // socket of the machine joined (Linux's default).
     int zero = 0;
     ::setsockopt(fd, IPPROTO_IP, IP_MULTICAST_ALL, &zero, sizeof zero);
+    // Recorders send lists and data in bursts; a roomy receive queue keeps a busy program
+    // from losing datagrams while it is not reading. Best effort: the system may cap it.
+    int queue = kReceiveQueueBytes;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &queue, sizeof queue);
     sockaddr_in sa = toSockaddr(*local, localPort);
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
         error_ = errnoText("bind", errno);
