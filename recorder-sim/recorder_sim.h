@@ -117,6 +117,9 @@ struct FaultPlan {
 };
 
 struct SimConfig {
+    // Declared so that `{}` and `SimConfig()` build every member from its default below
+    // (g++ 12 otherwise thinks a temporary's strings may be left unset).
+    SimConfig() = default;
     std::string address = "127.0.0.1";
     std::uint16_t port = 0;  // 0 = ephemeral
     TransferMode mode = TransferMode::Binary;

@@ -14,16 +14,15 @@
 #include "corvane/link/recorder_link.h"
 #include "platform/prompt/prompt.h"
 #include "recorder-sim/recorder_sim.h"
+#include "tests/support/sim_link.h"
 
 namespace binarytest {
 
 using corvane::link::LinkSettings;
 using corvane::link::RecorderLink;
 
-// Waits scaled so that 2000 ms become 200 ms where answers are expected, and 20 ms on
-// paths that time out on purpose.
-constexpr double kAnswerScale = 0.1;
-constexpr double kFailScale = 0.01;
+using bvtest::kAnswerScale;
+using bvtest::kFailScale;
 
 // The value of row `row` of channel c as the download must store it.
 inline double expectedValue(const recsim::SimRecording& r, std::size_t row, int c) {
@@ -83,27 +82,8 @@ inline void expectSentinel(const waveform::WaveformRecord& r) {
     EXPECT_EQ(r.chDoubleData0[0], (std::vector<double>{1.0, 2.0, 3.0}));
 }
 
-class BinaryTest : public ::testing::Test {
+class BinaryTest : public bvtest::SimLinkTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim.start()) << sim.error();
-        LinkSettings s;
-        s.recorderAddress = "127.0.0.1";
-        s.recorderPort = sim.port();
-        s.localAddress = "127.0.0.1";
-        s.localPort = 0;
-        s.waitScale = kAnswerScale;
-        link.setSettings(s);
-        ASSERT_TRUE(link.createChannel(false)) << link.channel.error();
-        link.IP = "127.0.0.1";
-    }
-
-    void scaleWaits(double scale) {
-        LinkSettings s = link.settings();
-        s.waitScale = scale;
-        link.setSettings(s);
-    }
-
     std::vector<prompt::RecordingPrompt::Call> questions() const {
         std::vector<prompt::RecordingPrompt::Call> out;
         for (const auto& c : answers.calls())
@@ -111,8 +91,6 @@ class BinaryTest : public ::testing::Test {
         return out;
     }
 
-    recsim::RecorderSim sim;
-    RecorderLink link{LinkSettings{}};
     prompt::RecordingPrompt answers;
     prompt::ScopedPrompt scoped{answers};
 };

@@ -1,13 +1,13 @@
 #include "corvane/link/recording_export.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <future>
 
 #include "binary_fixture.h"
 #include "common/waveform_file.h"
+#include "tests/support/temp_folder.h"
 
 using namespace corvane::link;
 using namespace binarytest;
@@ -18,21 +18,15 @@ class ExportTest : public BinaryTest {
   protected:
     void SetUp() override {
         BinaryTest::SetUp();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("bv_binary_" + std::to_string(::getpid()) + "_" + info->name());
-        std::filesystem::remove_all(dir);
         for (std::size_t i = 0; i < sim.recordings().size(); ++i) {
             names.push_back(sim.recordings()[i].name);
             numbers.push_back("000" + std::to_string(i));
         }
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     // The folder as the export takes it: with its trailing separator, not yet created.
-    std::string folder() const { return (dir / "out").string() + "/"; }
+    std::string folder() const { return tmp.file("out") + "/"; }
 
-    std::filesystem::path dir;
+    bvtest::TempFolder tmp{"bv_binary"};
     std::vector<std::string> names, numbers;
 };
 
@@ -124,7 +118,7 @@ TEST_F(ExportTest, NamesThatAreNoPlainFileNameAreNotWritten) {
         EXPECT_FALSE(outcome.complete) << bad;
         EXPECT_TRUE(outcome.written.empty());
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "20230115083000.dat"));
+    EXPECT_FALSE(std::filesystem::exists(tmp.dir() / "20230115083000.dat"));
 }
 
 TEST_F(ExportTest, OpenHandsAPreparedRecordFromTheWorker) {

@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "common/waveform_record.h"
 #include "corvane/link/link_settings.h"
 #include "platform/prompt/prompt.h"
+#include "tests/support/loopback.h"
 
 namespace corvane::testing {
 
@@ -25,13 +30,27 @@ inline QApplication& app() {
 
 // Link settings that stay on loopback with an ephemeral local port and short waits.
 inline link::LinkSettings loopbackSettings(std::uint16_t recorderPort = 9) {
-    link::LinkSettings s;
-    s.recorderAddress = "127.0.0.1";
-    s.recorderPort = recorderPort;
-    s.localAddress = "127.0.0.1";
-    s.localPort = 0;
-    s.waitScale = 0.05;
-    return s;
+    return bvtest::loopbackSettings(recorderPort, 0.05);
+}
+
+// A record of four channels of decaying sines in the first half of `samples`, zeros after:
+// channel c holds amplitude(c) * exp(-i / decay) * sin(i * step * (c + 1)).
+inline void fillDecayingSines(waveform::WaveformRecord& record, int samples, int start,
+                              float rate, char type, double decay, double step,
+                              const std::function<double(int)>& amplitude) {
+    auto& head = record.file_head;
+    head.rate = rate;
+    head.samples = samples;
+    head.start = start;
+    head.channelCount = 4;
+    for (int c = 0; c < 4; ++c) {
+        head.typeCodes[c] = type;
+        auto& ch = record.chDoubleData[std::size_t(c)];
+        ch.assign(std::size_t(samples), 0.0);
+        const double a = amplitude(c);
+        for (int i = 0; i < samples / 2; ++i)
+            ch[std::size_t(i)] = a * std::exp(-i / decay) * std::sin(i * step * (c + 1));
+    }
 }
 
 class WindowTest : public ::testing::Test {

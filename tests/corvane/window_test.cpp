@@ -37,18 +37,8 @@ StartOptions quickStart() {
 
 // A record of three channels of decaying sines (velocity unless told otherwise).
 void fillRecord(MainWindow& w, int samples, int start, float rate, char type, double amp) {
-    auto& head = w.record.file_head;
-    head.rate = rate;
-    head.samples = samples;
-    head.start = start;
-    head.channelCount = 4;
-    for (int c = 0; c < 4; ++c) {
-        head.typeCodes[c] = type;
-        auto& ch = w.record.chDoubleData[std::size_t(c)];
-        ch.assign(std::size_t(samples), 0.0);
-        for (int i = 0; i < samples / 2; ++i)
-            ch[std::size_t(i)] = amp * std::exp(-i / 400.0) * std::sin(i * 0.1 * (c + 1));
-    }
+    corvane::testing::fillDecayingSines(w.record, samples, start, rate, type, 400.0, 0.1,
+                                        [amp](int) { return amp; });
 }
 
 std::map<std::string, bool> enabledSnapshot(MainWindow& w) {

@@ -3,25 +3,19 @@
 // make_golden.py), a per-test folder and whole-file helpers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "common/features.h"
 #include "common/waveform_record.h"
 #include "corvane/display/display_rules.h"
 #include "corvane/display/handover_files.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace handover_test {
 
-inline std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using bvtest::readBytes;
 
 inline std::string golden(const std::string& name) {
     return readBytes(std::string(BV_HANDOVER_GOLDEN) + "/" + name);
@@ -99,27 +93,9 @@ inline std::unique_ptr<State> otherState() {
 }
 
 // A fresh folder per test, removed afterwards.
-class TempFolder {
+class TempFolder : public bvtest::TempFolder {
 public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("handover_") + info->test_suite_name() + "_" +
-                           info->name() + "_" + std::to_string(::getpid());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : bvtest::TempFolder("handover") {}
 };
 
 }  // namespace handover_test

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/clock.h"
+
 using namespace std::string_literals;
 using namespace corvane::link;
 
@@ -23,13 +25,7 @@ TEST(RecorderFrames, StartCFamily) {
     EXPECT_FALSE(FileReadRequest(-1).has_value());
     EXPECT_FALSE(FileReadRequest("12345").has_value());
 
-    std::tm t{};
-    t.tm_year = 2010 - 1900;
-    t.tm_mon = 11;
-    t.tm_mday = 1;
-    t.tm_hour = 9;
-    t.tm_min = 30;
-    t.tm_sec = 5;
+    const std::tm t = bvtest::calendarTime(2010, 12, 1, 9, 30, 5);
     EXPECT_EQ(ClockSetFrame(t), "startCYY20101201093005N" + zeros(84) + "end");
 }
 

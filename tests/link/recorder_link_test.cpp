@@ -9,37 +9,18 @@
 
 #include "corvane/link/recorder_frames.h"
 #include "recorder-sim/recorder_sim.h"
+#include "tests/support/clock.h"
+#include "tests/support/sim_link.h"
 
 using namespace corvane::link;
 
 namespace {
 
-// Waits of the recorder link scaled down: 2000 ms become 20 ms (fast failing paths),
-// or 200 ms where the test expects an answer.
-constexpr double kFailScale = 0.01;
-constexpr double kAnswerScale = 0.1;
+using bvtest::kAnswerScale;
+using bvtest::kFailScale;
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public bvtest::SimLinkTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim.start()) << sim.error();
-        LinkSettings s;
-        s.recorderAddress = "127.0.0.1";
-        s.recorderPort = sim.port();
-        s.localAddress = "127.0.0.1";
-        s.localPort = 0;
-        s.waitScale = kAnswerScale;
-        link.setSettings(s);
-        ASSERT_TRUE(link.createChannel(false)) << link.channel.error();
-        link.IP = "127.0.0.1";
-    }
-
-    void scaleWaits(double scale) {
-        LinkSettings s = link.settings();
-        s.waitScale = scale;
-        link.setSettings(s);
-    }
-
     void faults(const recsim::FaultPlan& plan) { sim.setFaults(plan); }
     std::size_t framesSent() const { return sim.received().size(); }
     // The count once the simulator has taken at least `expected` frames (it reads them on
@@ -52,9 +33,6 @@ protected:
         return framesSent();
     }
     std::uint16_t port() const { return sim.port(); }
-
-    recsim::RecorderSim sim;
-    RecorderLink link{LinkSettings{}};
 };
 
 // The senders with one echo each, run through the same cases.
@@ -90,16 +68,7 @@ std::vector<Sender> echoSenders() {
     };
 }
 
-std::tm fixedClock() {
-    std::tm t{};
-    t.tm_year = 110;
-    t.tm_mon = 11;
-    t.tm_mday = 1;
-    t.tm_hour = 9;
-    t.tm_min = 30;
-    t.tm_sec = 5;
-    return t;
-}
+std::tm fixedClock() { return bvtest::calendarTime(2010, 12, 1, 9, 30, 5); }
 
 TEST_F(LinkTest, EverySenderSucceedsAndSendsItsFrame) {
     link.localClock = fixedClock;

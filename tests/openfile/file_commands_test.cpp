@@ -16,6 +16,7 @@
 #include "corvane/ui/main_window.h"
 #include "platform/qt/graph.h"
 #include "tests/corvane/window_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ const std::string kFixtures = BV_WAVEFORM_FIXTURES;
 
 std::string fixture(const char* name) { return kFixtures + "/" + name; }
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using bvtest::readBytes;
 
 QString labelText(const MainWindow& w, int id) {
     return static_cast<QLabel*>(w.control(id))->text();
@@ -159,7 +157,7 @@ TEST_F(FileCommandsTest, AFailedLoadKeepsTheShownRecord) {
     openThroughMenu(fixture("golden.dat"));
     const waveform::ChannelArrays shown = window_->record.chDoubleData;
     const int plots = window_->graph(1)->plotCount();
-    std::string cut = bytesOf(fixture("golden.dat"));
+    std::string cut = readBytes(fixture("golden.dat"));
     cut.resize(cut.size() - 8);
     writeFile("short.dat", cut);
     prompts_.clear();
@@ -175,7 +173,7 @@ TEST_F(FileCommandsTest, AFailedLoadKeepsTheShownRecord) {
 }
 
 TEST_F(FileCommandsTest, OtherExtensionsAreRefused) {
-    writeFile("G.TXT", bytesOf(fixture("golden.txt")));
+    writeFile("G.TXT", readBytes(fixture("golden.txt")));
     prompts_.queueFile({prompt::FileChoice::Kind::Existing, local("G.TXT")});
     EXPECT_EQ(commands_->OpenFileCallback(), 0);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"打开文件失败！"});
@@ -227,7 +225,7 @@ TEST_F(FileCommandsTest, SavesThroughTheMenuAndRefusesBinWithoutFrames) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].request.title, "输入保存文件名");
     EXPECT_EQ(calls[0].request.defaultName, "20230415123456.txt");
-    EXPECT_EQ(bytesOf(local("data/copy.bin")), bytesOf(fixture("golden.bin")));
+    EXPECT_EQ(readBytes(local("data/copy.bin")), readBytes(fixture("golden.bin")));
     EXPECT_EQ(window_->progressPanelHandle(), nullptr);
 
     prompts_.queueFile({prompt::FileChoice::Kind::New, local("data/copy.txt")});

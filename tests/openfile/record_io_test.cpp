@@ -12,6 +12,8 @@
 
 #include "corvane/display/record_io.h"
 #include "platform/numeric/numeric.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,10 +25,7 @@ const fs::path kFixtures = BV_WAVEFORM_FIXTURES;
 
 std::string fixture(const char* name) { return (kFixtures / name).string(); }
 
-std::vector<char> bytesOf(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using bvtest::readBytes;
 
 // Engineering values of golden.bin, one line per frame (4 values).
 std::vector<std::vector<double>> goldenBinValues() {
@@ -64,15 +63,7 @@ void writeDat(const std::string& path, float rate, int samples) {
 
 class RecordIoTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bv_openfile_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string at(const char* name) const { return (dir_ / name).string(); }
+    std::string at(const char* name) const { return folder_.file(name); }
 
     // Head check, then the load, as the window runs them.
     int open(const std::string& path, const std::array<double, 3>& scale = {1.0, 1.0, 1.0}) {
@@ -85,7 +76,7 @@ class RecordIoTest : public ::testing::Test {
         return writeWaveformFile(path, record_, files_);
     }
 
-    fs::path dir_;
+    bvtest::TempFolder folder_{"bv_openfile"};
     WaveformRecord record_;
     RecordFiles files_;
     prompt::RecordingPrompt prompts_;
@@ -174,7 +165,7 @@ TEST_F(RecordIoTest, RefusedOrShortFilesLeaveThePreviousRecord) {
     // A .dat cut inside its samples, a .bin cut inside its frames, a .txt cut inside its
     // sample lines, a .txt of three channels, a missing file and a foreign file.
     auto cut = [&](const char* from, const char* to, std::size_t drop) {
-        auto b = bytesOf(fixture(from));
+        auto b = readBytes(fixture(from));
         b.resize(b.size() - drop);
         std::ofstream(at(to), std::ios::binary).write(b.data(), std::streamsize(b.size()));
         return at(to);
@@ -222,7 +213,7 @@ TEST_F(RecordIoTest, BinSaveWritesEveryFrameOfTheFile) {
     ASSERT_EQ(applyBandPass(record_, files_), FilterResult::RateRefused);  // 1000/s: no filter
     ASSERT_EQ(save(at("again.bin")), 0);
     // The same file again: header and all 7 frames, not the 6 shown.
-    EXPECT_EQ(bytesOf(at("again.bin")), bytesOf(fixture("golden.bin")));
+    EXPECT_EQ(readBytes(at("again.bin")), readBytes(fixture("golden.bin")));
     // Opening it again shows the same 6 samples (no shrinking by 5 % per round).
     ASSERT_EQ(open(at("again.bin")), 0);
     EXPECT_EQ(record_.file_head.samples, 6);
@@ -231,7 +222,9 @@ TEST_F(RecordIoTest, BinSaveWritesEveryFrameOfTheFile) {
 TEST_F(RecordIoTest, BinSaveOfARecordWithoutItsOwnFramesIsRefused) {
     // Never a .bin: no frames at all. After a .bin, a .dat: the frames are the other file's.
     for (const char* first : {"", "golden.bin"}) {
-        if (*first) ASSERT_EQ(open(fixture(first)), 0);
+        if (*first) {
+            ASSERT_EQ(open(fixture(first)), 0);
+        }
         ASSERT_EQ(open(fixture("golden.dat")), 0);
         prompts_.clear();
         EXPECT_EQ(checkSave(at("x.bin"), record_, files_), SaveCheck::NoFrames);

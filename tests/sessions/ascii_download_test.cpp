@@ -33,7 +33,9 @@ protected:
                                 text::cformat("%.4d", index),
                                 lists.timeListArray[static_cast<std::size_t>(index)], size,
                                 head, stats);
-        if (raw) EXPECT_EQ(size, static_cast<std::int64_t>(raw->size()));
+        if (raw) {
+            EXPECT_EQ(size, static_cast<std::int64_t>(raw->size()));
+        }
         return raw;
     }
     std::unique_ptr<recsim::RecorderSim> sim;

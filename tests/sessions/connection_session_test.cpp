@@ -9,6 +9,8 @@
 #include "corvane/link/recorder_frames.h"
 #include "platform/text/text.h"
 #include "session_support.h"
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
 
 using namespace corvane::link;
 using sessions::testing::SessionTest;
@@ -200,16 +202,7 @@ TEST_F(ConnectionTest, AddressFrameSetsTheRecorderAndTheNewAddress) {
 
 TEST_F(ConnectionTest, MenuCommandsReportSuccessAndFailure) {
     link.disposeChannel();
-    link.localClock = [] {
-        std::tm t{};
-        t.tm_year = 2025 - 1900;
-        t.tm_mon = 2;
-        t.tm_mday = 9;
-        t.tm_hour = 7;
-        t.tm_min = 5;
-        t.tm_sec = 3;
-        return t;
-    };
+    link.localClock = [] { return bvtest::calendarTime(2025, 3, 9, 7, 5, 3); };
     EXPECT_TRUE(setRecorderClock(link));  // creates the channel first
     EXPECT_TRUE(link.callbackInstalled);
     EXPECT_EQ(sim.device().clock, "20250309070503");
@@ -235,8 +228,7 @@ TEST_F(SessionTest, DeviceListFileRoundTripsThroughTheStartUpReader) {
                     {"two words", "", "192.168.16.161"}};
     const std::string file = path("device_congif");
     ASSERT_TRUE(writeRecorderList(file, list));
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = bvtest::readBytes(file);
     EXPECT_EQ(bytes, "2\t1\n" + text::toGbk("设备1") + "\t" + text::toGbk("地址1") +
                          "\t192.168.001.161\ntwo_words\t_\t192.168.16.161\n");
     const auto back = corvane::link::parseRecorderList(bytes);

@@ -6,35 +6,23 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "corvane/link/recorder_link.h"
 #include "platform/prompt/prompt.h"
 #include "recorder-sim/recorder_sim.h"
+#include "tests/support/loopback.h"
+#include "tests/support/sim_link.h"
+#include "tests/support/temp_folder.h"
 
 namespace sessions::testing {
 
-// Waits scaled so that 2000 ms become 200 ms where an answer is expected, 20 ms where
-// silence is.
-inline constexpr double kAnswerScale = 0.1;
-inline constexpr double kFailScale = 0.01;
-
-inline corvane::link::LinkSettings loopbackSettings(std::uint16_t recorderPort,
-                                                    double scale = kAnswerScale) {
-    corvane::link::LinkSettings s;
-    s.recorderAddress = "127.0.0.1";
-    s.recorderPort = recorderPort;
-    s.localAddress = "127.0.0.1";
-    s.localPort = 0;
-    s.waitScale = scale;
-    return s;
-}
+using bvtest::kAnswerScale;
+using bvtest::kFailScale;
+using bvtest::loopbackSettings;
 
 // Answers each datagram it receives with the datagrams `script` returns for it.
 class ScriptedRecorder {
@@ -73,39 +61,21 @@ private:
 
 class SessionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bv_sessions_" + std::to_string(::getpid()) + "_" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Starts sim (configured by the test beforehand) and points the link at it.
     void startSim(recsim::RecorderSim& s, double scale = kAnswerScale) {
         ASSERT_TRUE(s.start()) << s.error();
         pointAt(s.port(), scale);
     }
     void pointAt(std::uint16_t port, double scale = kAnswerScale) {
-        link.setSettings(loopbackSettings(port, scale));
-        ASSERT_TRUE(link.createChannel(false)) << link.channel.error();
-        link.IP = "127.0.0.1";
+        bvtest::pointAt(link, port, scale);
     }
-    void scaleWaits(double scale) {
-        auto s = link.settings();
-        s.waitScale = scale;
-        link.setSettings(s);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void scaleWaits(double scale) { bvtest::scaleWaits(link, scale); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
 
     corvane::link::RecorderLink link{corvane::link::LinkSettings{}};
     prompt::RecordingPrompt prompt_;
     prompt::ScopedPrompt scoped_{prompt_};
-    std::filesystem::path dir_;
+    bvtest::TempFolder folder_{"bv_sessions"};
 };
 
 }  // namespace sessions::testing

@@ -97,7 +97,9 @@ TEST(RangeArithmetic, BandNeedsFiftyMillisecondsAndAnAmplitudeRange) {
     for (const Case& c : cases) {
         const auto band = mainBandRange(c.t1, c.t2, c.y);
         ASSERT_EQ(band.has_value(), c.ok) << c.t1 << " " << c.t2;
-        if (band) EXPECT_EQ(*band, (Span{std::min(c.t1, c.t2), std::max(c.t1, c.t2)}));
+        if (band) {
+            EXPECT_EQ(*band, (Span{std::min(c.t1, c.t2), std::max(c.t1, c.t2)}));
+        }
     }
 }
 
@@ -113,7 +115,9 @@ TEST(RangeArithmetic, DragBounds) {
     for (const Case& c : cases) {
         const auto r = mainDragRange(c.x, c.dx, 0, 8000, 8000.0f);
         ASSERT_EQ(r.has_value(), c.ok) << c.dx;
-        if (r) EXPECT_EQ(*r, (Span{c.x.min + c.dx, c.x.max + c.dx}));
+        if (r) {
+            EXPECT_EQ(*r, (Span{c.x.min + c.dx, c.x.max + c.dx}));
+        }
     }
     // The right bound follows the record's start: (start + samples) / rate + 0.1.
     EXPECT_TRUE(mainDragRange({0.0, 1.0}, 0.1, 800, 8000, 8000.0f));

@@ -38,18 +38,8 @@ protected:
     }
 
     void load(char type) {
-        auto& head = w->record.file_head;
-        head.rate = kRate;
-        head.samples = kSamples;
-        head.start = kStart;
-        head.channelCount = 4;
-        for (int c = 0; c < 4; ++c) {
-            head.typeCodes[c] = type;
-            auto& ch = w->record.chDoubleData[std::size_t(c)];
-            ch.assign(std::size_t(kSamples), 0.0);
-            for (int i = 0; i < kSamples / 2; ++i)
-                ch[std::size_t(i)] = (c + 1) * std::exp(-i / 800.0) * std::sin(i * 0.05 * (c + 1));
-        }
+        corvane::testing::fillDecayingSines(w->record, kSamples, kStart, kRate, type, 800.0, 0.05,
+                                            [](int c) { return c + 1.0; });
         w->displayLoadedRecord();
     }
 

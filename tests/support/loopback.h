@@ -1,0 +1,26 @@
+#pragma once
+// Link settings for tests: the recorder and the local end on loopback, an ephemeral local
+// port, and the link's waits scaled down.
+#include <cstdint>
+
+#include "corvane/link/link_settings.h"
+
+namespace bvtest {
+
+// Waits scaled so that 2000 ms become 200 ms where an answer is expected, and 20 ms on
+// paths that time out on purpose.
+inline constexpr double kAnswerScale = 0.1;
+inline constexpr double kFailScale = 0.01;
+
+inline corvane::link::LinkSettings loopbackSettings(std::uint16_t recorderPort,
+                                                    double scale = kAnswerScale) {
+    corvane::link::LinkSettings s;
+    s.recorderAddress = "127.0.0.1";
+    s.recorderPort = recorderPort;
+    s.localAddress = "127.0.0.1";
+    s.localPort = 0;
+    s.waitScale = scale;
+    return s;
+}
+
+}  // namespace bvtest
