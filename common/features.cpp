@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <span>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "common/large_buffer.h"
 #include "common/waveform_record.h"
 #include "platform/numeric/numeric.h"
 #include "platform/prompt/prompt.h"
@@ -24,20 +29,36 @@ UnitPrefixExponent unitPrefixExponent(double v, UnitPrefixExponent previous) {
 
 namespace {
 
+// The spectrum's work buffer for n samples, huge-page backed: first touches of a hundred
+// megabytes of fresh 4 KiB pages cost more than the transform itself.
+std::vector<double> spectrumBuffer(std::size_t n) {
+    std::vector<double> v;
+    const std::size_t len = numeric::ampSpectrumWorkLength(n);
+    v.reserve(len);
+    adviseHugePages(v.data(), len * sizeof(double));
+    return v;
+}
+
+struct MainFrequency {
+    double hz = 0.0;
+    bool outOfMemory = false;  // the spectrum's buffers could not be had
+};
+
 // The strongest spectral line between 5 and 500 Hz (the first of equal ones), 0 Hz when
-// no line in that band carries any amplitude.
-double mainFrequency(std::span<const double> x, double rate) {
-    if (x.empty() || !(rate > 0.0) || !std::isfinite(rate)) return 0.0;
-    std::vector<double> amp, phase;
+// no line in that band carries any amplitude. One try.
+MainFrequency mainFrequency(std::span<const double> x, double rate) {
+    if (x.empty() || !(rate > 0.0) || !std::isfinite(rate)) return {};
+    std::vector<double> amp;
     double df = 0.0;
-    numeric::Err err = numeric::AmpPhaseSpectrum(x, 1.0 / rate, false, amp, phase, df);
-    if (err == numeric::Err::OutOfMemory)  // one more try, then give up the program
-        err = numeric::AmpPhaseSpectrum(x, 1.0 / rate, false, amp, phase, df);
-    if (err == numeric::Err::OutOfMemory) {
-        prompt::message("提示", kMsgFeatureMemory);
-        std::exit(-1);
+    numeric::Err err = numeric::Err::OutOfMemory;
+    try {
+        amp = spectrumBuffer(x.size());
+        err = numeric::AmpSpectrum(x, 1.0 / rate, amp, df);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
-    if (err != numeric::Err::None) return 0.0;
+    if (err == numeric::Err::OutOfMemory) return {0.0, true};
+    if (err != numeric::Err::None) return {};
     double best = 0.0, bestAmp = 0.0;
     const std::size_t lines = std::min(amp.size(), x.size() / 2);
     for (std::size_t i = 1; i < lines; ++i) {
@@ -49,7 +70,18 @@ double mainFrequency(std::span<const double> x, double rate) {
             best = f;
         }
     }
-    return best;
+    return {best, false};
+}
+
+// A try that ran out of memory gets one more; when that fails too, the program ends.
+double retriedMainFrequency(std::span<const double> x, double rate, MainFrequency first) {
+    if (!first.outOfMemory) return first.hz;
+    const MainFrequency again = mainFrequency(x, rate);
+    if (again.outOfMemory) {
+        prompt::message("提示", kMsgFeatureMemory);
+        std::exit(-1);
+    }
+    return again.hz;
 }
 
 // rate / (2 (R - L) + 4), L and R the crossings of the mean around sample `top`.
@@ -65,16 +97,13 @@ double halfWaveFrequency(std::span<const double> x, std::size_t top, double mean
 
 }  // namespace
 
-int GetEigenvalue(const double* samples, std::int64_t n, int column, double rate,
-                  EigenRecord* record, EigenUnitRecord* units) {
-    if (!record || !units || n < 0 || (n > 0 && !samples) || column < 0 ||
-        column >= EigenUnitRecord::kColumns)
-        return -1;
-    std::span<const double> x(samples, std::size_t(n));
+namespace {
+
+// Every feature of GetEigenvalue but the main frequency (the arguments are valid).
+void timeFeatures(std::span<const double> x, int column, double rate, EigenRecord* record,
+                  EigenUnitRecord* units) {
     auto set = [&](int row, double v) { record->at(row, column) = v; };
     const bool timed = rate > 0.0 && std::isfinite(rate);
-
-    set(kEigenMainFreq, mainFrequency(x, rate));
     const double mean = numeric::Mean(x);
     set(kEigenMean, mean);
     numeric::MaxMin mm;
@@ -95,17 +124,56 @@ int GetEigenvalue(const double* samples, std::int64_t n, int column, double rate
     for (int u = 0; u < 5; ++u)
         units->at(u, column) =
             unitPrefixExponent(record->at(rows[u], column), units->at(u, column));
+}
+
+}  // namespace
+
+int GetEigenvalue(const double* samples, std::int64_t n, int column, double rate,
+                  EigenRecord* record, EigenUnitRecord* units) {
+    if (!record || !units || n < 0 || (n > 0 && !samples) || column < 0 ||
+        column >= EigenUnitRecord::kColumns)
+        return -1;
+    std::span<const double> x(samples, std::size_t(n));
+    record->at(kEigenMainFreq, column) = retriedMainFrequency(x, rate, mainFrequency(x, rate));
+    timeFeatures(x, column, rate, record, units);
     return 0;
 }
 
 void computeRecordFeatures(const WaveformRecord& record, std::int64_t samples,
                            RecordFeatures& features) {
+    // The channels are independent (each fills its own column of its own records), so long
+    // ones are worked on side by side, one thread each; a try that ran out of memory is
+    // repeated here, one channel at a time, as GetEigenvalue does.
+    const double rate = record.file_head.rate;
+    std::array<std::span<const double>, kMaxChannels> x;
+    std::array<MainFrequency, kMaxChannels> found;
     for (int c = 0; c < kMaxChannels; ++c) {
         const auto& data = record.chDoubleData[c];
         std::int64_t n = std::clamp<std::int64_t>(samples, 0, std::int64_t(data.size()));
-        GetEigenvalue(data.data(), n, c, record.file_head.rate, features.p_eigenvalue[c],
-                      &features.p_eigenunit[c]);
+        x[c] = std::span<const double>(data.data(), std::size_t(n));
     }
+    auto work = [&](int c) {
+        found[c] = mainFrequency(x[c], rate);
+        timeFeatures(x[c], c, rate, features.p_eigenvalue[c], &features.p_eigenunit[c]);
+    };
+    constexpr std::size_t kParallelLength = std::size_t(1) << 16;
+    std::vector<std::thread> helpers;
+    for (int c = 1; c < kMaxChannels; ++c) {
+        if (x[c].size() < kParallelLength) {
+            work(c);
+            continue;
+        }
+        try {
+            helpers.emplace_back(work, c);
+        } catch (const std::system_error&) {  // no thread to be had: here, then
+            work(c);
+        }
+    }
+    work(0);
+    for (auto& t : helpers) t.join();
+    for (int c = 0; c < kMaxChannels; ++c)
+        features.p_eigenvalue[c]->at(kEigenMainFreq, c) =
+            retriedMainFrequency(x[c], rate, found[c]);
 }
 
 EigenvalueText showEigenvalue(const FileHead& head, const RecordFeatures& features,

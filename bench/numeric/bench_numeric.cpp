@@ -45,6 +45,21 @@ BENCHMARK(BM_AmpPhaseSpectrum)->Arg(1000000)->Arg(6500000)->Unit(benchmark::kMil
 // The live readouts' spectrum: 3600 values, many times a second (plan reuse matters here).
 BENCHMARK(BM_AmpPhaseSpectrum)->Arg(3600)->Unit(benchmark::kMicrosecond);
 
+// The amplitudes alone (the features' main frequency); 12,450,867 = 3 x 11 x 13 x 29023 is
+// 95 % of the largest .bin file's frames, a length with a large prime factor.
+void BM_AmpSpectrum(benchmark::State& state)
+{
+    const std::vector<double> x = testSignal(static_cast<std::size_t>(state.range(0)), 10000.0);
+    std::vector<double> amp;
+    double df = 0;
+    for (auto _ : state) {
+        numeric::AmpSpectrum(x, 1e-4, amp, df);
+        benchmark::DoNotOptimize(amp.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AmpSpectrum)->Arg(6500000)->Arg(12450867)->Unit(benchmark::kMillisecond);
+
 void BM_Bw_BPF(benchmark::State& state)
 {
     const std::vector<double> x = testSignal(static_cast<std::size_t>(state.range(0)), 10000.0);

@@ -145,10 +145,28 @@ std::mutex& plannerMutex()
     return m;
 }
 
+// Whether this thread holds plannerMutex (through PlannerLock).
+thread_local bool tHoldsPlanner = false;
+
+class PlannerLock {
+public:
+    PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
+    ~PlannerLock() { tHoldsPlanner = false; }
+    PlannerLock(const PlannerLock&) = delete;
+    PlannerLock& operator=(const PlannerLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> lock_;
+};
+
 struct PlanDeleter {
     void operator()(fftw_plan_s* p) const
     {
-        std::lock_guard<std::mutex> lock(plannerMutex());
+        if (tHoldsPlanner) {  // a plan given up while planning (out of memory)
+            fftw_destroy_plan(p);
+            return;
+        }
+        PlannerLock lock;
         fftw_destroy_plan(p);
     }
 };
@@ -177,26 +195,24 @@ public:
                           fftw_alignment_of(im), imFromRe};
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            for (std::size_t i = 0; i < entries_.size(); ++i) {
-                if (entries_[i].first == key) {
-                    std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
-                                entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                entries_.end());
-                    return entries_.back().second;
-                }
-            }
+            if (PlanPtr found = find(key))
+                return found;
         }
         fftw_iodim64 dim{static_cast<std::ptrdiff_t>(n), 1, 1};
-        fftw_plan raw = nullptr;
+        std::vector<PlanPtr> evicted;  // destroyed last, after both locks are let go
+        PlannerLock planning;
         {
-            std::lock_guard<std::mutex> lock(plannerMutex());
-            raw = fftw_plan_guru64_split_dft_r2c(1, &dim, 0, nullptr, input, re, im,
-                                                 FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+            // Threads asking for the same new plan at once: the first plans it, the others
+            // find it here once they get the planner (a long plan takes about a second).
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (PlanPtr found = find(key))
+                return found;
         }
+        fftw_plan raw = fftw_plan_guru64_split_dft_r2c(1, &dim, 0, nullptr, input, re, im,
+                                                       FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
         if (!raw)
             return {};
         PlanPtr plan(raw, PlanDeleter{});
-        std::vector<PlanPtr> evicted;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             for (auto it = entries_.begin(); it != entries_.end();) {
@@ -210,10 +226,23 @@ public:
             }
             entries_.emplace_back(key, plan);
         }
-        return plan;  // `evicted` plans are destroyed here, outside the cache lock
+        return plan;  // `evicted` plans are destroyed here, outside both locks
     }
 
 private:
+    // The kept plan for `key`, made the most recently used; null when none. Under mutex_.
+    PlanPtr find(const PlanKey& key)
+    {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].first == key) {
+                std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                            entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries_.end());
+                return entries_.back().second;
+            }
+        }
+        return {};
+    }
+
     // A plan holds tables of about its length: tens of megabytes for a long record. Short
     // lengths are kept by the eight, and only the latest long one is kept.
     static constexpr std::size_t kMaxPlans = 8;
@@ -276,6 +305,16 @@ void ampPhaseInPlace(double* re, double* im, std::size_t bins, double n)
         for (std::size_t k = 0; k < len; ++k)
             r[k] = std::sqrt(r[k] * r[k] + saved[k] * saved[k]) * scale / n;
     }
+    re[0] = amp0;
+}
+
+// Turns bins (re, im) into amplitudes in re, with the arithmetic of ampPhaseInPlace.
+void ampInPlace(double* re, const double* im, std::size_t bins, double n)
+{
+    const double amp0 = binAmplitude(re[0], im[0], 0, n);
+    const double scale = std::numbers::sqrt2;
+    for (std::size_t k = 0; k < bins; ++k)
+        re[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]) * scale / n;
     re[0] = amp0;
 }
 
@@ -812,6 +851,23 @@ Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vec
             phase.clear();
         },
         {&amp, &phase});
+}
+
+Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, double& df)
+{
+    // Laid out as in AmpPhaseSpectrum (real parts, then imaginary parts, in one vector), so
+    // both run the same plan on equally aligned outputs and give the same amplitudes.
+    return spectrum(
+        x, dt, df,
+        [&](std::size_t m) {
+            amp.resize(2 * m);
+            return std::pair{amp.data(), amp.data() + m};
+        },
+        [&](double* re, double* im, std::size_t bins, double n) {
+            ampInPlace(re, im, bins, n);
+            amp.resize(bins);
+        },
+        [&] { amp.clear(); }, {&amp});
 }
 
 Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power, double& df)

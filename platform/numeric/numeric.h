@@ -39,6 +39,15 @@ const char* errorText(Err e);
 Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vector<double>& amp,
                      std::vector<double>& phase, double& df);
 
+// The amplitude spectrum alone: the same values as AmpPhaseSpectrum's `amp`, bit for bit,
+// without the phase work. While it runs, `amp` holds the transform (n/2 + 1 real and as many
+// imaginary parts), so a vector whose capacity already holds n + 2 values is used without
+// a new allocation; it ends with the bin count. n == 0 yields EmptyInput with amp cleared.
+Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, double& df);
+
+// Values AmpSpectrum needs room for in `amp` while it runs, for n samples.
+inline std::size_t ampSpectrumWorkLength(std::size_t n) { return 2 * (n / 2 + 1); }
+
 // Single-sided power spectrum (the square of the amplitude spectrum above).
 Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power, double& df);
 

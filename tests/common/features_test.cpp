@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -154,6 +155,36 @@ TEST_F(FeaturesTest, RecordsLongerThanThreeMillionSamples) {
     EXPECT_DOUBLE_EQ(row(kEigenMainFreq), 250.0);
     EXPECT_EQ(row(kEigenPeak), 7.0);
     EXPECT_DOUBLE_EQ(row(kEigenPeakTime), 310.0);
+}
+
+// The channels of a record, worked on side by side, give what GetEigenvalue gives for each
+// one alone, to the bit; channels shorter than `samples` are taken whole.
+TEST_F(FeaturesTest, RecordFeaturesEqualOneChannelAtATime) {
+    WaveformRecord r;
+    r.file_head.rate = 2000.0f;
+    const std::size_t lengths[4] = {300001, 290000, 70000, 1000};
+    for (int c = 0; c < 4; ++c) {
+        auto x = tone(lengths[c], 2000.0, 20.0 + 37.0 * c, 0.002 * std::pow(30.0, c));
+        for (std::size_t i = 0; i < x.size(); ++i) x[i] += 1e-4 * double(i % 17) - 3e-4 * c;
+        r.chDoubleData[c] = std::move(x);
+    }
+    const std::int64_t samples = 295000;
+    auto features = std::make_unique<RecordFeatures>();
+    auto want = std::make_unique<RecordFeatures>();
+    for (int c = 0; c < 4; ++c) {  // exponents that a 1.0 keeps from before
+        features->p_eigenunit[c].at(0, c) = 2;
+        want->p_eigenunit[c].at(0, c) = 2;
+    }
+    computeRecordFeatures(r, samples, *features);
+    for (int c = 0; c < 4; ++c) {
+        const auto n = std::min<std::int64_t>(samples, std::int64_t(lengths[c]));
+        ASSERT_EQ(GetEigenvalue(r.chDoubleData[c].data(), n, c, 2000.0, want->p_eigenvalue[c],
+                                &want->p_eigenunit[c]),
+                  0);
+        EXPECT_EQ(features->p_eigenvalue[c]->value, want->p_eigenvalue[c]->value) << c;
+        EXPECT_EQ(features->p_eigenunit[c].value, want->p_eigenunit[c].value) << c;
+    }
+    EXPECT_DOUBLE_EQ(features->p_eigenvalue[1]->at(kEigenMainFreq, 1), 57.0);
 }
 
 TEST_F(FeaturesTest, FeatureText) {

@@ -338,6 +338,46 @@ TEST(Spectrum, SineAmplitudeIsItsRmsAtItsBin)
     EXPECT_LT(rest, 1e-12);
 }
 
+// The amplitude-only spectrum gives AmpPhaseSpectrum's amplitudes bit for bit, for even, odd,
+// prime and awkward lengths, in a vector of any capacity or holding the input itself.
+TEST(Spectrum, AmpSpectrumEqualsTheAmplitudesOfAmpPhaseSpectrum)
+{
+    for (std::size_t n : {1u, 2u, 3u, 17u, 256u, 999u, 1000u, 4097u, 29023u, 3u * 11 * 13 * 29,
+                          65536u, 100003u}) {
+        std::vector<double> x(n);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = std::sin(0.013 * i) * 40 - 3.5 + static_cast<double>(i % 13) * 0.25;
+        std::vector<double> want, phase;
+        double wantDf = 0, df = 0;
+        ASSERT_EQ(numeric::AmpPhaseSpectrum(x, 2e-4, false, want, phase, wantDf), Err::None);
+
+        std::vector<double> amp;
+        ASSERT_EQ(numeric::AmpSpectrum(x, 2e-4, amp, df), Err::None);
+        EXPECT_EQ(amp, want) << n;
+        EXPECT_EQ(df, wantDf) << n;
+
+        std::vector<double> kept;
+        kept.reserve(numeric::ampSpectrumWorkLength(n));
+        const double* where = kept.data();
+        ASSERT_EQ(numeric::AmpSpectrum(x, 2e-4, kept, df), Err::None);
+        EXPECT_EQ(kept, want) << n;
+        EXPECT_EQ(kept.data(), where) << n;  // no new allocation
+
+        std::vector<double> own = x;
+        ASSERT_EQ(numeric::AmpSpectrum(own, 2e-4, own, df), Err::None);
+        EXPECT_EQ(own, want) << n;
+    }
+    std::vector<double> amp(3, 1.0);
+    double df = 7.0;
+    EXPECT_EQ(numeric::AmpSpectrum({}, 0.001, amp, df), Err::EmptyInput);
+    EXPECT_TRUE(amp.empty());
+    EXPECT_EQ(df, 0.0);
+    amp.assign(3, 1.0);
+    EXPECT_EQ(numeric::AmpSpectrum(std::vector<double>{1.0, 2.0}, kNaN, amp, df),
+              Err::BadSampleStep);
+    EXPECT_TRUE(amp.empty());
+}
+
 // Many threads transforming lengths that come and go from the plan cache at once.
 TEST(Spectrum, ConcurrentCallsAgreeWithSerialOnes)
 {
