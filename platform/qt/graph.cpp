@@ -7,8 +7,11 @@
 #include <QPixmap>
 #include <QSaveFile>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 
@@ -16,6 +19,27 @@
 #include "platform/qt/minmax_pyramid.h"
 
 namespace graph {
+
+namespace {
+
+// A copy of y. A long one goes into memory advised for huge pages before it is first
+// touched: filling a hundred megabytes of fresh 4 KiB pages costs ten times the copy.
+std::vector<double> copySamples(std::span<const double> y) {
+    std::vector<double> v;
+    v.reserve(y.size());
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kPage = 4096;
+    const std::size_t bytes = y.size() * sizeof(double);
+    const auto begin = (reinterpret_cast<std::uintptr_t>(v.data()) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(v.data()) + bytes) & ~(kPage - 1);
+    if (bytes >= (std::size_t(8) << 20) && end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    v.assign(y.begin(), y.end());
+    return v;
+}
+
+}  // namespace
 
 struct Graph::Plot {
     enum class Kind { Waveform, Point, Line, Rectangle };
@@ -149,7 +173,7 @@ PlotHandle Graph::plotWaveform(std::span<const double> y, double x0, double dx, 
     if (!(dx > 0.0) || !std::isfinite(dx) || !std::isfinite(x0)) return 0;
     std::shared_ptr<const std::vector<double>> copy;
     try {
-        copy = std::make_shared<const std::vector<double>>(y.begin(), y.end());
+        copy = std::make_shared<const std::vector<double>>(copySamples(y));
     } catch (const std::bad_alloc&) {
         return 0;  // no memory for the copy: nothing is plotted
     }
