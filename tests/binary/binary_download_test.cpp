@@ -111,7 +111,7 @@ class DataFaultTest : public BinaryTest, public ::testing::WithParamInterface<Da
 // With every interruption answered yes, the download completes with every sample in
 // its place, whatever happened to the frames.
 TEST_P(DataFaultTest, CompletesWithEverySampleInPlace) {
-    scaleWaits(kFailScale);
+    scaleWaits(bvtest::kInterruptScale);
     const recsim::SimRecording r = recsim::sineRecording("20250101010101", 4000, 250);
     sim.setRecordings({r});
     sim.setFaults(GetParam().plan);
@@ -173,7 +173,7 @@ TEST_F(BinaryTest, InterruptionAnsweredNoFailsAndKeepsTheRecord) {
 // The recorder falls silent in the middle (no acknowledgements); the user answers the
 // question once it is back, and the download resumes and completes.
 TEST_F(BinaryTest, SilenceInTheMiddleResumesAfterYes) {
-    scaleWaits(kFailScale);
+    scaleWaits(bvtest::kInterruptScale);
     const recsim::SimRecording r = recsim::sineRecording("20250202020202", 2000, 0);
     sim.setRecordings({r});
 

@@ -28,9 +28,9 @@ inline QApplication& app() {
     return *instance;
 }
 
-// Link settings that stay on loopback with an ephemeral local port and short waits.
+// Link settings that stay on loopback with an ephemeral local port and test waits.
 inline link::LinkSettings loopbackSettings(std::uint16_t recorderPort = 9) {
-    return bvtest::loopbackSettings(recorderPort, 0.05);
+    return bvtest::loopbackSettings(recorderPort, bvtest::kAnswerScale);
 }
 
 // A record of four channels of decaying sines in the first half of `samples`, zeros after:

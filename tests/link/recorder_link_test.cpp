@@ -184,7 +184,7 @@ TEST_F(LinkTest, ShortEchoStillCompletesTheExchange) {
 
 TEST_F(LinkTest, LateReplyWithinTheWaitSucceeds) {
     recsim::FaultPlan plan;
-    plan.lateReplyMs = 40;  // the format command waits 2000 ms x 0.1 = 200 ms
+    plan.lateReplyMs = 40;  // the format command waits 2000 ms x 0.5 = 1000 ms
     faults(plan);
     EXPECT_EQ(link.FormatMemorizer(1, port(), link.IP), 1);
     EXPECT_EQ(framesSent(), 1u);

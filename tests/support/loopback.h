@@ -7,9 +7,12 @@
 
 namespace bvtest {
 
-// Waits scaled so that 2000 ms become 200 ms where an answer is expected, and 20 ms on
-// paths that time out on purpose.
-inline constexpr double kAnswerScale = 0.1;
+// Waits scaled so that 2000 ms become 1000 ms where an answer is expected (room for a
+// loaded machine: an answered wait ends as soon as the answer is in), 200 ms where frames
+// are lost on purpose but the exchange must go on afterwards, and 20 ms on paths that
+// time out on purpose.
+inline constexpr double kAnswerScale = 0.5;
+inline constexpr double kInterruptScale = 0.1;
 inline constexpr double kFailScale = 0.01;
 
 inline corvane::link::LinkSettings loopbackSettings(std::uint16_t recorderPort,
