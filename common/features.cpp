@@ -6,8 +6,6 @@
 #include <new>
 #include <span>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "common/large_buffer.h"
@@ -156,21 +154,10 @@ void computeRecordFeatures(const WaveformRecord& record, std::int64_t samples,
         found[c] = mainFrequency(x[c], rate);
         timeFeatures(x[c], c, rate, features.p_eigenvalue[c], &features.p_eigenunit[c]);
     };
-    constexpr std::size_t kParallelLength = std::size_t(1) << 16;
-    std::vector<std::thread> helpers;
-    for (int c = 1; c < kMaxChannels; ++c) {
-        if (x[c].size() < kParallelLength) {
-            work(c);
-            continue;
-        }
-        try {
-            helpers.emplace_back(work, c);
-        } catch (const std::system_error&) {  // no thread to be had: here, then
-            work(c);
-        }
-    }
-    work(0);
-    for (auto& t : helpers) t.join();
+    const bool sideBySide = std::any_of(x.begin(), x.end(), [](std::span<const double> s) {
+        return s.size() >= (std::size_t(1) << 16);
+    });
+    runSideBySide(kMaxChannels, sideBySide, work);
     for (int c = 0; c < kMaxChannels; ++c)
         features.p_eigenvalue[c]->at(kEigenMainFreq, c) =
             retriedMainFrequency(x[c], rate, found[c]);

@@ -17,8 +17,16 @@ void WaveformRecord::swap(WaveformRecord& other) noexcept {
     pg_currentDoubleFileData.swap(other.pg_currentDoubleFileData);
 }
 
+namespace {
+
+// Whether work on arrays of n samples a channel is worth threads of its own.
+bool longChannels(std::size_t n) { return n >= (std::size_t(1) << 16); }
+
+}  // namespace
+
 void WaveformRecord::keepUnfilteredCopy() {
-    for (int c = 0; c < kMaxChannels; ++c) chDoubleData0[c] = copyLarge(chDoubleData[c]);
+    runSideBySide(kMaxChannels, longChannels(chDoubleData[0].size()),
+                  [&](int c) { chDoubleData0[c] = copyLarge(chDoubleData[c]); });
 }
 
 namespace {
@@ -91,10 +99,21 @@ int loadBinRecord(const std::string& path, WaveformRecord& record) {
         const std::int64_t frames = r.file_headVar.samples;
         r.file_head.samples = static_cast<std::int32_t>(r.file_head.samples * 0.95);
         r.pg_currentDoubleFileData = ConvertDoubleFileData(r.pg_currentFileData, r.file_headVar);
-        const double* v = r.pg_currentDoubleFileData.data();
-        for (auto& v : r.chDoubleData) v = makeLarge<double>(std::size_t(frames));
-        for (std::int64_t j = 0; j < frames; ++j, v += 4)
-            for (int c = 0; c < kMaxChannels; ++c) r.chDoubleData[c][std::size_t(j)] = v[c];
+        // The frames' values (four a frame) into the channels: first the channel arrays,
+        // then a quarter of the frames each, side by side when long.
+        const bool sideBySide = longChannels(std::size_t(frames));
+        runSideBySide(kMaxChannels, sideBySide, [&](int c) {
+            r.chDoubleData[c] = makeLarge<double>(std::size_t(frames));
+        });
+        const double* values = r.pg_currentDoubleFileData.data();
+        constexpr int kParts = 4;
+        runSideBySide(kParts, sideBySide, [&](int part) {
+            const std::int64_t first = frames * part / kParts;
+            const std::int64_t last = frames * (part + 1) / kParts;
+            const double* v = values + first * kMaxChannels;
+            for (std::int64_t j = first; j < last; ++j, v += kMaxChannels)
+                for (int c = 0; c < kMaxChannels; ++c) r.chDoubleData[c][std::size_t(j)] = v[c];
+        });
         return true;
     });
 }

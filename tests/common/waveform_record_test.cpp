@@ -33,16 +33,28 @@ TEST_F(RecordLoadTest, BinFillsEverySlotAndShows95Percent) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(RecordLoadTest, TenThousandFramesShow9500) {
-    std::string bin = readBytes(fixture("golden.bin")).substr(0, 16384);
-    std::int32_t samples = 10000;
-    std::memcpy(&bin[7 + 20], &samples, 4);
-    bin.append(std::size_t(samples) * 16, '\x01');
-    writeBytes(path("big.bin"), bin);
-    WaveformRecord rec;
-    ASSERT_EQ(loadBinRecord(path("big.bin"), rec), 0);
-    EXPECT_EQ(rec.file_head.samples, 9500);
-    EXPECT_EQ(rec.chDoubleData[3].size(), 10000u);
+// Long files (whose channels are filled side by side) give every slot to its channel too.
+TEST_F(RecordLoadTest, LongFilesFillEverySlotAndShow95Percent) {
+    for (std::int32_t samples : {10000, 70001}) {
+        std::string bin = readBytes(fixture("golden.bin")).substr(0, 16384);
+        std::memcpy(&bin[7 + 20], &samples, 4);
+        for (std::int64_t i = 0; i < std::int64_t(samples) * 16; ++i)
+            bin.push_back(char((i * 7 + i / 16 * 3) & 0xff));
+        writeBytes(path("big.bin"), bin);
+        WaveformRecord rec;
+        ASSERT_EQ(loadBinRecord(path("big.bin"), rec), 0);
+        EXPECT_EQ(rec.file_head.samples, std::int32_t(samples * 0.95));
+        ASSERT_EQ(rec.pg_currentDoubleFileData.size(), std::size_t(samples) * 4);
+        for (int c = 0; c < 4; ++c) {
+            ASSERT_EQ(rec.chDoubleData[c].size(), std::size_t(samples));
+            std::size_t wrong = 0;
+            for (std::int32_t j = 0; j < samples; ++j)
+                wrong += rec.chDoubleData[c][j] != rec.pg_currentDoubleFileData[4 * j + c];
+            EXPECT_EQ(wrong, 0u) << samples << " " << c;
+        }
+        EXPECT_NE(rec.chDoubleData[0], rec.chDoubleData[1]);
+        EXPECT_EQ(rec.chDoubleData0, rec.chDoubleData);
+    }
 }
 
 TEST_F(RecordLoadTest, DatAfterBinKeepsTheFrames) {
