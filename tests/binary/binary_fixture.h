@@ -84,6 +84,13 @@ inline void expectSentinel(const waveform::WaveformRecord& r) {
 
 class BinaryTest : public bvtest::SimLinkTest {
   protected:
+    // Rounds and packets are counted: nominal waits, so that a frame late on a loaded
+    // machine never starts a round of its own. Tests of lost frames shorten them.
+    void SetUp() override {
+        SimLinkTest::SetUp();
+        scaleWaits(1.0);
+    }
+
     std::vector<prompt::RecordingPrompt::Call> questions() const {
         std::vector<prompt::RecordingPrompt::Call> out;
         for (const auto& c : answers.calls())
