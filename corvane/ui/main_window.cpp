@@ -571,10 +571,14 @@ void MainWindow::show(std::int64_t frameBytes) {
     for (int page : {1, 3})
         if (auto* box = qobject_cast<QTextEdit*>(tabPageControl(page, 2)))
             box->setPlainText(qs(text.summary));
+    int labelWidth = 160;
     for (int c = 0; c < 3; ++c) {
         featureLabel_[std::size_t(c)]->setText(qs(text.labels[std::size_t(c)]));
         featureLabel_[std::size_t(c)]->setVisible(true);
+        labelWidth = std::max(labelWidth, featureLabel_[std::size_t(c)]->sizeHint().width());
     }
+    // One width for the three labels, so the stacked plot areas end at the same x.
+    for (auto* label : featureLabel_) label->setMinimumWidth(labelWidth);
     clearGraphs();
     for (int c = 0; c < 3; ++c) plotChannel(c + 1, c);
     for (int c = 0; c < 3; ++c) plotPeakFromFeatures(c + 1, c);
