@@ -2,8 +2,6 @@
 // read of the same file into memory in the same run, and GetEigenvalue on 6.5 M samples.
 // The files are generated into a temporary folder at start and removed at the end.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/plain_read.h"
 #include "common/features.h"
 #include "common/large_buffer.h"
 #include "common/waveform_record.h"
@@ -80,20 +79,7 @@ void makeFiles() {
 // large reads, nothing else.
 void BM_PlainRead(benchmark::State& state, const std::string* path) {
     std::int64_t total = 0;
-    for (auto _ : state) {
-        int fd = ::open(path->c_str(), O_RDONLY);
-        off_t size = ::lseek(fd, 0, SEEK_END);
-        std::vector<char> buf = makeLarge<char>(std::size_t(size));
-        std::size_t done = 0;
-        while (done < std::size_t(size)) {
-            ssize_t n = ::pread(fd, buf.data() + done, std::size_t(size) - done, off_t(done));
-            if (n <= 0) break;
-            done += std::size_t(n);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(buf.data());
-        total += std::int64_t(done);
-    }
+    for (auto _ : state) total += std::int64_t(benchsupport::plainRead(*path));
     state.SetBytesProcessed(total);
 }
 

@@ -3,8 +3,6 @@
 // a plain read of the same file and the steps of the load on their own. The file is
 // generated into a temporary folder at start and removed at the end.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/plain_read.h"
 #include "common/features.h"
 #include "common/large_buffer.h"
 #include "common/waveform_record.h"
@@ -86,19 +85,7 @@ void makeFile() {
 
 // The whole file into one buffer with large reads, nothing else.
 void BM_PlainRead(benchmark::State& state) {
-    for (auto _ : state) {
-        int fd = ::open(gBin.c_str(), O_RDONLY);
-        off_t size = ::lseek(fd, 0, SEEK_END);
-        std::vector<char> buf = makeLarge<char>(std::size_t(size));
-        std::size_t done = 0;
-        while (done < std::size_t(size)) {
-            ssize_t n = ::pread(fd, buf.data() + done, std::size_t(size) - done, off_t(done));
-            if (n <= 0) break;
-            done += std::size_t(n);
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(buf.data());
-    }
+    for (auto _ : state) benchsupport::plainRead(gBin);
     state.SetBytesProcessed(state.iterations() * kMaxFileSize);
 }
 
