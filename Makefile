@@ -18,3 +18,4 @@ test:
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 	scripts/check-core-has-no-qt
+	scripts/check-format

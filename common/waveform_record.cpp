@@ -102,9 +102,8 @@ int loadBinRecord(const std::string& path, WaveformRecord& record) {
         // The frames' values (four a frame) into the channels: first the channel arrays,
         // then a quarter of the frames each, side by side when long.
         const bool sideBySide = longChannels(std::size_t(frames));
-        runSideBySide(kMaxChannels, sideBySide, [&](int c) {
-            r.chDoubleData[c] = makeLarge<double>(std::size_t(frames));
-        });
+        runSideBySide(kMaxChannels, sideBySide,
+                      [&](int c) { r.chDoubleData[c] = makeLarge<double>(std::size_t(frames)); });
         const double* values = r.pg_currentDoubleFileData.data();
         constexpr int kParts = 4;
         runSideBySide(kParts, sideBySide, [&](int part) {

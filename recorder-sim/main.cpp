@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
         } else if (option == "--recordings" && numeric && number >= 0 && number <= 9999) {
             recordingCount = number;
         } else if (option == "--mode" && (value == "ascii" || value == "binary")) {
-            config.mode = value == "ascii" ? recsim::TransferMode::Ascii
-                                           : recsim::TransferMode::Binary;
+            config.mode =
+                value == "ascii" ? recsim::TransferMode::Ascii : recsim::TransferMode::Binary;
         } else if (option == "--announce-port" && numeric && number > 0 && number <= 65535) {
             config.announcePort = static_cast<std::uint16_t>(number);
             config.announcing = true;
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     }
     auto recordings = recsim::standardRecordings();
     if (recordingCount >= 0) {
-        recordings.resize(std::min<std::size_t>(recordings.size(),
-                                                static_cast<std::size_t>(recordingCount)));
+        recordings.resize(
+            std::min<std::size_t>(recordings.size(), static_cast<std::size_t>(recordingCount)));
         for (long i = static_cast<long>(recordings.size()); i < recordingCount; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "2025%02ld%02ld%02ld0000", 1 + i / 700 % 12,

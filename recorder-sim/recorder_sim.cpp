@@ -156,13 +156,13 @@ std::vector<SimRecording> standardRecordings() {
 }
 
 RecorderSim::RecorderSim(SimConfig config, std::vector<SimRecording> recordings)
-    : config_(std::move(config)), recordings_(std::move(recordings)),
+    : config_(std::move(config)),
+      recordings_(std::move(recordings)),
       random_(config_.faults.seed) {}
 
 RecorderSim::RecorderSim() : RecorderSim(SimConfig{}, standardRecordings()) {}
 
-RecorderSim::RecorderSim(SimConfig config)
-    : RecorderSim(std::move(config), standardRecordings()) {}
+RecorderSim::RecorderSim(SimConfig config) : RecorderSim(std::move(config), standardRecordings()) {}
 
 RecorderSim::~RecorderSim() { stop(); }
 
@@ -303,8 +303,8 @@ void RecorderSim::tick() {
     // One live packet per interval: 90 rows of sines, as "s" + 4 bytes + 1440 + 3.
     const int code = device_.streamRateCode;
     const int rate = code >= 6 && code <= 13 ? kRealtimePerSecond[code - 6] : 1000;
-    const int interval = config_.streamIntervalMs > 0 ? config_.streamIntervalMs
-                                                      : std::max(1, 90 * 1000 / rate);
+    const int interval =
+        config_.streamIntervalMs > 0 ? config_.streamIntervalMs : std::max(1, 90 * 1000 / rate);
     const auto now = Clock::now();
     if (now < nextStream_) return;
     nextStream_ = now + std::chrono::milliseconds(interval);
@@ -444,8 +444,8 @@ void RecorderSim::handleConfig(const std::string& d) {
         device_.gain[i] = signedField(d, 7 + 20 * i);
         device_.zeroOffset[i] = signedField(d, 17 + 20 * i);
         const std::string_view r = std::string_view(d).substr(96 + 4 * i, 4);
-        device_.range[i] = (r[0] - '0') * 1000 + (r[1] - '0') * 100 + (r[2] - '0') * 10 +
-                           (r[3] - '0');
+        device_.range[i] =
+            (r[0] - '0') * 1000 + (r[1] - '0') * 100 + (r[2] - '0') * 10 + (r[3] - '0');
     }
     device_.instrument = d.substr(87, 9);
 }
@@ -547,7 +547,8 @@ void RecorderSim::startBinaryTransfer(const std::string& request, int index,
     sendRaw(to, headFrame);
 
     const std::string raw = r.frames();
-    const std::size_t step = static_cast<std::size_t>(std::clamp(config_.rowsPerBinaryFrame, 1, 89)) * 16;
+    const std::size_t step =
+        static_cast<std::size_t>(std::clamp(config_.rowsPerBinaryFrame, 1, 89)) * 16;
     std::uint32_t packet = 0;
     for (std::size_t at = 0; at < raw.size(); at += step, ++packet) {
         const std::string data = raw.substr(at, step);
@@ -583,8 +584,8 @@ void RecorderSim::sendBinaryFrom(long long packet) {
 }
 
 void RecorderSim::handlePackState(const std::string& d, const udp::Endpoint& from) {
-    if (d.size() < 10 || getLe(d, 2, 2) != 6 || sum8(std::string_view(d).substr(0, 9)) !=
-                                                    static_cast<unsigned char>(d[9])) {
+    if (d.size() < 10 || getLe(d, 2, 2) != 6 ||
+        sum8(std::string_view(d).substr(0, 9)) != static_cast<unsigned char>(d[9])) {
         ++ignored_;
         return;
     }
@@ -647,8 +648,7 @@ void RecorderSim::reply(const udp::Endpoint& to, std::string_view bytes) {
     if (silentNow_) return;
     if (f.lateReplyMs > 0) sleepMs(f.lateReplyMs);
     if (f.strayBeforeReply) sendRaw(to, "stray");
-    const std::string_view out =
-        f.shortReplyBytes > 0 ? bytes.substr(0, f.shortReplyBytes) : bytes;
+    const std::string_view out = f.shortReplyBytes > 0 ? bytes.substr(0, f.shortReplyBytes) : bytes;
     if (!f.foreignAddress.empty()) {
         if (!foreign_.isOpen()) foreign_.open(f.foreignAddress, 0);
         foreign_.write(to, out.data(), out.size());

@@ -28,10 +28,10 @@ namespace recsim {
 enum class TransferMode { Ascii, Binary };
 
 struct SimChannel {
-    char typeCode = '0';      // ChannelTypeCode character
-    int fullScale = 10;       // volts
+    char typeCode = '0';  // ChannelTypeCode character
+    int fullScale = 10;   // volts
     float gain = 1.5f;
-    float offset = 0.005f;    // volts (sent in millivolts on channels 0-2 of the binary head)
+    float offset = 0.005f;  // volts (sent in millivolts on channels 0-2 of the binary head)
     float sensitivity = 0.28f;
     float zeroOffset = 0.0f;
 };
@@ -60,10 +60,10 @@ SimRecording sineRecording(std::string name, std::size_t rows, int preTrigger);
 // What the recorder reports and keeps, in the integers its frames carry.
 struct SimDevice {
     std::string clock = "20240102030405";
-    std::array<long long, 4> gain{1000000, 1100000, 1200000, 1300000};       // x1e6
-    std::array<long long, 4> zeroOffset{-2500000, 0, 1250000, 37};          // x1e7
-    std::array<long long, 4> sensitivity{2800, 2810, 33000, 123456789};     // x1e4
-    std::array<long long, 4> offset{-5000, 0, 17, 999999999};               // x1e4
+    std::array<long long, 4> gain{1000000, 1100000, 1200000, 1300000};   // x1e6
+    std::array<long long, 4> zeroOffset{-2500000, 0, 1250000, 37};       // x1e7
+    std::array<long long, 4> sensitivity{2800, 2810, 33000, 123456789};  // x1e4
+    std::array<long long, 4> offset{-5000, 0, 17, 999999999};            // x1e4
     std::array<char, 4> unit{'0', '0', '0', '9'};
     char selfTest = 'Y';
     int usedMemory = 512;
@@ -85,10 +85,10 @@ struct SimDevice {
     int acquisitionSecond = 44;
     bool acquiring = false;
     char acquisitionLetter = 0;
-    std::string addresses;          // the 36 digits of the last address frame
-    std::string instrumentNumber;   // eleven characters of the last number frame
+    std::string addresses;         // the 36 digits of the last address frame
+    std::string instrumentNumber;  // eleven characters of the last number frame
     float numberValue = 0.0f;
-    std::string sensorTest;         // the nine bytes of the last sensor test
+    std::string sensorTest;  // the nine bytes of the last sensor test
     std::array<int, 4> range{10, 10, 10, 10};
     std::string mac;
     int streamRateCode = 9;
@@ -106,7 +106,7 @@ struct FaultPlan {
     int lateReplyMs = 0;
     std::size_t shortReplyBytes = 0;  // > 0: replies are cut to this many bytes
     bool strayBeforeReply = false;
-    std::string foreignAddress;       // e.g. "127.0.0.2"
+    std::string foreignAddress;  // e.g. "127.0.0.2"
     bool foreignOnly = false;
     double dropData = 0.0;
     double duplicateData = 0.0;
@@ -140,7 +140,7 @@ struct SimConfig {
 };
 
 class RecorderSim {
-public:
+  public:
     RecorderSim();
     explicit RecorderSim(SimConfig config);
     RecorderSim(SimConfig config, std::vector<SimRecording> recordings);
@@ -171,7 +171,7 @@ public:
     std::size_t ignoredCount() const;
     bool streaming() const;
 
-private:
+  private:
     struct Transfer {
         bool active = false;
         udp::Endpoint peer;

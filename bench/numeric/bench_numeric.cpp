@@ -1,7 +1,5 @@
 // Spectrum and band-pass speed on record-sized inputs. compare_numpy.py runs this program and
 // the same operations in numpy/scipy on the same data, and prints the ratios.
-#include "platform/numeric/numeric.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,12 +7,13 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/numeric/numeric.h"
+
 namespace {
 
 // The test signal, also computed by compare_numpy.py: a 37.5 Hz sine of amplitude 1000 at
 // `rate` samples/s plus uniform noise in [-100, 100) from a splitmix64 hash of the index.
-std::vector<double> testSignal(std::size_t n, double rate)
-{
+std::vector<double> testSignal(std::size_t n, double rate) {
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i) {
         std::uint64_t z = static_cast<std::uint64_t>(i) + 0x9E3779B97F4A7C15ull;
@@ -28,8 +27,7 @@ std::vector<double> testSignal(std::size_t n, double rate)
     return x;
 }
 
-void BM_AmpPhaseSpectrum(benchmark::State& state)
-{
+void BM_AmpPhaseSpectrum(benchmark::State& state) {
     const std::vector<double> x = testSignal(static_cast<std::size_t>(state.range(0)), 10000.0);
     std::vector<double> amp, phase;
     double df = 0;
@@ -47,8 +45,7 @@ BENCHMARK(BM_AmpPhaseSpectrum)->Arg(3600)->Unit(benchmark::kMicrosecond);
 
 // The amplitudes alone (the features' main frequency); 12,450,867 = 3 x 11 x 13 x 29023 is
 // 95 % of the largest .bin file's frames, a length with a large prime factor.
-void BM_AmpSpectrum(benchmark::State& state)
-{
+void BM_AmpSpectrum(benchmark::State& state) {
     const std::vector<double> x = testSignal(static_cast<std::size_t>(state.range(0)), 10000.0);
     std::vector<double> amp;
     double df = 0;
@@ -60,8 +57,7 @@ void BM_AmpSpectrum(benchmark::State& state)
 }
 BENCHMARK(BM_AmpSpectrum)->Arg(6500000)->Arg(12450867)->Unit(benchmark::kMillisecond);
 
-void BM_Bw_BPF(benchmark::State& state)
-{
+void BM_Bw_BPF(benchmark::State& state) {
     const std::vector<double> x = testSignal(static_cast<std::size_t>(state.range(0)), 10000.0);
     std::vector<double> y;
     for (auto _ : state) {

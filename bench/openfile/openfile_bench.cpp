@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cstdio>
 #include <string>
 

@@ -1,14 +1,13 @@
 #pragma once
 // The baseline the load benchmarks compare against: the whole file into one buffer with
 // large reads, nothing else.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "common/large_buffer.h"
 

@@ -7,9 +7,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,7 +32,8 @@ std::shared_ptr<const std::vector<double>> record(int64_t n, int channel) {
     for (int64_t i = 0; i < n; ++i) {
         const double t = double(i - n / 10) / kRate;
         const double ripple = 0.002 * std::sin(double(i) * 2.39996);
-        (*y)[size_t(i)] = ripple + (t < 0 ? 0.0 : amp * std::exp(-3.0 * t) * std::sin(2 * M_PI * f * t));
+        (*y)[size_t(i)] =
+            ripple + (t < 0 ? 0.0 : amp * std::exp(-3.0 * t) * std::sin(2 * M_PI * f * t));
     }
     return y;
 }

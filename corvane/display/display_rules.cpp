@@ -41,10 +41,14 @@ std::array<UnitRow, 4> channelUnits(const UnitHead& unitHead) {
 
 std::string_view mainAxisName(int graph) {
     switch (graph) {
-    case 1: return "通道X(cm/s)";
-    case 2: return "通道Y(cm/s)";
-    case 3: return "通道Z(cm/s)";
-    default: return "";
+        case 1:
+            return "通道X(cm/s)";
+        case 2:
+            return "通道Y(cm/s)";
+        case 3:
+            return "通道Z(cm/s)";
+        default:
+            return "";
     }
 }
 
@@ -132,8 +136,7 @@ std::optional<TimeBase> timeBase(std::int32_t start, float rate) {
     return TimeBase{double(start) * dx, dx};
 }
 
-std::optional<std::array<Point, 2>> zeroLine(std::int32_t start, std::int32_t samples,
-                                             float rate) {
+std::optional<std::array<Point, 2>> zeroLine(std::int32_t start, std::int32_t samples, float rate) {
     const auto base = timeBase(start, rate);
     if (!base) return std::nullopt;
     const double x2 = (double(samples) + double(start)) * base->dx;
@@ -168,8 +171,8 @@ int visibleSamples(double xmin, double xmax, float rate) {
     // A width computed from whole samples may come back as 999.9999999: round such
     // values to the whole number they stand for before truncating.
     const double nearest = std::round(n);
-    const double v = std::fabs(n - nearest) < 1e-6 * std::max(1.0, std::fabs(n)) ? nearest
-                                                                                  : std::trunc(n);
+    const double v =
+        std::fabs(n - nearest) < 1e-6 * std::max(1.0, std::fabs(n)) ? nearest : std::trunc(n);
     return int(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 

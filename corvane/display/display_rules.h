@@ -117,8 +117,7 @@ struct Point {
     double y = 0.0;
 };
 // Zero line of a graph: from (start / rate, 0) to ((samples + start) / rate, 0).
-std::optional<std::array<Point, 2>> zeroLine(std::int32_t start, std::int32_t samples,
-                                             float rate);
+std::optional<std::array<Point, 2>> zeroLine(std::int32_t start, std::int32_t samples, float rate);
 
 // Peak marker from the samples themselves: the minimum when |min| > |max|, otherwise the
 // maximum (ties to the maximum), at the time of its first occurrence. nullopt without

@@ -45,14 +45,14 @@ HandoverResult HandoverCommands::start(const char* program, bool blocking) {
     }
     launch::LaunchResult r = ctx_.launcher->start(program, blocking);
     switch (r.status) {
-    case launch::LaunchStatus::Started:
-    case launch::LaunchStatus::Finished:
-        return HandoverResult::Done;
-    case launch::LaunchStatus::Missing:
-        prompt::message(kHandoverTitle, kMsgProgramMissing + r.path);
-        return HandoverResult::ProgramMissing;
-    case launch::LaunchStatus::Failed:
-        break;
+        case launch::LaunchStatus::Started:
+        case launch::LaunchStatus::Finished:
+            return HandoverResult::Done;
+        case launch::LaunchStatus::Missing:
+            prompt::message(kHandoverTitle, kMsgProgramMissing + r.path);
+            return HandoverResult::ProgramMissing;
+        case launch::LaunchStatus::Failed:
+            break;
     }
     prompt::message(kHandoverTitle, kMsgProgramFailed + r.path);
     return HandoverResult::ProgramFailed;
@@ -77,12 +77,11 @@ HandoverResult HandoverCommands::SavePrintData() {
     if (!recordShown()) return refuse(kMsgNoRecord);
     const MainGraphViews views = ctx_.graphViews ? ctx_.graphViews() : MainGraphViews{};
     const waveform::WaveformRecord& rec = *ctx_.record;
-    std::optional<std::string> bytes = printDataBytes(rec.file_head, rec.chDoubleData,
-                                                      *ctx_.features, ctx_.display->unit_head,
-                                                      views);
+    std::optional<std::string> bytes = printDataBytes(
+        rec.file_head, rec.chDoubleData, *ctx_.features, ctx_.display->unit_head, views);
     // A record whose arrays do not hold its samples is not handed over.
-    HandoverResult r = bytes ? writeFile(kPrintDataFile, *bytes, nullptr)
-                             : writeFailed(kPrintDataFile, nullptr);
+    HandoverResult r =
+        bytes ? writeFile(kPrintDataFile, *bytes, nullptr) : writeFailed(kPrintDataFile, nullptr);
     if (r == HandoverResult::Done) ctx_.display->workMode = 4;
     return r;
 }
@@ -103,8 +102,8 @@ HandoverResult HandoverCommands::VelocityPredictFun() { return start(kProgramPel
 
 HandoverResult HandoverCommands::BlastingVibrateAssessFun() {
     if (!recordShown()) return refuse(kMsgNoRecord);
-    HandoverResult r = writeFile(kAssessmentInputFile, murrentInputBytes(*ctx_.features),
-                                 kMsgConfigOpenFailed);
+    HandoverResult r =
+        writeFile(kAssessmentInputFile, murrentInputBytes(*ctx_.features), kMsgConfigOpenFailed);
     if (r != HandoverResult::Done) return r;
     return start(kProgramMurrent, true);
 }
@@ -114,8 +113,7 @@ HandoverResult HandoverCommands::NoiseEmitAssessFun() {
     if (mode != 0) return refuse(kMsgNoNalvise);
     const waveform::FileHead head =
         ctx_.record ? ctx_.record->file_head : waveform::emptyFileHead();
-    HandoverResult r = writeFile(kAssessmentInputFile,
-                                 nalviseInputBytes(head, ctx_.maxEquiSound),
+    HandoverResult r = writeFile(kAssessmentInputFile, nalviseInputBytes(head, ctx_.maxEquiSound),
                                  kMsgConfigOpenFailed);
     if (r != HandoverResult::Done) return r;
     return start(kProgramNalvise, false);

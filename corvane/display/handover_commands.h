@@ -83,7 +83,7 @@ struct HandoverContext {
 };
 
 class HandoverCommands {
-public:
+  public:
     explicit HandoverCommands(HandoverContext context) : ctx_(std::move(context)) {}
 
     HandoverContext& context() { return ctx_; }
@@ -105,7 +105,7 @@ public:
     // The path of a hand-over file in the working folder.
     std::string handoverPath(const char* name) const;
 
-private:
+  private:
     bool recordShown() const;
     HandoverResult refuse(const char* text);
     // Writes a hand-over file; on failure shows failText, or "can`t create file: <name>"

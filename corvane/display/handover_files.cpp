@@ -35,8 +35,7 @@ void appendVelocityLine(std::string& out, const waveform::FileHead& head,
                         const waveform::RecordFeatures& f, int c) {
     const float sensitivity = head.sensitivity[c];
     out += cformat("%.4f%s\t", metric(f, waveform::kEigenPeak, c), "cm/s");
-    out += cformat("%.3f%s\t", metric(f, waveform::kEigenPeakTime, c) + secondsOfStart(head),
-                   "s");
+    out += cformat("%.3f%s\t", metric(f, waveform::kEigenPeakTime, c) + secondsOfStart(head), "s");
     out += cformat("%.1f%s\t", metric(f, waveform::kEigenHalfWave, c), "Hz");
     out += cformat("%.3f%s\t", double(100.0f * sensitivity), "V/m/s");
     out += cformat("%.3f%s\t", double(head.fullScale[c] / sensitivity), "cm/s");
@@ -49,10 +48,8 @@ void appendOtherLine(std::string& out, const waveform::FileHead& head,
     double scale = 1.0;
     for (int i = 0; i < k; ++i) scale *= 1000.0;
     const std::string& label = unitHead[std::size_t(2 * c + 1)][std::size_t(k)];
-    out += cformat("%.4f", scale * metric(f, waveform::kEigenPeak, c)) + text::toGbk(label) +
-           "\t";
-    out += cformat("%.3f%s\t", metric(f, waveform::kEigenPeakTime, c) + secondsOfStart(head),
-                   "s");
+    out += cformat("%.4f", scale * metric(f, waveform::kEigenPeak, c)) + text::toGbk(label) + "\t";
+    out += cformat("%.3f%s\t", metric(f, waveform::kEigenPeakTime, c) + secondsOfStart(head), "s");
     out += cformat("%.2f%s\t", metric(f, waveform::kEigenHalfWave, c), "Hz");
     out += cformat("%.4f%s\t", double(head.sensitivity[c]), "V/g");
     out += cformat("%.4f%s\t", double(head.fullScale[c]), "V");
@@ -64,8 +61,7 @@ void appendOtherLine(std::string& out, const waveform::FileHead& head,
 std::optional<std::string> printDataBytes(const waveform::FileHead& head,
                                           const waveform::ChannelArrays& ch,
                                           const waveform::RecordFeatures& features,
-                                          const UnitHead& unitHead,
-                                          const MainGraphViews& views) {
+                                          const UnitHead& unitHead, const MainGraphViews& views) {
     if (head.samples < 0) return std::nullopt;
     const std::size_t n = std::size_t(head.samples);
     for (int c = 0; c < 3; ++c) {

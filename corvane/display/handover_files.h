@@ -62,8 +62,7 @@ using MainGraphViews = std::array<GraphView, 3>;
 std::optional<std::string> printDataBytes(const waveform::FileHead& head,
                                           const waveform::ChannelArrays& ch,
                                           const waveform::RecordFeatures& features,
-                                          const UnitHead& unitHead,
-                                          const MainGraphViews& views);
+                                          const UnitHead& unitHead, const MainGraphViews& views);
 
 // "noise.ini" for Murrent: for channels 0, 1, 2 one line "peak\thalf-wave frequency\n"
 // ("%f").

@@ -14,7 +14,9 @@ namespace {
 
 // Delayed blasts: each a decaying oscillation of its own frequency and size.
 double blast(double t, int channel) {
-    struct Shot { double at, amp, freq, decay; };
+    struct Shot {
+        double at, amp, freq, decay;
+    };
     static constexpr Shot kShots[] = {
         {0.00, 1.6, 42.0, 9.0}, {0.25, 2.4, 31.0, 7.0}, {0.50, 1.1, 55.0, 11.0}};
     double v = 0.0;
@@ -85,7 +87,9 @@ int main(int argc, char** argv) {
     if (!std::filesystem::exists(list)) {
         // Single-unit mode with one entry pointing at the local simulated recorder.
         std::ofstream out(list, std::ios::binary);
-        out << "1\t0\n\xC9\xE8\xB1\xB8" "1\t\xB5\xD8\xD6\xB7" "1\t127.0.0.1\n";
+        out << "1\t0\n\xC9\xE8\xB1\xB8"
+               "1\t\xB5\xD8\xD6\xB7"
+               "1\t127.0.0.1\n";
     }
     const bool ok =
         write(folder / "data" / "blast_velocity.dat", 8000.0f, 16000, -1000, '0', 1.0, 0.004) &&

@@ -90,10 +90,13 @@ prompt::FileRequest saveRequest(const std::string& projectDir, const FileHead& h
 int readWaveformHead(WaveformKind kind, const std::string& path) {
     FileHead scratch = waveform::emptyFileHead();
     switch (kind) {
-    case WaveformKind::Txt: return waveform::OpenFiletxtHead(path, scratch);
-    case WaveformKind::Dat:
-    case WaveformKind::Bin: return waveform::OpenFilebinHead(path, scratch);
-    case WaveformKind::Other: break;
+        case WaveformKind::Txt:
+            return waveform::OpenFiletxtHead(path, scratch);
+        case WaveformKind::Dat:
+        case WaveformKind::Bin:
+            return waveform::OpenFilebinHead(path, scratch);
+        case WaveformKind::Other:
+            break;
     }
     return -1;
 }
@@ -102,10 +105,17 @@ int loadWaveformFile(WaveformKind kind, const std::string& path, WaveformRecord&
                      RecordFiles& files, const std::array<double, 3>& scale) {
     int r = -1;
     switch (kind) {
-    case WaveformKind::Txt: r = waveform::loadTxtRecord(path, record, scale); break;
-    case WaveformKind::Dat: r = waveform::loadDatRecord(path, record); break;
-    case WaveformKind::Bin: r = waveform::loadBinRecord(path, record); break;
-    case WaveformKind::Other: break;
+        case WaveformKind::Txt:
+            r = waveform::loadTxtRecord(path, record, scale);
+            break;
+        case WaveformKind::Dat:
+            r = waveform::loadDatRecord(path, record);
+            break;
+        case WaveformKind::Bin:
+            r = waveform::loadBinRecord(path, record);
+            break;
+        case WaveformKind::Other:
+            break;
     }
     if (r != 0) return -1;
     files.filterJud = 0;
@@ -134,18 +144,22 @@ SaveCheck checkSave(const std::string& path, const WaveformRecord& record,
 int writeWaveformFile(const std::string& path, const WaveformRecord& record,
                       const RecordFiles& files) {
     switch (waveformKind(path)) {
-    case WaveformKind::Txt: return waveform::SaveFiletxt(path, record.file_head, record.chDoubleData);
-    case WaveformKind::Dat: return waveform::SaveFiledat(path, record.file_head, record.chDoubleData);
-    case WaveformKind::Bin: {
-        if (!framesOfShownRecord(record, files)) return -1;
-        // The whole file goes back: the header with every frame, not the 95 % shown.
-        FileHead head = record.file_head;
-        head.samples = files.binSource->samples;
-        const std::size_t bytes = std::size_t(head.samples) * waveform::kFrameSize;
-        return waveform::SaveFilebin(
-            path, head, std::span<const unsigned char>(record.pg_currentFileData.data(), bytes));
-    }
-    case WaveformKind::Other: break;
+        case WaveformKind::Txt:
+            return waveform::SaveFiletxt(path, record.file_head, record.chDoubleData);
+        case WaveformKind::Dat:
+            return waveform::SaveFiledat(path, record.file_head, record.chDoubleData);
+        case WaveformKind::Bin: {
+            if (!framesOfShownRecord(record, files)) return -1;
+            // The whole file goes back: the header with every frame, not the 95 % shown.
+            FileHead head = record.file_head;
+            head.samples = files.binSource->samples;
+            const std::size_t bytes = std::size_t(head.samples) * waveform::kFrameSize;
+            return waveform::SaveFilebin(
+                path, head,
+                std::span<const unsigned char>(record.pg_currentFileData.data(), bytes));
+        }
+        case WaveformKind::Other:
+            break;
     }
     return -1;
 }

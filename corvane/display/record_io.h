@@ -29,7 +29,8 @@ inline constexpr const char* kMsgSaveType = "文件类型选择错误\n请重新
 // Saving as .bin a record that has no raw frames of its own.
 inline constexpr const char* kMsgBinNoFrames = "当前数据不是由.bin文件打开的，不能保存为.bin文件！";
 // Filtering a record whose rate puts the 500 Hz edge at or above half the rate.
-inline constexpr const char* kMsgFilterRate = "采样率过低（须高于1000Hz），不能进行5～500Hz带通滤波！";
+inline constexpr const char* kMsgFilterRate =
+    "采样率过低（须高于1000Hz），不能进行5～500Hz带通滤波！";
 inline constexpr const char* kFilterOnLabel = "滤 波";      // the button while unfiltered
 inline constexpr const char* kFilterOffLabel = "取消滤波";  // the button while filtered
 inline constexpr const char* kFilterOnPicture = "滤波.PNG";

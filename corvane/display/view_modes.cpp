@@ -56,29 +56,29 @@ void BandZoomMode::restart() {
 void BandZoomMode::handle(const PointerEvent& e) {
     if (!active_) return;
     switch (e.kind) {
-    case Kind::Press:
-        if (pressEnds(e) || e.button != Button::Left || tracking_) break;
-        tracking_ = true;
-        t1_ = t2_ = timeAt(e.x);  // a release without movement is a band of width 0
-        break;
-    case Kind::Move:
-        if (tracking_ && e.leftHeld) {
+        case Kind::Press:
+            if (pressEnds(e) || e.button != Button::Left || tracking_) break;
+            tracking_ = true;
+            t1_ = t2_ = timeAt(e.x);  // a release without movement is a band of width 0
+            break;
+        case Kind::Move:
+            if (tracking_ && e.leftHeld) {
+                t2_ = timeAt(e.x);
+                surface_.showBand(t1_, t2_, y_.max, y_.min);
+            }
+            break;
+        case Kind::Release:
+            if (!tracking_ || e.button != Button::Left) break;
             t2_ = timeAt(e.x);
-            surface_.showBand(t1_, t2_, y_.max, y_.min);
-        }
-        break;
-    case Kind::Release:
-        if (!tracking_ || e.button != Button::Left) break;
-        t2_ = timeAt(e.x);
-        tracking_ = false;
-        surface_.hideBand();
-        if (const auto band = mainBandRange(t1_, t2_, y_)) {
-            setGroupRanges(ops_.group(), *band, y_);
-        } else {
-            ops_.host().message(kBandTooSmall);
-        }
-        if (active_) restart();
-        break;
+            tracking_ = false;
+            surface_.hideBand();
+            if (const auto band = mainBandRange(t1_, t2_, y_)) {
+                setGroupRanges(ops_.group(), *band, y_);
+            } else {
+                ops_.host().message(kBandTooSmall);
+            }
+            if (active_) restart();
+            break;
     }
 }
 
@@ -103,31 +103,31 @@ void DragMode::release() {
 void DragMode::handle(const PointerEvent& e) {
     if (!active_) return;
     switch (e.kind) {
-    case Kind::Press:
-        if (pressEnds(e) || e.button != Button::Left || tracking_) break;
-        tracking_ = true;
-        t0_ = valueAtPixel(graph().xAxis().min, perPixel_, e.x, area_.left);
-        surface_.setGrabbing(true);
-        break;
-    case Kind::Move: {
-        if (!tracking_ || !e.leftHeld) break;
-        const AxisSpan x = graph().xAxis();
-        const double t = valueAtPixel(x.min, perPixel_, e.x, area_.left);
-        const RecordExtent r = ops_.host().extent();
-        const auto moved = mainDragRange({x.min, x.max}, t0_ - t, r.start, r.samples, r.rate);
-        if (!moved) {
-            // The graphs keep the last accepted range; the next press starts a new drag.
-            release();
-            ops_.host().message(kDragAtBound);
+        case Kind::Press:
+            if (pressEnds(e) || e.button != Button::Left || tracking_) break;
+            tracking_ = true;
+            t0_ = valueAtPixel(graph().xAxis().min, perPixel_, e.x, area_.left);
+            surface_.setGrabbing(true);
+            break;
+        case Kind::Move: {
+            if (!tracking_ || !e.leftHeld) break;
+            const AxisSpan x = graph().xAxis();
+            const double t = valueAtPixel(x.min, perPixel_, e.x, area_.left);
+            const RecordExtent r = ops_.host().extent();
+            const auto moved = mainDragRange({x.min, x.max}, t0_ - t, r.start, r.samples, r.rate);
+            if (!moved) {
+                // The graphs keep the last accepted range; the next press starts a new drag.
+                release();
+                ops_.host().message(kDragAtBound);
+                break;
+            }
+            const AxisSpan y = graph().yAxis();
+            setGroupRanges(ops_.group(), *moved, {y.min, y.max});
             break;
         }
-        const AxisSpan y = graph().yAxis();
-        setGroupRanges(ops_.group(), *moved, {y.min, y.max});
-        break;
-    }
-    case Kind::Release:
-        if (tracking_ && e.button == Button::Left) release();
-        break;
+        case Kind::Release:
+            if (tracking_ && e.button == Button::Left) release();
+            break;
     }
 }
 

@@ -34,7 +34,7 @@ struct PointerEvent {
 
 // The toolkit's side of a mode on G.
 class ModeSurface {
-public:
+  public:
     virtual ~ModeSurface() = default;
     virtual PlotArea plotArea() const = 0;  // of the selected graph
     // The band outline on G (blue, transparent) from (t1, yTop) to (t2, yBottom); hideBand
@@ -48,7 +48,7 @@ public:
 };
 
 class ViewMode {
-public:
+  public:
     ViewMode(MainViewOperations& ops, ModeSurface& surface) : ops_(ops), surface_(surface) {}
     virtual ~ViewMode() = default;
 
@@ -62,7 +62,7 @@ public:
     // Ends the mode without the after-step (a new record replaces the view).
     void cancel();
 
-protected:
+  protected:
     virtual void restart() = 0;
     void endByMouse();  // cleanup, then the after-step
     // A right press, or a left press outside the plot area, ends the mode (true).
@@ -77,11 +77,11 @@ protected:
 };
 
 class BandZoomMode : public ViewMode {
-public:
+  public:
     using ViewMode::ViewMode;
     void handle(const PointerEvent& e) override;
 
-private:
+  private:
     void restart() override;
     double timeAt(double x) const { return valueAtPixel(x0_, perPixel_, x, area_.left); }
 
@@ -92,11 +92,11 @@ private:
 };
 
 class DragMode : public ViewMode {
-public:
+  public:
     using ViewMode::ViewMode;
     void handle(const PointerEvent& e) override;
 
-private:
+  private:
     void restart() override;  // Start: plot area, then Armed
     void arm();               // Armed: ranges and seconds per pixel
     void release();

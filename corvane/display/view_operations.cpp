@@ -18,8 +18,8 @@ int sampleIndex(double t, float rate) {
     const double n = t * double(rate);
     if (!std::isfinite(n)) return 0;
     const double nearest = std::round(n);
-    const double v = std::fabs(n - nearest) < 1e-6 * std::max(1.0, std::fabs(n)) ? nearest
-                                                                                  : std::trunc(n);
+    const double v =
+        std::fabs(n - nearest) < 1e-6 * std::max(1.0, std::fabs(n)) ? nearest : std::trunc(n);
     return int(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
@@ -96,8 +96,8 @@ void restoreGroup(GraphGroup group) {
 
 // ---- Main window -------------------------------------------------------------------------------
 
-MainViewOperations::MainViewOperations(std::span<ViewGraph* const, 3> graphs,
-                                       DisplayState& display, MainViewHost& host)
+MainViewOperations::MainViewOperations(std::span<ViewGraph* const, 3> graphs, DisplayState& display,
+                                       MainViewHost& host)
     : graphs_{graphs[0], graphs[1], graphs[2]}, display_(display), host_(host) {}
 
 ViewGraph* MainViewOperations::selected() const {

@@ -29,7 +29,7 @@ struct AxisSpan {
 };
 
 class ViewGraph {
-public:
+  public:
     virtual ~ViewGraph() = default;
     // Mode and range of an axis; an automatic axis reports the range its data gives now.
     virtual AxisSpan xAxis() const = 0;
@@ -96,7 +96,8 @@ void zoomGroupAmplitude(GraphGroup group, const ViewGraph& leader, double centre
 // (mainRestoreRange of their automatic limits) written manually into all, time axes automatic.
 void restoreGroup(GraphGroup group);
 
-// ---- The main window's entry routines ------------------------------------------------------------
+// ---- The main window's entry routines
+// ------------------------------------------------------------
 struct RecordExtent {
     std::int32_t start = 0;    // first-sample index
     std::int32_t samples = 0;  // samples per channel
@@ -105,7 +106,7 @@ struct RecordExtent {
 
 // What the entry routines need around the graphs.
 class MainViewHost {
-public:
+  public:
     virtual ~MainViewHost() = default;
     virtual RecordExtent extent() const = 0;
     // Relabels the y axes from the selected graph downward (`Set_Graph`).
@@ -132,7 +133,7 @@ inline constexpr const char* kDragAtBound = "拖动到达边界！ ";
 // the opposite step's own limit check cannot start a further correction, so a window that
 // violates both limits at once (a short record) ends where the command found it.
 class MainViewOperations {
-public:
+  public:
     MainViewOperations(std::span<ViewGraph* const, 3> graphs, DisplayState& display,
                        MainViewHost& host);
 
@@ -157,7 +158,7 @@ public:
     DisplayState& display() { return display_; }
     MainViewHost& host() { return host_; }
 
-private:
+  private:
     enum Direction { In = 1, Out = 2 };
     void timeStep(Direction d, int& used);
     void amplitudeStep(Direction d, int& used);

@@ -18,23 +18,24 @@ constexpr std::initializer_list<int> kWorkerMenuItems = {2, 14, 7, 11, 21, 27, 3
 std::vector<DimChange> windowStateChanges(int state) {
     std::vector<DimChange> out;
     switch (state) {
-    case 0:
-        add(out, T::Control, {16, 9, 10}, false);
-        add(out, T::MenuItem, {21, 27, 5, 4}, false);
-        break;
-    case 1:
-        add(out, T::Control, {12, 13}, false);
-        add(out, T::MenuItem, {14, 15, 12, 16, 19, 10, 9, 17, 18}, false);
-        break;
-    case 2:
-    case 3: {
-        const bool dim = state == 2;
-        add(out, T::MenuItem, kWorkerMenuItems, dim);
-        add(out, T::TabPageControl, {4}, dim);
-        add(out, T::Panel, {0}, dim);
-        break;
-    }
-    default: break;
+        case 0:
+            add(out, T::Control, {16, 9, 10}, false);
+            add(out, T::MenuItem, {21, 27, 5, 4}, false);
+            break;
+        case 1:
+            add(out, T::Control, {12, 13}, false);
+            add(out, T::MenuItem, {14, 15, 12, 16, 19, 10, 9, 17, 18}, false);
+            break;
+        case 2:
+        case 3: {
+            const bool dim = state == 2;
+            add(out, T::MenuItem, kWorkerMenuItems, dim);
+            add(out, T::TabPageControl, {4}, dim);
+            add(out, T::Panel, {0}, dim);
+            break;
+        }
+        default:
+            break;
     }
     return out;
 }

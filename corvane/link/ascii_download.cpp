@@ -68,8 +68,8 @@ bool parseFileHeadPacket(std::string_view p, std::string_view recordingName,
     const std::int64_t samples = count - start;
     if (samples <= 0 || samples > std::numeric_limits<std::int32_t>::max()) return false;
     const std::int64_t rateCode = fieldNumber(p, 17, 2);
-    const std::optional<int> rate =
-        rateCode >= 6 && rateCode <= 13 ? NominalRateTable(static_cast<int>(rateCode))
+    const std::optional<int> rate = rateCode >= 6 && rateCode <= 13
+                                        ? NominalRateTable(static_cast<int>(rateCode))
                                         : std::nullopt;
     if (!rate) return false;
 
@@ -167,8 +167,8 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
                                                            : SaveOutcome::WriteFailed;
     }
     if (ending != "txt" && ending != "dat") return SaveOutcome::NotWritten;
-    const std::vector<double> values = waveform::ConvertDoubleFileData(
-        raw.data(), static_cast<std::int64_t>(raw.size()), head);
+    const std::vector<double> values =
+        waveform::ConvertDoubleFileData(raw.data(), static_cast<std::int64_t>(raw.size()), head);
     waveform::ChannelArrays channels;
     const std::size_t rows = values.size() / waveform::kMaxChannels;
     for (std::size_t c = 0; c < waveform::kMaxChannels; ++c) {
@@ -183,8 +183,7 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 }
 
 SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
-                                    const std::string& instrument,
-                                    const std::string& projectDir) {
+                                    const std::string& instrument, const std::string& projectDir) {
     const int index = lists.indexOfRow(row);
     std::optional<std::vector<unsigned char>> raw;
     waveform::FileHead head = waveform::emptyFileHead();
@@ -211,9 +210,12 @@ SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& li
     const prompt::FileChoice choice = prompt::chooseFile(request);
     if (!choice) return SaveCommandOutcome::Cancelled;
     switch (saveRecordingAs(choice.path, head, *raw)) {
-    case SaveOutcome::Saved: return SaveCommandOutcome::Saved;
-    case SaveOutcome::WriteFailed: return SaveCommandOutcome::WriteFailed;
-    case SaveOutcome::NotWritten: break;
+        case SaveOutcome::Saved:
+            return SaveCommandOutcome::Saved;
+        case SaveOutcome::WriteFailed:
+            return SaveCommandOutcome::WriteFailed;
+        case SaveOutcome::NotWritten:
+            break;
     }
     return SaveCommandOutcome::NotWritten;
 }

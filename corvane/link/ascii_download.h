@@ -17,10 +17,10 @@
 // Safe forms: the head is refused unless the channel count is 1-4, every present
 // channel's type code is '0'-'9', the sample-rate code is one of 6-13 (100 to 50000
 // samples per second; with any other the saved file would carry no rate) and the sample
-// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit; the raw buffer grows with the packets that arrive (never
-// sized up front from the head) and holds samples x 16 bytes once complete; a data
-// packet's bytes beyond what its datagram carried stay zero; packets beyond the buffer
-// are dropped.
+// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit; the raw buffer grows with the
+// packets that arrive (never sized up front from the head) and holds samples x 16 bytes once
+// complete; a data packet's bytes beyond what its datagram carried stay zero; packets beyond the
+// buffer are dropped.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +48,7 @@ bool parseFileHeadPacket(std::string_view packet, std::string_view recordingName
                          waveform::FileHead& head);
 
 struct AsciiTransferStats {
-    std::int64_t dataPackets = 0;     // data packets received (dropped ones included)
+    std::int64_t dataPackets = 0;  // data packets received (dropped ones included)
     std::int64_t expectedPackets = 0;
     std::int64_t droppedPackets = 0;  // beyond the end of the buffer
     std::string failure;              // why the download failed ("" on success)
@@ -59,10 +59,12 @@ struct AsciiTransferStats {
 // and every datagram are awaited 2000 ms. Returns the raw frames (size receives their
 // byte count, head the filled head) or nullopt on any failure. head should be cleared
 // by the caller; fields the packet does not set stay as they are.
-std::optional<std::vector<unsigned char>> ReadFileData(
-    RecorderLink& link, int mode, std::uint16_t port, std::string_view address,
-    std::string_view numberText, std::string_view recordingName, std::int64_t& size,
-    waveform::FileHead& head, AsciiTransferStats* stats = nullptr);
+std::optional<std::vector<unsigned char>> ReadFileData(RecorderLink& link, int mode,
+                                                       std::uint16_t port, std::string_view address,
+                                                       std::string_view numberText,
+                                                       std::string_view recordingName,
+                                                       std::int64_t& size, waveform::FileHead& head,
+                                                       AsciiTransferStats* stats = nullptr);
 
 // Writes a downloaded recording by the last three characters of path: "txt" a .txt
 // file, "dat" a .dat file (both from the converted channels), "bin" a .bin file from the
@@ -78,7 +80,6 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 // writes it. A failed download shows "空数据指针！" (title "提示") and asks nothing.
 enum class SaveCommandOutcome { Saved, DownloadFailed, Cancelled, WriteFailed, NotWritten };
 SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
-                                    const std::string& instrument,
-                                    const std::string& projectDir);
+                                    const std::string& instrument, const std::string& projectDir);
 
 }  // namespace corvane::link

@@ -178,8 +178,7 @@ bool formatRecorderMemory(RecorderLink& link) {
 bool readSystemInformation(RecorderLink& link) {
     link.ensureChannel();
     const bool ok =
-        link.ReadSystemInfo(1, link.settings().recorderPort, link.IP, link.g_systemInf.data()) ==
-        1;
+        link.ReadSystemInfo(1, link.settings().recorderPort, link.IP, link.g_systemInf.data()) == 1;
     link.DivideSystemInfo(link.g_systemInf.data());
     return ok;
 }

@@ -27,8 +27,8 @@ std::string recorderListText(const link::RecorderList& list) {
     std::string out = text::cformat("%d\t%d\n", static_cast<int>(n), list.colloct_moshi_zw);
     for (std::size_t i = 0; i < n; ++i) {
         const link::DeviceEntry& d = list.devices[i];
-        out += text::toGbk(tokenField(d.name)) + '\t' + text::toGbk(tokenField(d.address)) +
-               '\t' + tokenField(d.ip) + '\n';
+        out += text::toGbk(tokenField(d.name)) + '\t' + text::toGbk(tokenField(d.address)) + '\t' +
+               tokenField(d.ip) + '\n';
     }
     return out;
 }

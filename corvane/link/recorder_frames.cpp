@@ -57,8 +57,7 @@ std::string SystemQueryFrame() { return longStartC('N', 'N', SystemInfoFields{},
 std::string ClockSetFrame(const std::tm& t) {
     std::string frame = longStartC('Y', 'N', SystemInfoFields{}, nullptr);
     const std::string stamp = text::cformat("%d%02d%02d%02d%02d%02d", t.tm_year + 1900,
-                                            t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                                            t.tm_sec);
+                                            t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     // A four-digit year gives fourteen characters; any other year is cut or left '0'.
     const std::size_t n = std::min<std::size_t>(stamp.size(), 14);
     std::memcpy(frame.data() + 8, stamp.data(), n);

@@ -40,24 +40,24 @@ bool sendheadC(char* frame, char letter6, char letter7, char letter22,
 std::string SystemQueryFrame();                       // "startCYN", 14 '0', 'N', 84 '0', "end"
 std::string ClockSetFrame(const std::tm& localTime);  // "startCYY" + YYYYMMDDhhmmss ...
 std::optional<std::string> SensorSetFrame(const SystemInfoFields& fields);
-std::string FileListRequest();                        // "startCNN0000end"
+std::string FileListRequest();  // "startCNN0000end"
 // "startCNY" + the number as four digits + "end"; nullopt outside 0..9999.
 std::optional<std::string> FileReadRequest(int number);
 std::optional<std::string> FileReadRequest(std::string_view fourCharacters);
-std::string ShortCommandFrame(char letter);           // "start" letter "end" (J, H)
+std::string ShortCommandFrame(char letter);  // "start" letter "end" (J, H)
 // "startA", three groups of four octets written as three digits each, "end" (45 bytes).
 // Every octet text must be one to three decimal digits of 0-255; it is padded with
 // leading zeros.
 std::optional<std::string> AddressSetFrame(const std::array<std::string_view, 12>& octets);
 // "startI", '0' + sensitivity (0-9), '0' + participate (0 or 1), "end".
 std::optional<std::string> TriggerSetFrame(int sensitivity, int participate);
-std::string AcquisitionParamQuery();                  // "startIU", four 0x00, "end"
+std::string AcquisitionParamQuery();                     // "startIU", four 0x00, "end"
 std::string AcquisitionParamSet(int first, int second);  // low bytes of both values
 std::optional<std::string> FileDeleteFrame(std::string_view fourCharacters);
-std::string SerialQueryFrame();                       // "startMU", 19 zero bytes, "end"
-std::string SensorTestFrame(std::string_view text);   // first nine characters, zero padded
-std::string RecordStopFrame();                        // "ctrlNRend"
-std::string RecordStartFrame(int acquisitionMode);    // "ctrlYRAend" (0), "ctrlYRMend" (1)
+std::string SerialQueryFrame();                      // "startMU", 19 zero bytes, "end"
+std::string SensorTestFrame(std::string_view text);  // first nine characters, zero padded
+std::string RecordStopFrame();                       // "ctrlNRend"
+std::string RecordStartFrame(int acquisitionMode);   // "ctrlYRAend" (0), "ctrlYRMend" (1)
 // 0xAA 0xCA, length 15, float32 value, the eleven characters; no sum byte (19 bytes).
 std::optional<std::string> NumberSetFrame(float value, std::string_view elevenCharacters);
 // Packet state: 6 start, 8 packet received, 9 continue after an interruption.

@@ -51,10 +51,10 @@ udp::ReadResult RecorderLink::receive(void* buffer, std::size_t capacity, int wa
     if (!channel.isOpen() || !from) return result;
     const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.scaled(waitMs));
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - Clock::now());
-        result = channel.read(buffer, capacity, left.count() > 0 ? static_cast<int>(left.count())
-                                                                 : 0);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        result =
+            channel.read(buffer, capacity, left.count() > 0 ? static_cast<int>(left.count()) : 0);
         if (result.status != udp::Status::Ok || result.sender.address == *from) return result;
         // A datagram from another host is no reply: drop it and go on waiting.
         if (left.count() <= 0) {
@@ -100,26 +100,28 @@ RecorderLink::ModeAction RecorderLink::modeAction(int mode) {
 int RecorderLink::simpleCommand(int mode, std::uint16_t port, std::string_view address,
                                 std::string_view frame, std::size_t replySize, int waitMs) {
     switch (modeAction(mode)) {
-    case ModeAction::Fail: return 0;
-    case ModeAction::ReadOnly: return 1;
-    case ModeAction::Send: break;
+        case ModeAction::Fail:
+            return 0;
+        case ModeAction::ReadOnly:
+            return 1;
+        case ModeAction::Send:
+            break;
     }
     std::array<char, kMaxDatagram> reply{};
-    return exchange(frame, reply.data(), std::min(replySize, reply.size()), waitMs,
-                    kCommandTries, address, port)
+    return exchange(frame, reply.data(), std::min(replySize, reply.size()), waitMs, kCommandTries,
+                    address, port)
                ? 1
                : 0;
 }
 
 std::optional<udp::ReadResult> RecorderLink::querySystemRecord(int mode, int tries,
-                                                              std::uint16_t port,
-                                                              std::string_view address,
-                                                              char* buffer) {
+                                                               std::uint16_t port,
+                                                               std::string_view address,
+                                                               char* buffer) {
     const ModeAction action = modeAction(mode);
     if (action == ModeAction::Fail) return std::nullopt;
     if (action == ModeAction::Send &&
-        !exchange(SystemQueryFrame(), buffer, kLongStartCSize, kEchoWaitMs, tries, address,
-                  port)) {
+        !exchange(SystemQueryFrame(), buffer, kLongStartCSize, kEchoWaitMs, tries, address, port)) {
         return std::nullopt;
     }
     return receive(buffer, kSystemInfoSize, kRecordWaitMs, address);
@@ -129,8 +131,7 @@ int RecorderLink::ConnectDevice(int mode, std::uint16_t port, std::string_view a
     const Guard guard = acquire();
     std::array<char, kSystemInfoBuffer> buffer{};
     // The record that follows the echo is read and dropped.
-    return guard && querySystemRecord(mode, kConnectTries, port, address, buffer.data()) ? 1
-                                                                                         : 0;
+    return guard && querySystemRecord(mode, kConnectTries, port, address, buffer.data()) ? 1 : 0;
 }
 
 int RecorderLink::ReadSystemInfo(int mode, std::uint16_t /*port*/, std::string_view address,
@@ -138,8 +139,8 @@ int RecorderLink::ReadSystemInfo(int mode, std::uint16_t /*port*/, std::string_v
     const Guard guard = acquire();
     if (!guard) return 0;
     std::array<char, kSystemInfoBuffer> buffer{};
-    const auto read = querySystemRecord(mode, kCommandTries, settings_.recorderPort, address,
-                                        buffer.data());
+    const auto read =
+        querySystemRecord(mode, kCommandTries, settings_.recorderPort, address, buffer.data());
     if (!read) return 0;
     const udp::ReadResult& result = *read;
     if (result.status == udp::Status::Timeout) {

@@ -46,16 +46,16 @@ inline constexpr int kReadFailed = -2;
 inline constexpr int kRecordShort = -3;
 
 class RecorderLink : public SystemInfoFields {
-public:
+  public:
     explicit RecorderLink(LinkSettings settings = LinkSettings::fromEnvironment());
 
     // Held for the length of one command (or of a multi-step operation such as a
     // download); the same thread may take it again, another thread is refused.
     class Guard {
-    public:
+      public:
         explicit operator bool() const { return lock_.owns_lock(); }
 
-    private:
+      private:
         friend class RecorderLink;
         explicit Guard(std::recursive_mutex& m) : lock_(m, std::try_to_lock) {}
         std::unique_lock<std::recursive_mutex> lock_;
@@ -119,7 +119,7 @@ public:
     // The PC's local date and time for the clock command (replaceable in tests).
     std::function<std::tm()> localClock;
 
-private:
+  private:
     enum class ModeAction { Send, ReadOnly, Fail };
     static ModeAction modeAction(int mode);
     // The system query and its echo (unless mode 3), then one read of the record into

@@ -41,8 +41,8 @@ void RecordingLists::clear() {
     filenumber = 0;
 }
 
-int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view address,
-             int& count, std::vector<std::string>& numbers, std::vector<std::string>& names) {
+int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view address, int& count,
+             std::vector<std::string>& numbers, std::vector<std::string>& names) {
     numbers.clear();
     names.clear();
     if (mode != 1 && mode != 2 && mode != 3) return 0;
@@ -50,16 +50,16 @@ int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view 
     if (!guard) return 0;
     if (mode != 3) {
         std::array<char, kShortStartCSize> echo{};
-        if (!link.exchange(FileListRequest(), echo.data(), echo.size(), kEchoWaitMs,
-                           kCommandTries, address, port)) {
+        if (!link.exchange(FileListRequest(), echo.data(), echo.size(), kEchoWaitMs, kCommandTries,
+                           address, port)) {
             return 0;
         }
     }
     std::array<char, kListPacketSize> packet{};
     for (;;) {
         packet.fill('\0');
-        const udp::ReadResult got = link.receive(packet.data(), packet.size(), kEchoWaitMs,
-                                                 address);
+        const udp::ReadResult got =
+            link.receive(packet.data(), packet.size(), kEchoWaitMs, address);
         if (got.status != udp::Status::Ok) {
             numbers.clear();
             names.clear();
@@ -95,9 +95,12 @@ ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists) {
 
 const char* listingMessage(ListingOutcome outcome) {
     switch (outcome) {
-    case ListingOutcome::Failed: return kMsgListFailed;
-    case ListingOutcome::Empty: return kMsgListEmpty;
-    case ListingOutcome::Listed: break;
+        case ListingOutcome::Failed:
+            return kMsgListFailed;
+        case ListingOutcome::Empty:
+            return kMsgListEmpty;
+        case ListingOutcome::Listed:
+            break;
     }
     return "";
 }
@@ -136,22 +139,26 @@ std::vector<TreeNode> buildRecordingTree(const FileTree& tree) {
         const std::string_view n(e);
         if (years.empty() || years.back().value != n.substr(0, 4)) {
             years.push_back({text::cformat("%.4d年", digitsValue(n.substr(0, 4))),
-                             std::string(n.substr(0, 4)), {}});
+                             std::string(n.substr(0, 4)),
+                             {}});
         }
         auto& months = years.back().children;
         if (months.empty() || months.back().value != n.substr(0, 6)) {
             months.push_back({text::cformat("%d月", digitsValue(n.substr(4, 2))),
-                              std::string(n.substr(0, 6)), {}});
+                              std::string(n.substr(0, 6)),
+                              {}});
         }
         auto& days = months.back().children;
         if (days.empty() || days.back().value != n.substr(0, 8)) {
             days.push_back({text::cformat("%d日", digitsValue(n.substr(6, 2))),
-                            std::string(n.substr(0, 8)), {}});
+                            std::string(n.substr(0, 8)),
+                            {}});
         }
         days.back().children.push_back(
             {text::cformat("%.2d:%.2d:%.2d", digitsValue(n.substr(8, 2)),
                            digitsValue(n.substr(10, 2)), digitsValue(n.substr(12, 2))),
-             e, {}});
+             e,
+             {}});
     }
     return years;
 }

@@ -53,8 +53,8 @@ struct RecordingLists {
 // The first 11000 entries are kept, later ones read and dropped. 1 when the end
 // datagram came (count then holds the entries stored), 0 otherwise (count untouched).
 // Both lists are cleared first.
-int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view address,
-             int& count, std::vector<std::string>& numbers, std::vector<std::string>& names);
+int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view address, int& count,
+             std::vector<std::string>& numbers, std::vector<std::string>& names);
 
 enum class ListingOutcome { Listed, Empty, Failed };
 

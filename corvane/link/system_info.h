@@ -31,26 +31,26 @@ std::optional<int> SampleRateCode(std::string_view twoDigits);
 
 // The decoded fields of the last record, with the names the rest of the link uses.
 struct SystemInfoFields {
-    std::string times;                       // recorder clock YYYYMMDDhhmmss
-    std::array<double, 4> plus{};            // gain
-    std::array<double, 4> C{};               // zero offset
-    std::array<double, 4> ka{};              // sensitivity
-    std::array<double, 4> offseta{};         // offset
-    std::array<char, 4> unit1a{};            // ChannelTypeCode characters
+    std::string times;                // recorder clock YYYYMMDDhhmmss
+    std::array<double, 4> plus{};     // gain
+    std::array<double, 4> C{};        // zero offset
+    std::array<double, 4> ka{};       // sensitivity
+    std::array<double, 4> offseta{};  // offset
+    std::array<char, 4> unit1a{};     // ChannelTypeCode characters
     char SDstate = 0;
     char powerstate = 0;
-    std::string usecapacity;                 // four decimal digits
-    std::string totalcapacity;               // four decimal digits
+    std::string usecapacity;    // four decimal digits
+    std::string totalcapacity;  // four decimal digits
     std::string hardversion;
-    std::string names;                       // instrument number
-    std::string power;                       // supply-voltage digits
-    std::string ratec;                       // two digits
-    int systemRate = 0;                      // kept when ratec is not a known code
+    std::string names;   // instrument number
+    std::string power;   // supply-voltage digits
+    std::string ratec;   // two digits
+    int systemRate = 0;  // kept when ratec is not a known code
     std::int64_t samplelength1 = 0;
     char spark = 0;
     std::string level;
     std::string sparktime;
-    std::int64_t fuyanshi1 = 0;              // signed pre-trigger count
+    std::int64_t fuyanshi1 = 0;  // signed pre-trigger count
     int sensitivity = 0;
     int participate = 0;
 };

@@ -24,8 +24,7 @@ void Set_Graph_unit_coeffi(graph::Graph* g, const std::string& unit) {
 }
 
 void Set_Graph_unit_inte(graph::Graph* g, const std::string& unit, int order) {
-    if (const auto name =
-            display::integratedAxisName(unit, order, g->axisExponent(graph::Axis::Y)))
+    if (const auto name = display::integratedAxisName(unit, order, g->axisExponent(graph::Axis::Y)))
         g->setAxisName(graph::Axis::Y, qs(*name));
 }
 

@@ -42,8 +42,7 @@ void showProgressNow(MainWindow& window, const char* text) {
 }
 
 bool isExistingFile(const prompt::FileChoice& choice) {
-    return choice.kind == prompt::FileChoice::Kind::Existing &&
-           QFileInfo(qs(choice.path)).isFile();
+    return choice.kind == prompt::FileChoice::Kind::Existing && QFileInfo(qs(choice.path)).isFile();
 }
 
 }  // namespace

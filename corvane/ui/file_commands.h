@@ -8,7 +8,6 @@
 // side reads the controls, shows the progress popup and brings the window up to date.
 #include <QObject>
 #include <QPointer>
-
 #include <map>
 
 #include "corvane/display/record_io.h"
@@ -23,7 +22,7 @@ class MainWindow;
 class FileCommands : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit FileCommands(MainWindow& window);
 
     display::RecordFiles files;  // path, filterJud, the .bin file of the shown record
@@ -53,7 +52,7 @@ public:
     // The folder whose "data" subfolder the dialogs open in: the working folder.
     static std::string projectDir();
 
-private:
+  private:
     void showLoadedRecord();
     void setFilterButton(bool filtered);
 

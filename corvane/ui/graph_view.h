@@ -7,7 +7,7 @@
 namespace corvane::ui {
 
 class GraphView : public display::ViewGraph {
-public:
+  public:
     explicit GraphView(graph::Graph* g) : g_(g) {}
     display::AxisSpan xAxis() const override { return span(g_->axisRange(graph::Axis::X)); }
     display::AxisSpan yAxis() const override { return span(g_->axisRange(graph::Axis::Y)); }
@@ -19,7 +19,7 @@ public:
     double cursorY() const override { return g_->cursorPosition(1).y(); }
     graph::Graph* widget() const { return g_; }
 
-private:
+  private:
     static graph::ScaleMode scale(display::AxisScale s) {
         return s == display::AxisScale::Manual ? graph::ScaleMode::Manual : graph::ScaleMode::Auto;
     }

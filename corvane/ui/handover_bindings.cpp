@@ -1,7 +1,6 @@
 #include "corvane/ui/handover_bindings.h"
 
 #include <QObject>
-
 #include <memory>
 
 #include "corvane/display/handover_commands.h"
@@ -15,13 +14,13 @@ namespace {
 
 // Owns the commands and the launcher; a child of the window, so it goes with it.
 class HandoverBinding : public QObject {
-public:
+  public:
     HandoverBinding(MainWindow& window, launch::Launcher* launcher)
         : QObject(&window), qtLauncher_(&window), commands_(context(window, launcher)) {}
 
     display::HandoverCommands& commands() { return commands_; }
 
-private:
+  private:
     display::HandoverContext context(MainWindow& w, launch::Launcher* launcher) {
         display::HandoverContext ctx;
         ctx.record = &w.record;
@@ -40,7 +39,10 @@ private:
                 if (!graph) continue;
                 const graph::AxisRange x = graph->axisRange(graph::Axis::X);
                 const graph::AxisRange y = graph->axisRange(graph::Axis::Y);
-                views[std::size_t(g - 1)] = {x.min, x.max, y.min, y.max,
+                views[std::size_t(g - 1)] = {x.min,
+                                             x.max,
+                                             y.min,
+                                             y.max,
                                              graph->axisExponent(graph::Axis::Y),
                                              graph->axisName(graph::Axis::Y).toStdString()};
             }

@@ -59,13 +59,15 @@ struct MenuSpec {
 
 const std::vector<MenuSpec>& menuTable() {
     static const std::vector<MenuSpec> table = {
-        {1, "文件(&F)",
+        {1,
+         "文件(&F)",
          {{2, "打开文件...", "FileOpenFun"},
           {4, "保存文件...", "fileSaveFun"},
           {3, "全部保存", "SaveAllFileFun"},
           {5, "打印测试报告", "filePrintFun"},
           {6, "退出", "QuitFun"}}},
-        {7, "视图(&V)",
+        {7,
+         "视图(&V)",
          {{40, "横向放大", "XZoomUpFun"},
           {41, "横向缩小", "XZoomDownFun"},
           {42, "纵向放大", "YZoomUpFun"},
@@ -77,7 +79,8 @@ const std::vector<MenuSpec>& menuTable() {
           {48, "放大", "ZoomUpFun"},
           {49, "缩小", "ZoomDownFun"},
           {50, "平铺窗口", "WindowTileFun"}}},
-        {8, "仪器(&D)",
+        {8,
+         "仪器(&D)",
          {{11, "连接仪器", "ConnectDeviceFun"},
           {20, "组网设置", "set_zuwang"},
           {9, "系统信息", "systemInfo"},
@@ -88,25 +91,30 @@ const std::vector<MenuSpec>& menuTable() {
           {14, "文件列表", "ListFileFun"},
           {32, "全部导出", "Save_All_device_file"},
           {15, "格式化存储器", "FormatSD"}}},
-        {24, "采集(&A)",
+        {24,
+         "采集(&A)",
          {{12, "开始采集", "start_caiji_control"},
           {13, "停止采集", "stop_caiji_control"},
           {19, "实时监测", "rel_time"}}},
-        {21, "信号分析(&S)",
+        {21,
+         "信号分析(&S)",
          {{51, "幅值谱", "FFTFun"},
           {52, "功率谱", "FFTphaseFun"},
           {53, "积分", "IntegraphFun"},
           {54, "微分", "DifferentFun"},
           {55, "矢量合成", "VectorSynthesisFun"}}},
-        {27, "评价(&E)",
+        {27,
+         "评价(&E)",
          {{56, "测试评价报告", "pingjia_Fun"}, {57, "爆破振动评估", "BlastingVibrateAssessFun"}}},
-        {28, "工具(&T)",
+        {28,
+         "工具(&T)",
          {{58, "振速预测", "VelocityPredictFun"},
           {59, "噪声评估", "NoiseEmitAssessFun"},
           {60, "冲击波评估", "BlastwaveAssessFun"},
           {61, "修改IP", "SETIPEXE"},
           {62, "还原IP", "HYIPEXE"}}},
-        {30, "帮助(&H)",
+        {30,
+         "帮助(&H)",
          {{63, "使用说明", "help"},
           {64, "帮助文件", "juanzong"},
           {65, "目录", "Content"},
@@ -124,8 +132,8 @@ struct ToolSpec {
     const char* callback;
 };
 constexpr ToolSpec kTools[] = {
-    {35, "横放", "横向放大", "X_UP"},    {34, "横缩", "横向缩小", "X_DOWN"},
-    {33, "纵放", "纵向放大", "Y_UP"},    {32, "纵缩", "纵向缩小", "Y_DOWN"},
+    {35, "横放", "横向放大", "X_UP"},     {34, "横缩", "横向缩小", "X_DOWN"},
+    {33, "纵放", "纵向放大", "Y_UP"},     {32, "纵缩", "纵向缩小", "Y_DOWN"},
     {31, "区域", "区域放大", "QYFD_ALL"}, {30, "还原", "波形还原", "HY_ALL"},
     {29, "拖动", "波形拖动", "BXTD_ALL"}, {28, "双光标", "双光标", "DOUBLE_ALL"},
     {27, "自动", "自动波形", "YYXH_ALL"},
@@ -160,8 +168,8 @@ MainWindow::MainWindow(link::LinkSettings settings, QWidget* parent)
         for (int c = 0; c < 3; ++c) replay_true_data(c);
     });
     // Commands that do nothing.
-    for (const char* name : {"Content", "association", "SaveAllFileFun", "ZoomUpFun",
-                             "ZoomDownFun", "WindowTileFun", "ListFileFun"})
+    for (const char* name : {"Content", "association", "SaveAllFileFun", "ZoomUpFun", "ZoomDownFun",
+                             "WindowTileFun", "ListFileFun"})
         setCallback(name, [] {});
     // Opening, saving and filtering records.
     bindFileCommands(*this);
@@ -371,23 +379,24 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::applyInitialDimming() {
-    for (const DimChange& c : display::initialDimming())
-        setDimmed(int(c.target), c.id, c.dimmed);
+    for (const DimChange& c : display::initialDimming()) setDimmed(int(c.target), c.id, c.dimmed);
     controls_[15]->setEnabled(false);  // the filter button waits for a record
 }
 
 void MainWindow::setDimmed(int target, int id, bool dimmed) {
     switch (DimChange::Target(target)) {
-    case DimChange::Target::Control:
-        if (QWidget* w = control(id)) w->setEnabled(!dimmed);
-        break;
-    case DimChange::Target::MenuItem:
-        if (QAction* a = menuItem(id)) a->setEnabled(!dimmed);
-        break;
-    case DimChange::Target::TabPageControl:
-        if (QWidget* w = tabPageControl(1, id)) w->setEnabled(!dimmed);
-        break;
-    case DimChange::Target::Panel: centralWidget()->setEnabled(!dimmed); break;
+        case DimChange::Target::Control:
+            if (QWidget* w = control(id)) w->setEnabled(!dimmed);
+            break;
+        case DimChange::Target::MenuItem:
+            if (QAction* a = menuItem(id)) a->setEnabled(!dimmed);
+            break;
+        case DimChange::Target::TabPageControl:
+            if (QWidget* w = tabPageControl(1, id)) w->setEnabled(!dimmed);
+            break;
+        case DimChange::Target::Panel:
+            centralWidget()->setEnabled(!dimmed);
+            break;
     }
 }
 
@@ -468,8 +477,8 @@ void MainWindow::setDeviceList(link::RecorderList list) {
 
 void MainWindow::state_machine(int state) {
     if (!onUiThread()) {
-        QMetaObject::invokeMethod(this, [this, state] { state_machine(state); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, state] { state_machine(state); }, Qt::QueuedConnection);
         return;
     }
     for (const DimChange& c : display::windowStateChanges(state))
@@ -502,7 +511,8 @@ void MainWindow::Set_Graph() {
 
 void MainWindow::DrawAllGraph() {
     if (!onUiThread()) {
-        QMetaObject::invokeMethod(this, [this] { DrawAllGraph(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DrawAllGraph(); }, Qt::QueuedConnection);
         return;
     }
     const display::GraphStack stack = display::stackGraphs(
@@ -528,7 +538,8 @@ void MainWindow::plotChannel(int g, int channel) {
     const auto base = display::timeBase(head.start, head.rate);
     if (!base) return;
     const auto& data = record.chDoubleData[std::size_t(channel)];
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(head.samples, 0)), data.size());
+    const std::size_t n =
+        std::min<std::size_t>(std::size_t(std::max(head.samples, 0)), data.size());
     graph(g)->plotWaveform(std::span<const double>(data.data(), n), base->x0, base->dx,
                            toColor(display::kChannelColor[channel]));
 }
@@ -542,7 +553,8 @@ void MainWindow::plotZeroLine(int g) {
 void MainWindow::plotPeakFromSamples(int g, int channel) {
     const auto& head = record.file_head;
     const auto& data = record.chDoubleData[std::size_t(channel)];
-    const std::size_t n = std::min<std::size_t>(std::size_t(std::max(head.samples, 0)), data.size());
+    const std::size_t n =
+        std::min<std::size_t>(std::size_t(std::max(head.samples, 0)), data.size());
     if (const auto p = display::peakMarkerOfSamples(std::span<const double>(data.data(), n),
                                                     head.start, head.rate))
         graph(g)->plotPoint(p->x, p->y, graph::PointStyle::SolidCircle,
@@ -561,8 +573,8 @@ void MainWindow::plotPeakFromFeatures(int g, int channel) {
 
 void MainWindow::show(std::int64_t frameBytes) {
     if (!onUiThread()) {
-        QMetaObject::invokeMethod(this, [this, frameBytes] { show(frameBytes); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, frameBytes] { show(frameBytes); }, Qt::QueuedConnection);
         return;
     }
     waveform::computeRecordFeatures(record, std::max<std::int64_t>(frameBytes / 16, 0), features);
@@ -642,8 +654,8 @@ void MainWindow::channelBoxClicked(int channel) {
 
 void MainWindow::replay_true_data(int channel) {
     if (!onUiThread()) {
-        QMetaObject::invokeMethod(this, [this, channel] { replay_true_data(channel); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, channel] { replay_true_data(channel); }, Qt::QueuedConnection);
         return;
     }
     if (channel < 0 || channel >= waveform::kMaxChannels) return;
@@ -651,11 +663,13 @@ void MainWindow::replay_true_data(int channel) {
     const auto w = display::autoWindow(record.chDoubleData[std::size_t(channel)], head.samples,
                                        head.start, head.rate);
     if (!w) return;
-    for (graph::Graph* g : graphs_) g->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, w->xmin, w->xmax);
+    for (graph::Graph* g : graphs_)
+        g->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, w->xmin, w->xmax);
     timeScroll_->setMinimum(w->scrollMin);
     const graph::AxisRange x = graphs_[0]->axisRange(graph::Axis::X);
     display.replay_wave_number = display::visibleSamples(x.min, x.max, head.rate);
-    timeScroll_->setMaximum(int(std::int64_t(head.samples) + head.start - display.replay_wave_number));
+    timeScroll_->setMaximum(
+        int(std::int64_t(head.samples) + head.start - display.replay_wave_number));
     timeScroll_->setValue(w->scrollValue);
 }
 

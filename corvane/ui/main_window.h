@@ -11,10 +11,9 @@
 // Menu items, toolbar buttons and other controls are bound to callbacks by name. The
 // commands of this window are bound here; the others do nothing until their module
 // registers a handler with setCallback (e.g. "FileOpenFun", "RestoreFun").
-#include <QMainWindow>
 #include <QDialog>
+#include <QMainWindow>
 #include <QPointer>
-
 #include <array>
 #include <functional>
 #include <map>
@@ -22,8 +21,8 @@
 
 #include "common/features.h"
 #include "common/waveform_record.h"
-#include "corvane/link/device_list.h"
 #include "corvane/display/display_state.h"
+#include "corvane/link/device_list.h"
 #include "corvane/link/recorder_link.h"
 
 class QAction;
@@ -47,7 +46,7 @@ namespace corvane::ui {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit MainWindow(link::LinkSettings settings = link::LinkSettings::fromEnvironment(),
                         QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -58,11 +57,12 @@ public:
     display::DisplayState display;
     link::RecorderLink link;
     link::RecorderList devices;  // zw_number, colloct_moshi_zw, device_*_middle, IP_middle
-    int status = 0;                 // result of the start-up channel creation
-    int sgbsx = 0;                  // double-cursor mode on (kept by the cursor readouts)
+    int status = 0;              // result of the start-up channel creation
+    int sgbsx = 0;               // double-cursor mode on (kept by the cursor readouts)
 
-    // ---- Start-up --------------------------------------------------------------------------------
-    // One-time initialisation: channel titles, shared state, cursors, readouts, geometry.
+    // ---- Start-up
+    // -------------------------------------------------------------------------------- One-time
+    // initialisation: channel titles, shared state, cursors, readouts, geometry.
     void Init();
     // Opens the recorder channel on the local port without callback; shows "打开端口失败！"
     // on failure. Returns the channel status (0 or -1).
@@ -90,8 +90,9 @@ public:
     // 2, no graph selected, window state 0.
     void displayLoadedRecord();
 
-    // ---- Popups -----------------------------------------------------------------------------------
-    // The progress popup (one at a time) with its message; FileProFun removes it.
+    // ---- Popups
+    // ----------------------------------------------------------------------------------- The
+    // progress popup (one at a time) with its message; FileProFun removes it.
     void showProgress(const QString& message);
     void FileProFun();
     QDialog* progressPanelHandle() const { return progressPanel_; }
@@ -107,12 +108,14 @@ public:
     // True once the event loop was asked to end (the quitRequested signal was emitted).
     bool quitRequestedFlag() const { return quitRequested_; }
 
-    // ---- Bindings --------------------------------------------------------------------------------
+    // ---- Bindings
+    // --------------------------------------------------------------------------------
     void setCallback(const std::string& name, std::function<void()> handler);
     // Runs a bound callback by name; unbound names do nothing. False when none was bound.
     bool runCallback(const std::string& name);
 
-    // ---- Widgets (for the other modules of the window and for tests) ------------------------------
+    // ---- Widgets (for the other modules of the window and for tests)
+    // ------------------------------
     graph::Graph* graph(int g) const;  // 1 X (control 8), 2 Y (7), 3 Z (6)
     QWidget* control(int id) const;    // main-panel control by number, nullptr when unknown
     QAction* menuItem(int id) const;   // menu item of menu bar 1 by number
@@ -129,13 +132,13 @@ public:
     QLabel* featureLabel(int channel) const { return featureLabel_[std::size_t(channel)]; }
     bool graphShown(int g) const;
 
-signals:
+  signals:
     void quitRequested(int code);
 
-protected:
+  protected:
     void closeEvent(class QCloseEvent* event) override;
 
-private:
+  private:
     bool onUiThread() const;
     void buildMenus();
     void buildPanel();

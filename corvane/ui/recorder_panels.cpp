@@ -91,9 +91,9 @@ RecorderPanels::RecorderPanels(MainWindow& window) : QObject(&window), window_(w
         if (!list->itemAt(at)) return;
         list->setCurrentItem(list->itemAt(at));
         QMenu menu(list);
-        const std::pair<const char*, const char*> items[] = {
-            {"打开", "Open_device_file"}, {"删除", "Delete_device_file"},
-            {"保存", "Save_device_file"}};
+        const std::pair<const char*, const char*> items[] = {{"打开", "Open_device_file"},
+                                                             {"删除", "Delete_device_file"},
+                                                             {"保存", "Save_device_file"}};
         for (const auto& [text, callback] : items) {
             const std::string cb = callback;
             menu.addAction(QString::fromUtf8(text), this, [this, cb] { window_.runCallback(cb); });
@@ -185,8 +185,7 @@ void RecorderPanels::ListDeviceFun() {
 }
 
 void RecorderPanels::xinxi() {
-    const QString text =
-        qs(link::xinxi(window_.link, state.sensorName, window_.display.workMode));
+    const QString text = qs(link::xinxi(window_.link, state.sensorName, window_.display.workMode));
     for (int page : {0, 2}) {
         if (auto* box = qobject_cast<QTextEdit*>(window_.tabPageControl(page, 2))) {
             box->setPlainText(text);
@@ -268,8 +267,8 @@ void RecorderPanels::SetIPFun() {
 // ---- Clock and format ---------------------------------------------------------------------
 
 void RecorderPanels::SetTimeFun() {
-    prompt::message(kTitle, link::setRecorderClock(window_.link) ? link::kMsgClockSet
-                                                                 : link::kMsgClockFailed);
+    prompt::message(
+        kTitle, link::setRecorderClock(window_.link) ? link::kMsgClockSet : link::kMsgClockFailed);
 }
 
 void RecorderPanels::FormatSD() {
@@ -318,9 +317,9 @@ void RecorderPanels::DeleteDeviceFile() {
     fileIndex = selectedIndex();
     if (fileIndex < 0) return;
     if (deletePanel_) deletePanel_->close();
-    deletePanel_ = confirmationPanel(&window_, "deletePanel",
-                                     qs(link::deleteQuestion(lists, fileIndex)),
-                                     [this] { DeleteSelectedFile(); });
+    deletePanel_ =
+        confirmationPanel(&window_, "deletePanel", qs(link::deleteQuestion(lists, fileIndex)),
+                          [this] { DeleteSelectedFile(); });
 }
 
 void RecorderPanels::DeleteSelectedFile() {

@@ -21,7 +21,7 @@ class MainWindow;
 class RecorderPanels : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Binds the callbacks "ConnectDeviceFun", "ConnectDeviceCallback", "ListDeviceFun",
     // "systemInfo", "IPSetFun", "SetTimeFun", "FormatSD", "ListFileCallback",
     // "Delete_device_file", "Save_device_file" on window, and the device list, recording
@@ -51,7 +51,7 @@ public:
     QDialog* formatPanel() const { return formatPanel_; }
     QDialog* deletePanel() const { return deletePanel_; }
 
-private:
+  private:
     QListWidget* deviceList() const;
     QListWidget* recordingList() const;
     QTreeWidget* recordingTree() const;

@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QString>
 #include <QTimer>
-
 #include <cstdlib>
 #include <string>
 

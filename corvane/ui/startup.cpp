@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
-
 #include <cstdlib>
 
 #include "corvane/link/device_list.h"
@@ -29,8 +28,8 @@ void showSplash(int ms) {
     splash.setObjectName(QStringLiteral("splashPanel"));
     splash.setAlignment(Qt::AlignCenter);
     splash.setFixedSize(480, 260);
-    splash.setStyleSheet(QStringLiteral(
-        "background:#1d3c5a; color:white; font-size:26px; font-weight:bold;"));
+    splash.setStyleSheet(
+        QStringLiteral("background:#1d3c5a; color:white; font-size:26px; font-weight:bold;"));
     splash.show();
     // The splash stays painted while it waits.
     QEventLoop wait;

@@ -19,8 +19,8 @@ struct StartOptions {
 StartOptions startOptionsFromEnvironment();
 
 struct Prepared {
-    int result = 0;                       // WinMain's result when there is no window
-    std::unique_ptr<MainWindow> window;   // ready to be shown; null when start-up ended
+    int result = 0;                      // WinMain's result when there is no window
+    std::unique_ptr<MainWindow> window;  // ready to be shown; null when start-up ended
 };
 
 // Start-up up to the display of the main window, in the working folder (the current

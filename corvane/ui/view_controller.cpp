@@ -22,7 +22,10 @@ constexpr int kTimeReadout = 46, kAmplitudeReadout = 45, kChannelReadout = 47;
 
 display::PointerEvent::Button toButton(Qt::MouseButton b) {
     using B = display::PointerEvent::Button;
-    return b == Qt::LeftButton ? B::Left : b == Qt::RightButton ? B::Right : b == Qt::NoButton ? B::None : B::Other;
+    return b == Qt::LeftButton    ? B::Left
+           : b == Qt::RightButton ? B::Right
+           : b == Qt::NoButton    ? B::None
+                                  : B::Other;
 }
 
 }  // namespace
@@ -30,7 +33,7 @@ display::PointerEvent::Button toButton(Qt::MouseButton b) {
 // ---- Adapters ----------------------------------------------------------------------------------
 
 class ViewController::Host : public display::MainViewHost {
-public:
+  public:
     explicit Host(MainWindow& w) : w_(w) {}
     display::RecordExtent extent() const override {
         const auto& h = w_.record.file_head;
@@ -42,12 +45,12 @@ public:
     void setScrollValue(int v) override { w_.timeScrollBar()->setValue(v); }
     void message(const char* text) override { prompt::message("提示", text); }
 
-private:
+  private:
     MainWindow& w_;
 };
 
 class ViewController::Surface : public display::ModeSurface {
-public:
+  public:
     explicit Surface(ViewController& c) : c_(c) {}
     display::PlotArea plotArea() const override {
         const QRect a = c_.modeGraph()->plotArea();
@@ -70,7 +73,7 @@ public:
     }
     void modeEnded() override { c_.modeEnded(); }
 
-private:
+  private:
     ViewController& c_;
     graph::PlotHandle band_ = 0;
 };
@@ -237,7 +240,8 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// ---- Cursors and readouts ------------------------------------------------------------------------
+// ---- Cursors and readouts
+// ------------------------------------------------------------------------
 
 void ViewController::SetLab(int width) {
     for (int id : {kChannelReadout, kTimeReadout, kAmplitudeReadout})
@@ -265,31 +269,32 @@ void ViewController::graphRightClicked(int g) { w_.display.next = g; }
 
 void ViewController::sgb() {
     switch (display::sgbToggle(doubleCursors_, w_.display.next)) {
-    case display::DoubleCursorToggle::Off:
-        for (int g = 1; g <= 3; ++g) {
+        case display::DoubleCursorToggle::Off:
+            for (int g = 1; g <= 3; ++g) {
+                graph::Graph* gr = w_.graph(g);
+                gr->setCursorCount(1);
+                gr->setCursorCrossHair(1, graph::CrossHair::Short);
+                gr->setCursorMode(1, graph::CursorMode::SnapToPoint);
+            }
+            break;
+        case display::DoubleCursorToggle::On: {
+            const int g = w_.display.next;
             graph::Graph* gr = w_.graph(g);
-            gr->setCursorCount(1);
-            gr->setCursorCrossHair(1, graph::CrossHair::Short);
-            gr->setCursorMode(1, graph::CursorMode::SnapToPoint);
+            gr->setCursorCount(2);
+            gr->setCursorCrossHair(1, graph::CrossHair::Long);
+            for (int n = 1; n <= 2; ++n) {
+                gr->setCursorPointStyle(n, graph::PointStyle::EmptyCircle);
+                gr->setCursorMode(n, graph::CursorMode::SnapToPoint);
+            }
+            const display::Rgb c = display::secondCursorColor(g);
+            gr->setCursorColor(2, QColor(c.r, c.g, c.b));
+            const graph::AxisRange x = gr->axisRange(graph::Axis::X);
+            const graph::AxisRange y = gr->axisRange(graph::Axis::Y);
+            gr->setCursorPosition(2, (x.min + x.max) / 2, (y.min + y.max) / 2);
+            break;
         }
-        break;
-    case display::DoubleCursorToggle::On: {
-        const int g = w_.display.next;
-        graph::Graph* gr = w_.graph(g);
-        gr->setCursorCount(2);
-        gr->setCursorCrossHair(1, graph::CrossHair::Long);
-        for (int n = 1; n <= 2; ++n) {
-            gr->setCursorPointStyle(n, graph::PointStyle::EmptyCircle);
-            gr->setCursorMode(n, graph::CursorMode::SnapToPoint);
-        }
-        const display::Rgb c = display::secondCursorColor(g);
-        gr->setCursorColor(2, QColor(c.r, c.g, c.b));
-        const graph::AxisRange x = gr->axisRange(graph::Axis::X);
-        const graph::AxisRange y = gr->axisRange(graph::Axis::Y);
-        gr->setCursorPosition(2, (x.min + x.max) / 2, (y.min + y.max) / 2);
-        break;
-    }
-    case display::DoubleCursorToggle::Nothing: break;
+        case display::DoubleCursorToggle::Nothing:
+            break;
     }
     w_.sgbsx = doubleCursors_.sgbsx;
 }

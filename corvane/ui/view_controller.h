@@ -8,7 +8,6 @@
 // on. A left press anywhere else in the window, or a right press, ends a mode. A record load
 // (`endViewModes`) ends any mode and switches the double cursors off.
 #include <QObject>
-
 #include <array>
 #include <memory>
 
@@ -29,7 +28,7 @@ class GraphView;
 class ViewController : public QObject {
     Q_OBJECT
 
-public:
+  public:
     // Owned by the window (a child object); binds the commands and enables the graphs' own
     // ctrl zoom and pan.
     explicit ViewController(MainWindow& window);
@@ -62,10 +61,10 @@ public:
     const display::DoubleCursorState& doubleCursors() const { return doubleCursors_; }
     display::MainViewOperations& operations() { return *ops_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     class Host;
     class Surface;
 

@@ -33,7 +33,7 @@ struct LaunchResult {
 };
 
 class Launcher {
-public:
+  public:
     virtual ~Launcher() = default;
     virtual LaunchResult start(const std::string& program, bool blocking) = 0;
 };
@@ -43,7 +43,7 @@ public:
 // start (before the result is returned), so a test can look at the world as the program
 // would find it.
 class RecordingLauncher : public Launcher {
-public:
+  public:
     struct Call {
         std::string program;
         bool blocking = false;
@@ -76,7 +76,7 @@ public:
     std::set<std::string> failing;
     std::function<void(const Call&)> onStart;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
 };

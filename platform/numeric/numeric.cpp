@@ -1,5 +1,4 @@
 #include "platform/numeric/numeric.h"
-#include "platform/numeric/numeric_detail.h"
 
 #include <fftw3.h>
 
@@ -17,6 +16,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/numeric/numeric_detail.h"
+
 namespace numeric {
 
 namespace {
@@ -26,8 +27,7 @@ namespace {
 // z = u^2, holds to about one unit in the last place (the classic rational fit of atan on
 // [-0.2, 0.66]). Constants added last carry their rounding error separately. Free of branches
 // so that loops over bins vectorise.
-inline double regularAngle(double y, double x)
-{
+inline double regularAngle(double y, double x) {
     constexpr double kPio4Lo = 3.061616997868382943065e-17;
     constexpr double kPio2Lo = 6.123233995736765886130e-17;
     constexpr double kPiLo = 1.224646799147353177226e-16;
@@ -54,8 +54,7 @@ inline double regularAngle(double y, double x)
 }
 
 // Whether regularAngle does not apply: NaN, infinite or huge arguments, or both zero.
-inline bool irregularAngle(double y, double x)
-{
+inline bool irregularAngle(double y, double x) {
     const double ax = std::fabs(x), ay = std::fabs(y);
     return !(ax <= 0x1p1000 && ay <= 0x1p1000) || (ax == 0.0 && ay == 0.0);
 }
@@ -64,10 +63,8 @@ inline bool irregularAngle(double y, double x)
 
 namespace detail {
 
-double phaseAngle(double y, double x)
-{
-    if (!irregularAngle(y, x))
-        return regularAngle(y, x);
+double phaseAngle(double y, double x) {
+    if (!irregularAngle(y, x)) return regularAngle(y, x);
     const double ax = std::fabs(x), ay = std::fabs(y);
     if (ax <= std::numeric_limits<double>::max() && ay <= std::numeric_limits<double>::max() &&
         !(ax == 0.0 && ay == 0.0))
@@ -77,15 +74,20 @@ double phaseAngle(double y, double x)
 
 }  // namespace detail
 
-const char* errorText(Err e)
-{
+const char* errorText(Err e) {
     switch (e) {
-    case Err::None: return "no error";
-    case Err::EmptyInput: return "empty input";
-    case Err::BadSampleStep: return "sample step or rate not a positive finite number";
-    case Err::BadBand: return "filter band invalid for the sample rate";
-    case Err::BadOrder: return "filter order out of range";
-    case Err::OutOfMemory: return "out of memory";
+        case Err::None:
+            return "no error";
+        case Err::EmptyInput:
+            return "empty input";
+        case Err::BadSampleStep:
+            return "sample step or rate not a positive finite number";
+        case Err::BadBand:
+            return "filter band invalid for the sample rate";
+        case Err::BadOrder:
+            return "filter order out of range";
+        case Err::OutOfMemory:
+            return "out of memory";
     }
     return "unknown error";
 }
@@ -95,10 +97,8 @@ namespace {
 bool positiveFinite(double v) { return std::isfinite(v) && v > 0.0; }
 
 // Whether the storage of `x` overlaps the allocation of `y`.
-bool overlaps(std::span<const double> x, const std::vector<double>& y)
-{
-    if (x.empty() || y.capacity() == 0)
-        return false;
+bool overlaps(std::span<const double> x, const std::vector<double>& y) {
+    if (x.empty() || y.capacity() == 0) return false;
     const std::less<const double*> lt;
     const double* yb = y.data();
     const double* ye = y.data() + y.capacity();
@@ -108,8 +108,7 @@ bool overlaps(std::span<const double> x, const std::vector<double>& y)
 // Runs compute(x, out) with out holding x.size() values, then leaves them in y. When x lies
 // inside y the values go through a temporary so that resizing y cannot pull x away.
 template <class Compute>
-Err computeInto(std::span<const double> x, std::vector<double>& y, Compute&& compute)
-{
+Err computeInto(std::span<const double> x, std::vector<double>& y, Compute&& compute) {
     try {
         if (overlaps(x, y)) {
             std::vector<double> tmp(x.size());
@@ -133,14 +132,13 @@ Err computeInto(std::span<const double> x, std::vector<double>& y, Compute&& com
 // FFT: real-to-complex transforms of any length on FFTW, written in split form (the real parts,
 // then the imaginary parts) straight into one of the caller's output vectors, so a spectrum
 // needs no work buffer the size of the record and the two halves always lie the same distance
-// apart for a given length, as a reused plan requires. Planning (FFTW_ESTIMATE) is not thread-safe in
-// FFTW, so plan creation and destruction share one mutex; executing a plan on new arrays is.
+// apart for a given length, as a reused plan requires. Planning (FFTW_ESTIMATE) is not thread-safe
+// in FFTW, so plan creation and destruction share one mutex; executing a plan on new arrays is.
 // Plans are kept for the most recent lengths and array alignments (planning costs from several
 // times the execution of a long transform to a thousand times that of a short one); a plan in
 // use by one thread stays alive until that thread lets go of it.
 
-std::mutex& plannerMutex()
-{
+std::mutex& plannerMutex() {
     static std::mutex m;
     return m;
 }
@@ -149,19 +147,18 @@ std::mutex& plannerMutex()
 thread_local bool tHoldsPlanner = false;
 
 class PlannerLock {
-public:
+  public:
     PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
     ~PlannerLock() { tHoldsPlanner = false; }
     PlannerLock(const PlannerLock&) = delete;
     PlannerLock& operator=(const PlannerLock&) = delete;
 
-private:
+  private:
     std::lock_guard<std::mutex> lock_;
 };
 
 struct PlanDeleter {
-    void operator()(fftw_plan_s* p) const
-    {
+    void operator()(fftw_plan_s* p) const {
         if (tHoldsPlanner) {  // a plan given up while planning (out of memory)
             fftw_destroy_plan(p);
             return;
@@ -183,20 +180,18 @@ struct PlanKey {
 };
 
 class PlanCache {
-public:
+  public:
     // A plan for the out-of-place transform of n reals into n/2 + 1 real and imaginary parts,
     // usable with any arrays aligned and spaced as these (which planning does not touch).
-    PlanPtr get(std::size_t n, const double* in, double* re, double* im)
-    {
+    PlanPtr get(std::size_t n, const double* in, double* re, double* im) {
         double* input = const_cast<double*>(in);  // FFTW_PRESERVE_INPUT: never written
         const std::uintptr_t imFromRe =
             reinterpret_cast<std::uintptr_t>(im) - reinterpret_cast<std::uintptr_t>(re);
-        const PlanKey key{n, fftw_alignment_of(input), fftw_alignment_of(re),
-                          fftw_alignment_of(im), imFromRe};
+        const PlanKey key{n, fftw_alignment_of(input), fftw_alignment_of(re), fftw_alignment_of(im),
+                          imFromRe};
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (PlanPtr found = find(key))
-                return found;
+            if (PlanPtr found = find(key)) return found;
         }
         fftw_iodim64 dim{static_cast<std::ptrdiff_t>(n), 1, 1};
         std::vector<PlanPtr> evicted;  // destroyed last, after both locks are let go
@@ -205,13 +200,11 @@ public:
             // Threads asking for the same new plan at once: the first plans it, the others
             // find it here once they get the planner (a long plan takes about a second).
             std::lock_guard<std::mutex> lock(mutex_);
-            if (PlanPtr found = find(key))
-                return found;
+            if (PlanPtr found = find(key)) return found;
         }
         fftw_plan raw = fftw_plan_guru64_split_dft_r2c(1, &dim, 0, nullptr, input, re, im,
                                                        FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-        if (!raw)
-            return {};
+        if (!raw) return {};
         PlanPtr plan(raw, PlanDeleter{});
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -229,10 +222,9 @@ public:
         return plan;  // `evicted` plans are destroyed here, outside both locks
     }
 
-private:
+  private:
     // The kept plan for `key`, made the most recently used; null when none. Under mutex_.
-    PlanPtr find(const PlanKey& key)
-    {
+    PlanPtr find(const PlanKey& key) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (entries_[i].first == key) {
                 std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -251,8 +243,7 @@ private:
     std::vector<std::pair<PlanKey, PlanPtr>> entries_;  // most recently used last
 };
 
-PlanCache& planCache()
-{
+PlanCache& planCache() {
     // Never destroyed: plans may still be in use by threads that outlive static destruction.
     static PlanCache* cache = new PlanCache;
     return *cache;
@@ -262,11 +253,9 @@ PlanCache& planCache()
 std::size_t transformLength(std::size_t n) { return n / 2 + 1; }
 
 // Transforms x (which must not overlap the outputs) into re[0..n/2] and im[0..n/2].
-Err transform(std::span<const double> x, double* re, double* im)
-{
+Err transform(std::span<const double> x, double* re, double* im) {
     const PlanPtr plan = planCache().get(x.size(), x.data(), re, im);
-    if (!plan)
-        return Err::OutOfMemory;
+    if (!plan) return Err::OutOfMemory;
     fftw_execute_split_dft_r2c(plan.get(), const_cast<double*>(x.data()), re, im);
     // The DC bin of a real signal is real; keep its imaginary part a plain +0 so that the
     // phase of a negative mean is +pi.
@@ -278,16 +267,14 @@ Err transform(std::span<const double> x, double* re, double* im)
 std::size_t binCount(std::size_t n) { return n == 1 ? 1 : n / 2; }
 
 // Single-sided RMS amplitude of bin k from its complex value.
-inline double binAmplitude(double re, double im, std::size_t k, double n)
-{
+inline double binAmplitude(double re, double im, std::size_t k, double n) {
     const double mag = std::sqrt(re * re + im * im);
     return k == 0 ? mag / n : mag * std::numbers::sqrt2 / n;
 }
 
 // Turns bins (re, im) into amplitude (in re) and phase (in im), in blocks so that the
 // imaginary parts wait in a small buffer while both results are formed.
-void ampPhaseInPlace(double* re, double* im, std::size_t bins, double n)
-{
+void ampPhaseInPlace(double* re, double* im, std::size_t bins, double n) {
     const double amp0 = binAmplitude(re[0], im[0], 0, n);
     constexpr std::size_t kBlock = 256;
     double saved[kBlock];
@@ -297,11 +284,9 @@ void ampPhaseInPlace(double* re, double* im, std::size_t bins, double n)
         double* r = re + start;
         double* i = im + start;
         std::copy(i, i + len, saved);
+        for (std::size_t k = 0; k < len; ++k) i[k] = regularAngle(saved[k], r[k]);
         for (std::size_t k = 0; k < len; ++k)
-            i[k] = regularAngle(saved[k], r[k]);
-        for (std::size_t k = 0; k < len; ++k)
-            if (irregularAngle(saved[k], r[k]))
-                i[k] = detail::phaseAngle(saved[k], r[k]);
+            if (irregularAngle(saved[k], r[k])) i[k] = detail::phaseAngle(saved[k], r[k]);
         for (std::size_t k = 0; k < len; ++k)
             r[k] = std::sqrt(r[k] * r[k] + saved[k] * saved[k]) * scale / n;
     }
@@ -309,8 +294,7 @@ void ampPhaseInPlace(double* re, double* im, std::size_t bins, double n)
 }
 
 // Turns bins (re, im) into amplitudes in re, with the arithmetic of ampPhaseInPlace.
-void ampInPlace(double* re, const double* im, std::size_t bins, double n)
-{
+void ampInPlace(double* re, const double* im, std::size_t bins, double n) {
     const double amp0 = binAmplitude(re[0], im[0], 0, n);
     const double scale = std::numbers::sqrt2;
     for (std::size_t k = 0; k < bins; ++k)
@@ -319,12 +303,10 @@ void ampInPlace(double* re, const double* im, std::size_t bins, double n)
 }
 
 // Floating-point modulo with the sign of the divisor (as numpy.mod).
-double floorMod(double a, double b)
-{
+double floorMod(double a, double b) {
     double m = std::fmod(a, b);
     if (m != 0.0) {
-        if ((b < 0.0) != (m < 0.0))
-            m += b;
+        if ((b < 0.0) != (m < 0.0)) m += b;
     } else {
         m = std::copysign(0.0, b);
     }
@@ -333,8 +315,7 @@ double floorMod(double a, double b)
 
 // Unwraps phases in place: each jump of at least pi between neighbours is replaced by its
 // equivalent in [-pi, pi) (a jump of +pi stays +pi), accumulated along the bins.
-void unwrapPhase(double* p, std::size_t n)
-{
+void unwrapPhase(double* p, std::size_t n) {
     constexpr double pi = std::numbers::pi;
     constexpr double period = 2.0 * std::numbers::pi;
     double correction = 0.0;
@@ -347,11 +328,11 @@ void unwrapPhase(double* p, std::size_t n)
             const double shifted = dd + pi;
             // Jumps between wrapped phases lie within two periods: fmod is then one subtraction
             // (exact, as fmod is).
-            const double m = shifted >= period && shifted < 2.0 * period ? shifted - period
-                                                                          : floorMod(shifted, period);
+            const double m = shifted >= period && shifted < 2.0 * period
+                                 ? shifted - period
+                                 : floorMod(shifted, period);
             double ddmod = m - pi;
-            if (ddmod == -pi && dd > 0.0)
-                ddmod = pi;
+            if (ddmod == -pi && dd > 0.0) ddmod = pi;
             correction += ddmod - dd;
         }
         p[i] = cur + correction;
@@ -363,8 +344,7 @@ void unwrapPhase(double* p, std::size_t n)
 // the outputs. `finish(re, im, bins, n)` turns the bins into the result.
 template <class Prepare, class Finish, class Clear>
 Err spectrum(std::span<const double> x, double dt, double& df, Prepare&& prepare, Finish&& finish,
-             Clear&& clearOutputs, std::initializer_list<const std::vector<double>*> outputs)
-{
+             Clear&& clearOutputs, std::initializer_list<const std::vector<double>*> outputs) {
     df = 0.0;
     if (!positiveFinite(dt)) {
         clearOutputs();
@@ -411,13 +391,11 @@ Err spectrum(std::span<const double> x, double dt, double& df, Prepare&& prepare
 
 using Cx = std::complex<double>;
 
-Cx cmul(Cx a, Cx b)
-{
+Cx cmul(Cx a, Cx b) {
     return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
-Cx cdiv(Cx a, Cx b)
-{
+Cx cdiv(Cx a, Cx b) {
     const double ar = a.real(), ai = a.imag(), br = b.real(), bi = b.imag();
     if (std::fabs(br) >= std::fabs(bi)) {
         const double rat = bi / br;
@@ -439,8 +417,7 @@ struct Section {
 };
 
 // Poles of the normalised analogue Butterworth low-pass of order n.
-std::vector<Cx> prototypePoles(int n)
-{
+std::vector<Cx> prototypePoles(int n) {
     std::vector<Cx> p;
     for (int m = -n + 1; m < n; m += 2) {
         const double theta = (std::numbers::pi * m) * (1.0 / (2.0 * n));
@@ -451,14 +428,12 @@ std::vector<Cx> prototypePoles(int n)
 
 // Edge frequency (Hz) pre-warped to the analogue frequency of the bilinear transform with
 // the sample rate normalised to 2.
-double prewarp(double f, double fs)
-{
+double prewarp(double f, double fs) {
     const double wn = 2.0 * f / fs;
     return 4.0 * std::tan(std::numbers::pi * wn / 2.0);
 }
 
-void bilinear(Zpk& s)
-{
+void bilinear(Zpk& s) {
     const double fs2 = 4.0;
     const std::size_t degree = s.p.size() - s.z.size();
     Cx num(1.0, 0.0), den(1.0, 0.0);
@@ -483,12 +458,10 @@ void bilinear(Zpk& s)
 bool isReal(Cx c) { return c.imag() == 0.0; }
 
 // Splits into conjugate pairs (one of each, upper half plane) followed by the real values.
-std::vector<Cx> pairsThenReals(std::vector<Cx> v)
-{
+std::vector<Cx> pairsThenReals(std::vector<Cx> v) {
     constexpr double tol = 100 * std::numeric_limits<double>::epsilon();
     std::stable_sort(v.begin(), v.end(), [](Cx a, Cx b) {
-        if (a.real() != b.real())
-            return a.real() < b.real();
+        if (a.real() != b.real()) return a.real() < b.real();
         return std::fabs(a.imag()) < std::fabs(b.imag());
     });
     std::vector<Cx> reals, upper, lower;
@@ -509,9 +482,8 @@ std::vector<Cx> pairsThenReals(std::vector<Cx> v)
                    key[stop].real() - key[stop - 1].real() <= tol * std::abs(key[stop - 1]))
                 ++stop;
             std::stable_sort(h.begin() + static_cast<std::ptrdiff_t>(start),
-                             h.begin() + static_cast<std::ptrdiff_t>(stop), [](Cx a, Cx b) {
-                                 return std::fabs(a.imag()) < std::fabs(b.imag());
-                             });
+                             h.begin() + static_cast<std::ptrdiff_t>(stop),
+                             [](Cx a, Cx b) { return std::fabs(a.imag()) < std::fabs(b.imag()); });
             start = stop;
         }
     };
@@ -528,8 +500,7 @@ std::vector<Cx> pairsThenReals(std::vector<Cx> v)
 }
 
 // Index of the pole nearest the unit circle (first of equals).
-std::size_t worstIndex(const std::vector<Cx>& p, const std::vector<std::size_t>& among)
-{
+std::size_t worstIndex(const std::vector<Cx>& p, const std::vector<std::size_t>& among) {
     std::size_t best = among.front();
     double bestDist = std::fabs(1.0 - std::abs(p[best]));
     for (std::size_t i : among) {
@@ -542,45 +513,38 @@ std::size_t worstIndex(const std::vector<Cx>& p, const std::vector<std::size_t>&
     return best;
 }
 
-std::vector<std::size_t> allIndices(std::size_t n)
-{
+std::vector<std::size_t> allIndices(std::size_t n) {
     std::vector<std::size_t> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = i;
+    for (std::size_t i = 0; i < n; ++i) v[i] = i;
     return v;
 }
 
 enum class Want { Any, Real, Complex };
 
 // Index of the value in `from` nearest to `to` that is of the wanted kind.
-std::size_t nearestIndex(const std::vector<Cx>& from, Cx to, Want want)
-{
+std::size_t nearestIndex(const std::vector<Cx>& from, Cx to, Want want) {
     std::vector<std::size_t> order = allIndices(from.size());
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return std::abs(from[a] - to) < std::abs(from[b] - to);
     });
     for (std::size_t i : order) {
-        if (want == Want::Any || (want == Want::Real) == isReal(from[i]))
-            return i;
+        if (want == Want::Any || (want == Want::Real) == isReal(from[i])) return i;
     }
     return order.front();
 }
 
-Cx take(std::vector<Cx>& v, std::size_t i)
-{
+Cx take(std::vector<Cx>& v, std::size_t i) {
     const Cx c = v[i];
     v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
     return c;
 }
 
-std::size_t countReal(const std::vector<Cx>& v)
-{
+std::size_t countReal(const std::vector<Cx>& v) {
     return static_cast<std::size_t>(std::count_if(v.begin(), v.end(), isReal));
 }
 
 // Section with the given (up to two) zeros and poles; a missing root leaves its place 0.
-Section makeSection(std::initializer_list<Cx> zeros, Cx p1, Cx p2)
-{
+Section makeSection(std::initializer_list<Cx> zeros, Cx p1, Cx p2) {
     auto poly = [](std::initializer_list<Cx> roots, double c[3]) {
         const std::size_t n = roots.size();
         const Cx* r = roots.begin();
@@ -602,11 +566,9 @@ Section makeSection(std::initializer_list<Cx> zeros, Cx p1, Cx p2)
     return {b[0], b[1], b[2], a[1], a[2]};
 }
 
-std::vector<Section> toSections(Zpk s)
-{
+std::vector<Section> toSections(Zpk s) {
     std::vector<Cx> z = std::move(s.z), p = std::move(s.p);
-    if (z.size() < p.size())
-        z.insert(z.end(), p.size() - z.size(), Cx(0.0, 0.0));
+    if (z.size() < p.size()) z.insert(z.end(), p.size() - z.size(), Cx(0.0, 0.0));
     if (p.size() % 2 == 1) {
         p.emplace_back(0.0, 0.0);
         z.emplace_back(0.0, 0.0);
@@ -632,8 +594,7 @@ std::vector<Section> toSections(Zpk s)
             if (isReal(p1)) {
                 std::vector<std::size_t> reals;
                 for (std::size_t i = 0; i < p.size(); ++i)
-                    if (isReal(p[i]))
-                        reals.push_back(i);
+                    if (isReal(p[i])) reals.push_back(i);
                 p2 = take(p, worstIndex(p, reals));
             } else {
                 p2 = std::conj(p1);
@@ -660,52 +621,39 @@ std::vector<Section> toSections(Zpk s)
 }
 
 // Poles strictly inside the unit circle and every coefficient finite.
-bool stable(const std::vector<Section>& sos)
-{
+bool stable(const std::vector<Section>& sos) {
     for (const Section& s : sos) {
         for (double c : {s.b0, s.b1, s.b2, s.a1, s.a2})
-            if (!std::isfinite(c))
-                return false;
-        if (!(std::fabs(s.a2) < 1.0 && std::fabs(s.a1) < 1.0 + s.a2))
-            return false;
+            if (!std::isfinite(c)) return false;
+        if (!(std::fabs(s.a2) < 1.0 && std::fabs(s.a1) < 1.0 + s.a2)) return false;
     }
     return true;
 }
 
-Err checkRateAndOrder(double fs, int order)
-{
-    if (!positiveFinite(fs))
-        return Err::BadSampleStep;
-    if (order < 1 || order > kMaxFilterOrder)
-        return Err::BadOrder;
+Err checkRateAndOrder(double fs, int order) {
+    if (!positiveFinite(fs)) return Err::BadSampleStep;
+    if (order < 1 || order > kMaxFilterOrder) return Err::BadOrder;
     return Err::None;
 }
 
 bool insideBand(double f, double fs) { return f > 0.0 && f < fs / 2.0; }
 
-Err designLowPass(double fs, double fc, int order, std::vector<Section>& sos)
-{
-    if (Err e = checkRateAndOrder(fs, order); e != Err::None)
-        return e;
-    if (!insideBand(fc, fs))
-        return Err::BadBand;
+Err designLowPass(double fs, double fc, int order, std::vector<Section>& sos) {
+    if (Err e = checkRateAndOrder(fs, order); e != Err::None) return e;
+    if (!insideBand(fc, fs)) return Err::BadBand;
     const double warped = prewarp(fc, fs);
     Zpk s;
     s.p = prototypePoles(order);
-    for (Cx& p : s.p)
-        p = Cx(p.real() * warped, p.imag() * warped);
+    for (Cx& p : s.p) p = Cx(p.real() * warped, p.imag() * warped);
     s.k = std::pow(warped, static_cast<double>(order));
     bilinear(s);
     sos = toSections(std::move(s));
     return stable(sos) ? Err::None : Err::BadBand;
 }
 
-Err designBandPass(double fs, double fl, double fh, int order, std::vector<Section>& sos)
-{
-    if (Err e = checkRateAndOrder(fs, order); e != Err::None)
-        return e;
-    if (!insideBand(fl, fs) || !insideBand(fh, fs) || !(fl < fh))
-        return Err::BadBand;
+Err designBandPass(double fs, double fl, double fh, int order, std::vector<Section>& sos) {
+    if (Err e = checkRateAndOrder(fs, order); e != Err::None) return e;
+    if (!insideBand(fl, fs) || !insideBand(fh, fs) || !(fl < fh)) return Err::BadBand;
     const double w0 = prewarp(fl, fs), w1 = prewarp(fh, fs);
     const double bw = w1 - w0;
     const double wo = std::sqrt(w0 * w1);
@@ -735,8 +683,7 @@ Err designBandPass(double fs, double fl, double fh, int order, std::vector<Secti
 // the record, or over cache-sized blocks, in turn). The section count is a template argument
 // so that the state stays in registers.
 template <std::size_t NS>
-void runSectionsFixed(const Section* sos, const double* x, double* y, std::size_t n)
-{
+void runSectionsFixed(const Section* sos, const double* x, double* y, std::size_t n) {
     Section c[NS];
     double z0[NS] = {}, z1[NS] = {};
     std::copy(sos, sos + NS, c);
@@ -755,16 +702,14 @@ void runSectionsFixed(const Section* sos, const double* x, double* y, std::size_
 using Cascade = void (*)(const Section*, const double*, double*, std::size_t);
 
 template <std::size_t... I>
-constexpr std::array<Cascade, sizeof...(I)> makeCascades(std::index_sequence<I...>)
-{
+constexpr std::array<Cascade, sizeof...(I)> makeCascades(std::index_sequence<I...>) {
     return {&runSectionsFixed<I + 1>...};
 }
 
 // A band-pass of order N has N sections, a low-pass (N + 1) / 2.
 constexpr auto kCascades = makeCascades(std::make_index_sequence<kMaxFilterOrder>{});
 
-void runSections(const std::vector<Section>& sos, const double* x, double* y, std::size_t n)
-{
+void runSections(const std::vector<Section>& sos, const double* x, double* y, std::size_t n) {
     if (sos.empty() || sos.size() > kCascades.size()) {
         std::fill(y, y + n, 0.0);  // not reached: designs stay within kMaxFilterOrder sections
         return;
@@ -772,8 +717,7 @@ void runSections(const std::vector<Section>& sos, const double* x, double* y, st
     kCascades[sos.size() - 1](sos.data(), x, y, n);
 }
 
-Err filter(std::span<const double> x, const std::vector<Section>& sos, std::vector<double>& y)
-{
+Err filter(std::span<const double> x, const std::vector<Section>& sos, std::vector<double>& y) {
     return computeInto(x, y, [&](std::span<const double> in, double* out) {
         runSections(sos, in.data(), out, in.size());
     });
@@ -781,8 +725,7 @@ Err filter(std::span<const double> x, const std::vector<Section>& sos, std::vect
 
 // Runs a filter design, turning an allocation failure into its error.
 template <class Design>
-Err design(std::vector<Section>& sos, Design&& run)
-{
+Err design(std::vector<Section>& sos, Design&& run) {
     try {
         return run();
     } catch (const std::bad_alloc&) {
@@ -793,8 +736,7 @@ Err design(std::vector<Section>& sos, Design&& run)
 
 template <class Design>
 Err designAndFilter(std::span<const double> x, std::vector<double>& y, std::vector<Section>& sos,
-                    Design&& run)
-{
+                    Design&& run) {
     if (const Err e = design(sos, run); e != Err::None) {
         y.clear();
         return e;
@@ -806,8 +748,7 @@ Err designAndFilter(std::span<const double> x, std::vector<double>& y, std::vect
 // x[-1] and x[n].
 template <class Step>
 Err neighbourPass(std::span<const double> x, double dt, double initial, double final,
-                  std::vector<double>& y, Step&& step)
-{
+                  std::vector<double>& y, Step&& step) {
     if (!positiveFinite(dt)) {
         y.clear();
         return Err::BadSampleStep;
@@ -827,8 +768,7 @@ Err neighbourPass(std::span<const double> x, double dt, double initial, double f
 // ---------------------------------------------------------------------------------------------
 
 Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vector<double>& amp,
-                     std::vector<double>& phase, double& df)
-{
+                     std::vector<double>& phase, double& df) {
     // The transform lands in phase: real parts first, imaginary parts right after them, so
     // the two always lie the same distance apart and a cached plan fits every call. Each bin
     // is turned into amplitude and phase where it lies, then both move to their vectors.
@@ -843,8 +783,7 @@ Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vec
             amp.assign(re, re + bins);
             std::copy(im, im + bins, phase.begin());  // [m, m + bins) lies past [0, bins)
             phase.resize(bins);
-            if (unwrap)
-                unwrapPhase(phase.data(), bins);
+            if (unwrap) unwrapPhase(phase.data(), bins);
         },
         [&] {
             amp.clear();
@@ -853,8 +792,7 @@ Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vec
         {&amp, &phase});
 }
 
-Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, double& df)
-{
+Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, double& df) {
     // Laid out as in AmpPhaseSpectrum (real parts, then imaginary parts, in one vector), so
     // both run the same plan on equally aligned outputs and give the same amplitudes.
     return spectrum(
@@ -870,8 +808,8 @@ Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, 
         [&] { amp.clear(); }, {&amp});
 }
 
-Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power, double& df)
-{
+Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power,
+                      double& df) {
     // Real parts first, imaginary parts right after them in power (see AmpPhaseSpectrum).
     return spectrum(
         x, dt, df,
@@ -889,34 +827,29 @@ Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>&
         [&] { power.clear(); }, {&power});
 }
 
-Err checkLowPass(double fs, double fc, int order)
-{
+Err checkLowPass(double fs, double fc, int order) {
     std::vector<Section> sos;
     return design(sos, [&] { return designLowPass(fs, fc, order, sos); });
 }
 
-Err checkBandPass(double fs, double fl, double fh, int order)
-{
+Err checkBandPass(double fs, double fl, double fh, int order) {
     std::vector<Section> sos;
     return design(sos, [&] { return designBandPass(fs, fl, fh, order, sos); });
 }
 
-Err Bw_LPF(std::span<const double> x, double fs, double fc, int order, std::vector<double>& y)
-{
+Err Bw_LPF(std::span<const double> x, double fs, double fc, int order, std::vector<double>& y) {
     std::vector<Section> sos;
     return designAndFilter(x, y, sos, [&] { return designLowPass(fs, fc, order, sos); });
 }
 
 Err Bw_BPF(std::span<const double> x, double fs, double fl, double fh, int order,
-           std::vector<double>& y)
-{
+           std::vector<double>& y) {
     std::vector<Section> sos;
     return designAndFilter(x, y, sos, [&] { return designBandPass(fs, fl, fh, order, sos); });
 }
 
 Err Integrate(std::span<const double> x, double dt, double initial, double final,
-              std::vector<double>& y)
-{
+              std::vector<double>& y) {
     const double h = dt / 6.0;
     double sum = 0.0;
     return neighbourPass(x, dt, initial, final, y, [&](double before, double at, double after) {
@@ -926,23 +859,19 @@ Err Integrate(std::span<const double> x, double dt, double initial, double final
 }
 
 Err Difference(std::span<const double> x, double dt, double initial, double final,
-               std::vector<double>& y)
-{
+               std::vector<double>& y) {
     const double twoDt = 2.0 * dt;
     return neighbourPass(x, dt, initial, final, y, [&](double before, double, double after) {
         return (after - before) / twoDt;
     });
 }
 
-Err MaxMin1D(std::span<const double> x, MaxMin& out)
-{
+Err MaxMin1D(std::span<const double> x, MaxMin& out) {
     out = MaxMin{};
-    if (x.empty())
-        return Err::EmptyInput;
+    if (x.empty()) return Err::EmptyInput;
     // NaN samples compare with nothing and are passed over; an all-NaN input reports its first.
     std::size_t first = 0;
-    while (first < x.size() && std::isnan(x[first]))
-        ++first;
+    while (first < x.size() && std::isnan(x[first])) ++first;
     if (first == x.size()) {
         out = MaxMin{x[0], 0, x[0], 0};
         return Err::None;
@@ -964,23 +893,17 @@ Err MaxMin1D(std::span<const double> x, MaxMin& out)
     return Err::None;
 }
 
-double Mean(std::span<const double> x)
-{
-    if (x.empty())
-        return 0.0;
+double Mean(std::span<const double> x) {
+    if (x.empty()) return 0.0;
     double sum = 0.0;
-    for (double v : x)
-        sum += v;
+    for (double v : x) sum += v;
     return sum / static_cast<double>(x.size());
 }
 
-double RMS(std::span<const double> x)
-{
-    if (x.empty())
-        return 0.0;
+double RMS(std::span<const double> x) {
+    if (x.empty()) return 0.0;
     double sum = 0.0;
-    for (double v : x)
-        sum += v * v;
+    for (double v : x) sum += v * v;
     return std::sqrt(sum / static_cast<double>(x.size()));
 }
 

@@ -23,10 +23,10 @@ namespace numeric {
 
 enum class Err {
     None = 0,
-    EmptyInput,       // n == 0 where at least one sample is needed
-    BadSampleStep,    // dt or sample rate <= 0, NaN or infinite
-    BadBand,          // a cut-off at or below 0, at or above Nyquist, or low >= high
-    BadOrder,         // filter order < 1 or too large
+    EmptyInput,     // n == 0 where at least one sample is needed
+    BadSampleStep,  // dt or sample rate <= 0, NaN or infinite
+    BadBand,        // a cut-off at or below 0, at or above Nyquist, or low >= high
+    BadOrder,       // filter order < 1 or too large
     OutOfMemory,
 };
 

@@ -6,7 +6,7 @@ namespace prompt {
 namespace {
 
 class SilentPrompt : public Prompt {
-public:
+  public:
     void message(const std::string&, const std::string&) override {}
     bool confirm(const std::string&, const std::string&) override { return false; }
     FileChoice chooseFile(const FileRequest&) override { return {}; }

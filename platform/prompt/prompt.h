@@ -15,8 +15,8 @@ struct FileRequest {
     enum class Mode { Open, Save, Folder };
     Mode mode = Mode::Open;
     std::string title;
-    std::string folder;       // folder shown first ("" = working folder)
-    std::string defaultName;  // pre-filled file name or pattern, e.g. "*.dat"
+    std::string folder;                // folder shown first ("" = working folder)
+    std::string defaultName;           // pre-filled file name or pattern, e.g. "*.dat"
     std::vector<std::string> filters;  // e.g. {"*.dat", "*.txt", "*.bin"}
 };
 
@@ -28,7 +28,7 @@ struct FileChoice {
 };
 
 class Prompt {
-public:
+  public:
     virtual ~Prompt() = default;
     virtual void message(const std::string& title, const std::string& text) = 0;
     // true for yes / OK.
@@ -49,7 +49,7 @@ FileChoice chooseFile(const FileRequest& request);
 
 // Records every call and answers from queues (then from the defaults).
 class RecordingPrompt : public Prompt {
-public:
+  public:
     struct Call {
         enum class Kind { Message, Confirm, File } kind;
         std::string title;
@@ -69,7 +69,7 @@ public:
     std::vector<std::string> messages() const;  // texts of the message calls, in order
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
     std::deque<bool> confirms_;
@@ -78,13 +78,13 @@ private:
 
 // Installs a prompt for the lifetime of a scope.
 class ScopedPrompt {
-public:
+  public:
     explicit ScopedPrompt(Prompt& p) : previous_(install(&p)) {}
     ~ScopedPrompt() { install(previous_); }
     ScopedPrompt(const ScopedPrompt&) = delete;
     ScopedPrompt& operator=(const ScopedPrompt&) = delete;
 
-private:
+  private:
     Prompt* previous_;
 };
 

@@ -1,14 +1,13 @@
 #include "platform/qt/graph.h"
 
+#include <sys/mman.h>
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSaveFile>
-
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -77,16 +76,16 @@ struct Graph::Layout {
     }
     // Edges included: [left, left + width] x [top, top + height].
     bool contains(QPointF p) const {
-        return p.x() >= area.left() && p.x() <= area.left() + area.width() &&
-               p.y() >= area.top() && p.y() <= area.top() + area.height();
+        return p.x() >= area.left() && p.x() <= area.left() + area.width() && p.y() >= area.top() &&
+               p.y() <= area.top() + area.height();
     }
 };
 
 namespace {
 
-constexpr int kTick = 4;          // tick length, pixels
-constexpr double kPickPixels = 6; // how near a click must be to pick a cursor
-constexpr double kFar = 1e6;      // pixel coordinates are clamped to +-kFar before drawing
+constexpr int kTick = 4;           // tick length, pixels
+constexpr double kPickPixels = 6;  // how near a click must be to pick a cursor
+constexpr double kFar = 1e6;       // pixel coordinates are clamped to +-kFar before drawing
 
 double clampPixel(double v) { return std::clamp(v, -kFar, kFar); }
 
@@ -121,39 +120,41 @@ void drawMarker(QPainter& p, QPointF c, PointStyle style, QColor color) {
     p.setPen(QPen(color, 1));
     p.setBrush(Qt::NoBrush);
     switch (style) {
-    case PointStyle::None:
-        break;
-    case PointStyle::SimpleDot:
-        p.fillRect(QRectF(c.x() - 1, c.y() - 1, 2, 2), color);
-        break;
-    case PointStyle::EmptySquare:
-        p.drawRect(box);
-        break;
-    case PointStyle::SolidSquare:
-        p.fillRect(box, color);
-        break;
-    case PointStyle::EmptyCircle:
-        p.drawEllipse(box);
-        break;
-    case PointStyle::SolidCircle:
-        p.setBrush(color);
-        p.drawEllipse(box);
-        break;
-    case PointStyle::SolidDiamond: {
-        const QPointF pts[] = {{c.x(), c.y() - r - 1}, {c.x() + r + 1, c.y()},
-                               {c.x(), c.y() + r + 1}, {c.x() - r - 1, c.y()}};
-        p.setBrush(color);
-        p.drawPolygon(pts, 4);
-        break;
-    }
-    case PointStyle::Cross:
-        p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
-        p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
-        break;
-    case PointStyle::X:
-        p.drawLine(box.topLeft(), box.bottomRight());
-        p.drawLine(box.bottomLeft(), box.topRight());
-        break;
+        case PointStyle::None:
+            break;
+        case PointStyle::SimpleDot:
+            p.fillRect(QRectF(c.x() - 1, c.y() - 1, 2, 2), color);
+            break;
+        case PointStyle::EmptySquare:
+            p.drawRect(box);
+            break;
+        case PointStyle::SolidSquare:
+            p.fillRect(box, color);
+            break;
+        case PointStyle::EmptyCircle:
+            p.drawEllipse(box);
+            break;
+        case PointStyle::SolidCircle:
+            p.setBrush(color);
+            p.drawEllipse(box);
+            break;
+        case PointStyle::SolidDiamond: {
+            const QPointF pts[] = {{c.x(), c.y() - r - 1},
+                                   {c.x() + r + 1, c.y()},
+                                   {c.x(), c.y() + r + 1},
+                                   {c.x() - r - 1, c.y()}};
+            p.setBrush(color);
+            p.drawPolygon(pts, 4);
+            break;
+        }
+        case PointStyle::Cross:
+            p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
+            p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
+            break;
+        case PointStyle::X:
+            p.drawLine(box.topLeft(), box.bottomRight());
+            p.drawLine(box.bottomLeft(), box.topRight());
+            break;
     }
     p.setBrush(Qt::NoBrush);
 }
@@ -464,8 +465,10 @@ QPointF Graph::snapToPixel(const Layout& l, QPointF pixel) const {
                 return i <= 0.0 ? 0.0 : std::min(i, double(n - 1));
             };
             const double centre = std::round(index(data.x()));
-            const int64_t first = int64_t(std::min(std::floor(index(data.x() - halfPixel)), centre - 1));
-            const int64_t last = int64_t(std::max(std::ceil(index(data.x() + halfPixel)), centre + 1));
+            const int64_t first =
+                int64_t(std::min(std::floor(index(data.x() - halfPixel)), centre - 1));
+            const int64_t last =
+                int64_t(std::max(std::ceil(index(data.x() + halfPixel)), centre + 1));
             for (int64_t k = std::max<int64_t>(first, 0); k <= std::min(last, n - 1); ++k)
                 consider(p->x0 + double(k) * p->dx, (*p->y)[size_t(k)]);
         } else if (p->kind == Plot::Kind::Point) {
@@ -594,62 +597,63 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
         p.setPen(QPen(plot.color, 0));  // cosmetic: the raster engine's fast 1-pixel lines
         p.setBrush(Qt::NoBrush);
         switch (plot.kind) {
-        case Plot::Kind::Waveform: {
-            const int64_t n = int64_t(plot.y->size());
-            if (xPerPixel / plot.dx > kEnvelopeThreshold) {
-                // Dense: one vertical stroke per pixel column from its minimum to its maximum.
-                std::vector<MinMax> cols =
-                    envelopeColumns(plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
-                connectColumns(cols);
-                columns.clear();
-                // py(v) = bottom - (v - ymin) * scale, rounded to the nearest pixel row.
-                const double scale = l.area.height() / (l.ys.max - l.ys.min);
-                const double bottom = l.area.top() + l.area.height() + l.ys.min * scale;
-                const auto row = [&](double v) {
-                    // Shifted to positive numbers so that truncation rounds.
-                    return int(clampPixel(bottom - v * scale) + kFar + 0.5) - int(kFar);
-                };
-                for (int c = 0; c < w; ++c) {
-                    const MinMax& m = cols[size_t(c)];
-                    if (m.empty()) continue;
-                    const int x = l.area.left() + c;
-                    columns.emplace_back(x, row(m.max), x, row(m.min));
-                }
-                p.drawLines(columns.data(), int(columns.size()));
-            } else {
-                const IndexRange r = visibleSamples(n, plot.x0, plot.dx, l.xs.min, l.xs.max);
-                points.clear();
-                for (int64_t i = r.first; i < r.last; ++i) {
-                    const double y = (*plot.y)[size_t(i)];
-                    if (!std::isfinite(y)) {  // a gap in the trace
-                        p.drawPolyline(points.data(), int(points.size()));
-                        points.clear();
-                        continue;
+            case Plot::Kind::Waveform: {
+                const int64_t n = int64_t(plot.y->size());
+                if (xPerPixel / plot.dx > kEnvelopeThreshold) {
+                    // Dense: one vertical stroke per pixel column from its minimum to its maximum.
+                    std::vector<MinMax> cols =
+                        envelopeColumns(plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
+                    connectColumns(cols);
+                    columns.clear();
+                    // py(v) = bottom - (v - ymin) * scale, rounded to the nearest pixel row.
+                    const double scale = l.area.height() / (l.ys.max - l.ys.min);
+                    const double bottom = l.area.top() + l.area.height() + l.ys.min * scale;
+                    const auto row = [&](double v) {
+                        // Shifted to positive numbers so that truncation rounds.
+                        return int(clampPixel(bottom - v * scale) + kFar + 0.5) - int(kFar);
+                    };
+                    for (int c = 0; c < w; ++c) {
+                        const MinMax& m = cols[size_t(c)];
+                        if (m.empty()) continue;
+                        const int x = l.area.left() + c;
+                        columns.emplace_back(x, row(m.max), x, row(m.min));
                     }
-                    points.emplace_back(clampPixel(l.px(plot.x0 + double(i) * plot.dx)),
-                                        clampPixel(l.py(y)));
+                    p.drawLines(columns.data(), int(columns.size()));
+                } else {
+                    const IndexRange r = visibleSamples(n, plot.x0, plot.dx, l.xs.min, l.xs.max);
+                    points.clear();
+                    for (int64_t i = r.first; i < r.last; ++i) {
+                        const double y = (*plot.y)[size_t(i)];
+                        if (!std::isfinite(y)) {  // a gap in the trace
+                            p.drawPolyline(points.data(), int(points.size()));
+                            points.clear();
+                            continue;
+                        }
+                        points.emplace_back(clampPixel(l.px(plot.x0 + double(i) * plot.dx)),
+                                            clampPixel(l.py(y)));
+                    }
+                    if (points.size() == 1) p.drawPoint(points[0]);
+                    p.drawPolyline(points.data(), int(points.size()));
                 }
-                if (points.size() == 1) p.drawPoint(points[0]);
-                p.drawPolyline(points.data(), int(points.size()));
+                break;
             }
-            break;
-        }
-        case Plot::Kind::Point:
-            drawMarker(p, QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
-                       plot.style, plot.color);
-            break;
-        case Plot::Kind::Line:
-            p.drawLine(QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
-                       QPointF(clampPixel(l.px(plot.x2)), clampPixel(l.py(plot.y2))));
-            break;
-        case Plot::Kind::Rectangle: {
-            const QRectF r = QRectF(QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
-                                    QPointF(clampPixel(l.px(plot.x2)), clampPixel(l.py(plot.y2))))
-                                 .normalized();
-            if (plot.fill.alpha() > 0) p.fillRect(r, plot.fill);
-            p.drawRect(r);
-            break;
-        }
+            case Plot::Kind::Point:
+                drawMarker(p, QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
+                           plot.style, plot.color);
+                break;
+            case Plot::Kind::Line:
+                p.drawLine(QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
+                           QPointF(clampPixel(l.px(plot.x2)), clampPixel(l.py(plot.y2))));
+                break;
+            case Plot::Kind::Rectangle: {
+                const QRectF r =
+                    QRectF(QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
+                           QPointF(clampPixel(l.px(plot.x2)), clampPixel(l.py(plot.y2))))
+                        .normalized();
+                if (plot.fill.alpha() > 0) p.fillRect(r, plot.fill);
+                p.drawRect(r);
+                break;
+            }
         }
     }
 }
@@ -659,7 +663,8 @@ void Graph::paintCursors(QPainter& p, const Layout& l) const {
     for (const Cursor& c : cursors_) {
         const double x = std::round(clampPixel(l.px(c.x))), y = std::round(clampPixel(l.py(c.y)));
         p.setPen(QPen(c.color, 1));
-        const bool vertical = c.crossHair == CrossHair::Long || c.crossHair == CrossHair::VerticalLine;
+        const bool vertical =
+            c.crossHair == CrossHair::Long || c.crossHair == CrossHair::VerticalLine;
         const bool horizontal =
             c.crossHair == CrossHair::Long || c.crossHair == CrossHair::HorizontalLine;
         if (vertical) p.drawLine(QPointF(x, a.top()), QPointF(x, a.top() + a.height()));
@@ -695,8 +700,8 @@ void Graph::paintAxes(QPainter& p, const Layout& l) const {
     }
     if (!x_.name.isEmpty()) {
         const int tw = fm.horizontalAdvance(x_.name);
-        p.drawText(a.left() + (a.width() - tw) / 2, bottom + kTick + 2 + fm.height() + 2 + fm.ascent(),
-                   x_.name);
+        p.drawText(a.left() + (a.width() - tw) / 2,
+                   bottom + kTick + 2 + fm.height() + 2 + fm.ascent(), x_.name);
     }
     if (!y_.name.isEmpty()) {
         p.save();
@@ -859,14 +864,15 @@ QByteArray Graph::encodeImage(const char* format, int quality) {
     buffer.open(QIODevice::WriteOnly);
     QImage img = image();
     // JPEG has no alpha channel; flatten onto the background first.
-    if (QByteArray(format).toUpper().startsWith("JP")) img = img.convertToFormat(QImage::Format_RGB32);
+    if (QByteArray(format).toUpper().startsWith("JP"))
+        img = img.convertToFormat(QImage::Format_RGB32);
     if (!img.save(&buffer, format, quality)) return {};
     return bytes;
 }
 
 bool Graph::saveImage(const QString& path, int quality) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const char* format = suffix == "png"                      ? "PNG"
+    const char* format = suffix == "png"                       ? "PNG"
                          : suffix == "jpg" || suffix == "jpeg" ? "JPEG"
                                                                : nullptr;
     if (!format) return false;

@@ -21,7 +21,6 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-
 #include <memory>
 #include <span>
 #include <vector>
@@ -68,8 +67,8 @@ enum class MouseMode {
 };
 
 struct GraphMouseEvent {
-    QPointF data;                       // pointer in axis units (before the exponent)
-    QPoint pixel;                       // pointer relative to the widget
+    QPointF data;                           // pointer in axis units (before the exponent)
+    QPoint pixel;                           // pointer relative to the widget
     Qt::MouseButton button = Qt::NoButton;  // the button pressed or released (none on a move)
     Qt::MouseButtons buttons;               // buttons held after the event
     Qt::KeyboardModifiers modifiers;
@@ -82,7 +81,7 @@ using PlotHandle = int;
 class Graph : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     explicit Graph(QWidget* parent = nullptr);
     ~Graph() override;
 
@@ -134,8 +133,9 @@ public:
     QColor gridColor() const { return gridColor_; }
     QColor axisColor() const { return axisColor_; }
 
-    // ---- Cursors (numbered 1 and 2) --------------------------------------------------------------
-    // 0 to 2 cursors; new ones start at the centre of the visible area.
+    // ---- Cursors (numbered 1 and 2)
+    // -------------------------------------------------------------- 0 to 2 cursors; new ones start
+    // at the centre of the visible area.
     void setCursorCount(int count);
     int cursorCount() const { return int(cursors_.size()); }
     // Moves cursor n (snapped to the nearest sample in time in SnapToPoint mode). Emits nothing.
@@ -175,7 +175,8 @@ public:
     void setZoomPanEnabled(bool enabled);
     bool zoomPanEnabled() const { return zoomPan_; }
 
-    // ---- Pictures --------------------------------------------------------------------------------
+    // ---- Pictures
+    // --------------------------------------------------------------------------------
     QImage image();  // the widget as drawn (QWidget::grab)
     // Encoded picture; format "JPG"/"JPEG"/"PNG"; quality 0-100 or -1 for the default.
     QByteArray encodeImage(const char* format, int quality = -1);
@@ -186,7 +187,7 @@ public:
     QSize sizeHint() const override { return {480, 300}; }
     QSize minimumSizeHint() const override { return {120, 80}; }
 
-signals:
+  signals:
     // The user has placed cursor n (1 or 2) and released the button.
     void cursorCommitted(int n);
     void rightClicked(QPointF data);
@@ -194,16 +195,16 @@ signals:
     void mouseMoved(const graph::GraphMouseEvent& event);
     void mouseReleased(const graph::GraphMouseEvent& event);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-public:
+  public:
     struct Plot;  // defined in graph.cpp
 
-private:
+  private:
     struct Cursor {
         double x = 0.0, y = 0.0;
         QColor color{Qt::black};

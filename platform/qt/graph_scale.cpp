@@ -83,8 +83,8 @@ std::string tickLabel(double value, double step, int engExponent) {
     return buf;
 }
 
-std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx,
-                                    double xmin, double xmax, int width) {
+std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx, double xmin,
+                                    double xmax, int width) {
     std::vector<MinMax> cols(size_t(std::max(width, 0)));
     const int64_t n = pyramid.size();
     if (cols.empty() || n == 0 || !(dx > 0.0) || !(xmax > xmin)) return cols;

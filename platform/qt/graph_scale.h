@@ -47,8 +47,8 @@ constexpr double kEnvelopeThreshold = 4.0;
 // column is read from a handful of block entries in one sweep through memory; every sample
 // still falls into exactly one column.
 constexpr double kAlignedColumns = 4.0 * double(MinMaxPyramid::kBlock);
-std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx,
-                                    double xmin, double xmax, int width);
+std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx, double xmin,
+                                    double xmax, int width);
 
 // Joins the columns into one connected trace: a column lying wholly above or below its left
 // neighbour (as computed, not as stretched) is stretched to meet it. Empty columns stay empty.

@@ -13,7 +13,7 @@
 namespace launch {
 
 class QtLauncher : public Launcher {
-public:
+  public:
     // `window` is disabled during blocking starts (may be null). `programFolder` empty:
     // QCoreApplication::applicationDirPath() at the time of each start.
     explicit QtLauncher(QWidget* window = nullptr, QString programFolder = {})
@@ -26,7 +26,7 @@ public:
     // The full path under which `program` is looked for.
     QString programPath(const std::string& program) const;
 
-private:
+  private:
     QPointer<QWidget> window_;
     QString programFolder_;
 };

@@ -25,7 +25,7 @@ struct MinMax {
 };
 
 class MinMaxPyramid {
-public:
+  public:
     // Samples per block of the lowest level and blocks per block of the next level.
     static constexpr int64_t kBlock = 32;
     static constexpr int64_t kFanOut = 4;
@@ -49,8 +49,7 @@ public:
     // Minimum and maximum of samples [first, last) read one by one (indices must be valid).
     MinMax scanSamples(int64_t first, int64_t last) const;
 
-private:
-
+  private:
     std::span<const double> samples_;
     std::vector<std::vector<MinMax>> levels_;  // levels_[0]: blocks of kBlock samples
     MinMax all_;

@@ -20,7 +20,8 @@ auto onUiThread(F f) -> decltype(f()) {
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) return f();
     decltype(f()) result{};
-    QMetaObject::invokeMethod(app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -43,9 +44,10 @@ bool QtPrompt::confirm(const std::string& title, const std::string& text) {
 FileChoice QtPrompt::chooseFile(const FileRequest& request) {
     return onUiThread([&] {
         QString folder = request.folder.empty() ? QDir::currentPath() : q(request.folder);
-        QString start = request.defaultName.empty() || request.defaultName.find('*') != std::string::npos
-                            ? folder
-                            : QDir(folder).filePath(q(request.defaultName));
+        QString start =
+            request.defaultName.empty() || request.defaultName.find('*') != std::string::npos
+                ? folder
+                : QDir(folder).filePath(q(request.defaultName));
         QStringList filters;
         for (const auto& f : request.filters) filters << q(f);
         QString filter = filters.join(";;");
@@ -55,8 +57,8 @@ FileChoice QtPrompt::chooseFile(const FileRequest& request) {
                 path = QFileDialog::getOpenFileName(parent_, q(request.title), start, filter);
                 break;
             case FileRequest::Mode::Save:
-                path = QFileDialog::getSaveFileName(parent_, q(request.title), start, filter, nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
+                path = QFileDialog::getSaveFileName(parent_, q(request.title), start, filter,
+                                                    nullptr, QFileDialog::DontConfirmOverwrite);
                 break;
             case FileRequest::Mode::Folder:
                 path = QFileDialog::getExistingDirectory(parent_, q(request.title), folder);

@@ -1,14 +1,14 @@
 #pragma once
 // Prompts shown as Qt message boxes and file dialogs.
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 
 #include "platform/prompt/prompt.h"
 
 namespace prompt {
 
 class QtPrompt : public Prompt {
-public:
+  public:
     // Dialogs are parented to `parent` when it is given.
     explicit QtPrompt(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
@@ -17,7 +17,7 @@ public:
     bool confirm(const std::string& title, const std::string& text) override;
     FileChoice chooseFile(const FileRequest& request) override;
 
-private:
+  private:
     QPointer<QWidget> parent_;
 };
 

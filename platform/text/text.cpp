@@ -1,13 +1,13 @@
 #include "platform/text/text.h"
 
-#include <cerrno>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
 #include <iconv.h>
 #include <locale.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 namespace text {
 namespace {
@@ -19,7 +19,7 @@ constexpr const char* kUtf8 = "UTF-8";
 // One conversion descriptor per thread and direction: an iconv_t must not be shared
 // between threads, and opening one per call is needlessly slow for many short texts.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
     ~Converter() {
         if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
@@ -64,7 +64,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 

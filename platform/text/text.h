@@ -24,7 +24,7 @@ std::string fromGbk(std::string_view gbk);
 // like a width-limited "%Ns". A token longer than the width is reported as truncated
 // and the rest of it is skipped (it does not become the next token).
 class TokenReader {
-public:
+  public:
     explicit TokenReader(std::string_view data) : data_(data) {}
 
     enum class Status { Ok, Truncated, End };
@@ -48,7 +48,7 @@ public:
     std::size_t position() const { return pos_; }
     std::string_view rest() const { return data_.substr(pos_); }
 
-private:
+  private:
     std::string_view data_;
     std::size_t pos_ = 0;
 };

@@ -1,14 +1,14 @@
 #include "platform/udp/udp.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace udp {
@@ -255,8 +255,8 @@ bool membership(int fd, int option, std::string_view group, std::string_view int
     req.imr_multiaddr.s_addr = htonl(*g);
     req.imr_interface.s_addr = htonl(*itf);
     if (::setsockopt(fd, IPPROTO_IP, option, &req, sizeof req) != 0) {
-        error = errnoText(option == IP_ADD_MEMBERSHIP ? "join multicast" : "leave multicast",
-                          errno);
+        error =
+            errnoText(option == IP_ADD_MEMBERSHIP ? "join multicast" : "leave multicast", errno);
         return false;
     }
     return true;

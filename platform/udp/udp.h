@@ -36,7 +36,7 @@ struct ReadResult {
 };
 
 class Channel {
-public:
+  public:
     Channel() = default;
     ~Channel();
     Channel(Channel&& other) noexcept;
@@ -76,7 +76,7 @@ public:
     const std::string& error() const { return error_; }
     int nativeHandle() const { return fd_; }
 
-private:
+  private:
     int fd_ = -1;
     std::string error_;
 };

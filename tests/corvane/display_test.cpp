@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "corvane/link/device_list.h"
 #include "corvane/display/display_rules.h"
 #include "corvane/display/window_state.h"
+#include "corvane/link/device_list.h"
 
 using namespace corvane::display;
 using corvane::link::modeLabel;
@@ -28,10 +28,14 @@ TEST(ChannelTitles, FourPerWorkMode) {
 }
 
 TEST(UnitPrefixExponent, RuleTable) {
-    struct Case { double m; int previous; int k; };
+    struct Case {
+        double m;
+        int previous;
+        int k;
+    };
     const Case cases[] = {
-        {0.5, 0, 1},   {0.001, 0, 1}, {0.0005, 0, 2}, {0.0, 0, 2}, {2.0, 2, 0},
-        {1.0, 2, 2},   {1.0, 1, 1},   {1000.0, 1, 0}, {NAN, 1, 1},
+        {0.5, 0, 1}, {0.001, 0, 1}, {0.0005, 0, 2}, {0.0, 0, 2}, {2.0, 2, 0},
+        {1.0, 2, 2}, {1.0, 1, 1},   {1000.0, 1, 0}, {NAN, 1, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(UnitPrefixExponent(c.m, c.previous), c.k) << c.m;
 }
@@ -54,7 +58,12 @@ TEST(GraphsToRelabel, FromNextDownward) {
 }
 
 TEST(UnitAxisLabel, AnalysisGraphLabels) {
-    struct Case { double m; const char* unit; int exponent; const char* name; };
+    struct Case {
+        double m;
+        const char* unit;
+        int exponent;
+        const char* name;
+    };
     const Case cases[] = {
         {0.5, "m/s^2", -3, "mm/s^2"}, {0.0005, "m/s^2", -6, "um/s^2"}, {5.0, "m/s^2", 0, "m/s^2"},
         {0.5, "KPa", -3, "Pa"},       {0.0005, "KPa", -6, "mPa"},      {2.0, "KPa", 0, "KPa"},
@@ -73,10 +82,15 @@ TEST(DerivedAxisLabels, DifferentiatedAndIntegrated) {
     EXPECT_EQ(differentiatedAxisLabel("cm/s")->exponent, 0);
     EXPECT_FALSE(differentiatedAxisLabel("g"));
 
-    struct Case { const char* unit; int order; int exponent; const char* name; };
+    struct Case {
+        const char* unit;
+        int order;
+        int exponent;
+        const char* name;
+    };
     const Case cases[] = {
-        {"cm/s", 1, -3, "cm"},  {"m/s^2", 1, 0, "m/s"}, {"m/s^2", 1, -3, "mm/s"},
-        {"m/s^2", 1, -6, "um/s"}, {"m/s^2", 2, 0, "m"}, {"m/s^2", 2, -6, "um"},
+        {"cm/s", 1, -3, "cm"},    {"m/s^2", 1, 0, "m/s"},    {"m/s^2", 1, -3, "mm/s"},
+        {"m/s^2", 1, -6, "um/s"}, {"m/s^2", 2, 0, "m"},      {"m/s^2", 2, -6, "um"},
         {"m/s^2", 3, 0, nullptr}, {"m/s^2", 1, -9, nullptr}, {"g", 1, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -107,10 +121,14 @@ TEST(UnitHead, OddRowsFromTypeCodes) {
 }
 
 TEST(StackGraphs, CheckedGraphsShareTheHeightTopDown) {
-    struct Case { bool x, y, z; int slotCount; std::array<int, 3> slot; };
+    struct Case {
+        bool x, y, z;
+        int slotCount;
+        std::array<int, 3> slot;
+    };
     const Case cases[] = {
-        {true, true, true, 3, {0, 1, 2}},     {true, false, true, 2, {0, -1, 1}},
-        {false, true, true, 2, {-1, 0, 1}},   {false, false, true, 1, {-1, -1, 0}},
+        {true, true, true, 3, {0, 1, 2}},       {true, false, true, 2, {0, -1, 1}},
+        {false, true, true, 2, {-1, 0, 1}},     {false, false, true, 1, {-1, -1, 0}},
         {false, false, false, 1, {-1, -1, -1}},
     };
     for (const Case& c : cases) {
@@ -236,8 +254,11 @@ TEST(DeviceList, Cases) {
     EXPECT_EQ(l.colloct_moshi_zw, 0);
     EXPECT_EQ(modeLabel(l.colloct_moshi_zw), "单台模式");
 
-    l = parseRecorderList("2\t1\n\xC9\xE8\xB1\xB8" "1\t\xB5\xD8\xD6\xB7" "1\t192.168.001.161\n"
-                          "b\tc\t127.0.0.1\n");
+    l = parseRecorderList(
+        "2\t1\n\xC9\xE8\xB1\xB8"
+        "1\t\xB5\xD8\xD6\xB7"
+        "1\t192.168.001.161\n"
+        "b\tc\t127.0.0.1\n");
     ASSERT_EQ(l.zw_number, 2);
     EXPECT_EQ(l.devices[0].name, "设备1");
     EXPECT_EQ(l.devices[0].address, "地址1");

@@ -2,7 +2,6 @@
 // sends the resume-announcements command J; the menu's quit sends nothing; without a
 // connection nothing is sent and nothing waits.
 #include <QPushButton>
-
 #include <chrono>
 #include <thread>
 
@@ -11,14 +10,14 @@
 #include "recorder-sim/recorder_sim.h"
 #include "window_fixture.h"
 
-using corvane::testing::WindowTest;
 using corvane::testing::loopbackSettings;
+using corvane::testing::WindowTest;
 using corvane::ui::MainWindow;
 
 namespace {
 
 class QuitTest : public WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         ASSERT_TRUE(sim_.start()) << sim_.error();

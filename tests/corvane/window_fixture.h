@@ -1,12 +1,11 @@
 #pragma once
 // Offscreen window tests of Corvane: a QApplication per process, a per-test working
 // folder (the current directory) and a prompt recorder.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstddef>
 #include <fstream>
@@ -35,8 +34,8 @@ inline link::LinkSettings loopbackSettings(std::uint16_t recorderPort = 9) {
 
 // A record of four channels of decaying sines in the first half of `samples`, zeros after:
 // channel c holds amplitude(c) * exp(-i / decay) * sin(i * step * (c + 1)).
-inline void fillDecayingSines(waveform::WaveformRecord& record, int samples, int start,
-                              float rate, char type, double decay, double step,
+inline void fillDecayingSines(waveform::WaveformRecord& record, int samples, int start, float rate,
+                              char type, double decay, double step,
                               const std::function<double(int)>& amplitude) {
     auto& head = record.file_head;
     head.rate = rate;
@@ -54,7 +53,7 @@ inline void fillDecayingSines(waveform::WaveformRecord& record, int samples, int
 }
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app();
         ASSERT_TRUE(dir_.isValid());

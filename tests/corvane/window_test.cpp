@@ -8,7 +8,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
-
 #include <cmath>
 #include <map>
 #include <thread>
@@ -20,8 +19,8 @@
 #include "platform/qt/graph.h"
 #include "window_fixture.h"
 
-using corvane::testing::WindowTest;
 using corvane::testing::loopbackSettings;
+using corvane::testing::WindowTest;
 using corvane::ui::MainWindow;
 using corvane::ui::prepareCorvane;
 using corvane::ui::StartOptions;
@@ -202,7 +201,11 @@ TEST_F(WindowTest, LoadedRecordIsDrawnWithMarkersAndAutomaticWindow) {
 }
 
 TEST_F(WindowTest, SetGraphExponentsFollowTheMagnitudeUnlessVelocity) {
-    struct Case { char type; double amp; int exponent; };
+    struct Case {
+        char type;
+        double amp;
+        int exponent;
+    };
     const Case cases[] = {{'3', 0.4, -3}, {'3', 0.0004, -6}, {'3', 40.0, 0}, {'0', 0.0004, 0}};
     for (const Case& c : cases) {
         MainWindow w(loopbackSettings());
@@ -291,17 +294,52 @@ TEST_F(WindowTest, ProgressPopupAndPanels) {
 
 TEST_F(WindowTest, EveryNamedMenuCommandHasAnItem) {
     MainWindow w(loopbackSettings());
-    const char* names[] = {
-        "FileOpenFun", "fileSaveFun", "SaveAllFileFun", "filePrintFun", "QuitFun",
-        "XZoomUpFun", "XZoomDownFun", "YZoomUpFun", "YZoomDownFun", "RegionalEnlargeFun",
-        "WaveDragFun", "RestoreFun", "doubleCursorMB", "ZoomUpFun", "ZoomDownFun",
-        "WindowTileFun", "ConnectDeviceFun", "set_zuwang", "systemInfo", "SetTimeFun",
-        "IPSetFun", "InstrumentSetFun", "Set_number", "ListFileFun", "Save_All_device_file",
-        "FormatSD", "start_caiji_control", "stop_caiji_control", "rel_time", "FFTFun",
-        "FFTphaseFun", "IntegraphFun", "DifferentFun", "VectorSynthesisFun", "pingjia_Fun",
-        "BlastingVibrateAssessFun", "VelocityPredictFun", "NoiseEmitAssessFun",
-        "BlastwaveAssessFun", "SETIPEXE", "HYIPEXE", "help", "juanzong", "Content",
-        "association", "CopyRightFun"};
+    const char* names[] = {"FileOpenFun",
+                           "fileSaveFun",
+                           "SaveAllFileFun",
+                           "filePrintFun",
+                           "QuitFun",
+                           "XZoomUpFun",
+                           "XZoomDownFun",
+                           "YZoomUpFun",
+                           "YZoomDownFun",
+                           "RegionalEnlargeFun",
+                           "WaveDragFun",
+                           "RestoreFun",
+                           "doubleCursorMB",
+                           "ZoomUpFun",
+                           "ZoomDownFun",
+                           "WindowTileFun",
+                           "ConnectDeviceFun",
+                           "set_zuwang",
+                           "systemInfo",
+                           "SetTimeFun",
+                           "IPSetFun",
+                           "InstrumentSetFun",
+                           "Set_number",
+                           "ListFileFun",
+                           "Save_All_device_file",
+                           "FormatSD",
+                           "start_caiji_control",
+                           "stop_caiji_control",
+                           "rel_time",
+                           "FFTFun",
+                           "FFTphaseFun",
+                           "IntegraphFun",
+                           "DifferentFun",
+                           "VectorSynthesisFun",
+                           "pingjia_Fun",
+                           "BlastingVibrateAssessFun",
+                           "VelocityPredictFun",
+                           "NoiseEmitAssessFun",
+                           "BlastwaveAssessFun",
+                           "SETIPEXE",
+                           "HYIPEXE",
+                           "help",
+                           "juanzong",
+                           "Content",
+                           "association",
+                           "CopyRightFun"};
     for (const char* n : names) EXPECT_NE(w.menuCommand(n), nullptr) << n;
     // A command another module binds runs its handler; before that it does nothing.
     EXPECT_FALSE(w.runCallback("FFTFun"));

@@ -4,17 +4,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
-
 #include <filesystem>
 
 #include "corvane/display/handover_commands.h"
 #include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/startup.h"
 #include "handover_fixture.h"
 #include "platform/launch/launcher.h"
 #include "platform/qt/graph.h"
 #include "platform/text/text.h"
-#include "corvane/ui/startup.h"
 #include "tests/corvane/window_fixture.h"
 
 namespace {
@@ -22,7 +21,7 @@ namespace {
 using Call = launch::RecordingLauncher::Call;
 
 class HandoverWindowTest : public corvane::testing::WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         window = std::make_unique<corvane::ui::MainWindow>(corvane::testing::loopbackSettings());
@@ -57,8 +56,7 @@ TEST_F(HandoverWindowTest, PrintIsRefusedUntilARecordIsShown) {
     // Whether or not the window dims the items, the commands themselves refuse.
     EXPECT_TRUE(window->runCallback("pingjia_Fun"));
     EXPECT_TRUE(window->runCallback("filePrintFun"));
-    EXPECT_EQ(prompts_.messages(),
-              std::vector<std::string>(2, corvane::display::kMsgNoRecord));
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>(2, corvane::display::kMsgNoRecord));
     EXPECT_TRUE(launcher.calls().empty());
     EXPECT_FALSE(QFile::exists(QDir(dir_.path()).filePath("print.txt")));
 }

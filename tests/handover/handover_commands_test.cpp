@@ -1,12 +1,13 @@
 // The hand-over commands: which program each starts, whether it waits, which file is in
 // place when it starts, and the refusals and failures.
+#include "corvane/display/handover_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "corvane/display/handover_commands.h"
 #include "corvane/link/recorder_link.h"
 #include "handover_fixture.h"
 #include "platform/launch/launcher.h"
@@ -28,7 +29,7 @@ corvane::link::LinkSettings loopback() {
 }
 
 class HandoverCommandsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         link.IP = "192.168.16.161";  // written to the file only, never a target
         ASSERT_TRUE(link.createChannel(false));
@@ -77,10 +78,10 @@ TEST_F(HandoverCommandsTest, LaunchTable) {
          "print_velocity.txt"},
         {"VelocityPredictFun", &HandoverCommands::VelocityPredictFun, "Peldrin", true, nullptr,
          nullptr},
-        {"BlastingVibrateAssessFun", &HandoverCommands::BlastingVibrateAssessFun, "Murrent",
-         true, "noise.ini", "noise_murrent.ini"},
-        {"NoiseEmitAssessFun", &HandoverCommands::NoiseEmitAssessFun, "Nalvise", false,
-         "noise.ini", "noise_nalvise.ini"},
+        {"BlastingVibrateAssessFun", &HandoverCommands::BlastingVibrateAssessFun, "Murrent", true,
+         "noise.ini", "noise_murrent.ini"},
+        {"NoiseEmitAssessFun", &HandoverCommands::NoiseEmitAssessFun, "Nalvise", false, "noise.ini",
+         "noise_nalvise.ini"},
         {"rel_time", &HandoverCommands::rel_time, "Sorvik_dbg", false, "IP.ZQ", "IP.ZQ"},
         {"SETIPEXE", &HandoverCommands::SETIPEXE, "修改IP.sh", false, nullptr, nullptr},
         {"HYIPEXE", &HandoverCommands::HYIPEXE, "还原IP.sh", false, nullptr, nullptr},

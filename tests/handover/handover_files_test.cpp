@@ -1,12 +1,13 @@
 // The hand-over files byte for byte against golden files built independently from the
 // layouts (make_golden.py), and as the report programs' token reader walks them.
+#include "corvane/display/handover_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "corvane/display/handover_files.h"
 #include "handover_fixture.h"
 #include "platform/text/text.h"
 
@@ -17,8 +18,8 @@ using handover_test::State;
 namespace {
 
 std::string printBytes(const State& s) {
-    auto bytes = printDataBytes(s.record.file_head, s.record.chDoubleData, s.features,
-                                s.unitHead, s.views);
+    auto bytes =
+        printDataBytes(s.record.file_head, s.record.chDoubleData, s.features, s.unitHead, s.views);
     EXPECT_TRUE(bytes.has_value());
     return bytes.value_or("");
 }
@@ -33,8 +34,7 @@ TEST(HandoverFiles, MatchGoldenFiles) {
         {"print_velocity.txt", [&] { return printBytes(*velocity); }},
         {"print_other.txt", [&] { return printBytes(*other); }},
         {"noise_murrent.ini", [&] { return murrentInputBytes(velocity->features); }},
-        {"noise_nalvise.ini",
-         [&] { return nalviseInputBytes(velocity->record.file_head, 0.0); }},
+        {"noise_nalvise.ini", [&] { return nalviseInputBytes(velocity->record.file_head, 0.0); }},
         {"IP.ZQ", [] { return ipHandoverBytes("192.168.16.161"); }},
     };
     for (const auto& c : cases) {

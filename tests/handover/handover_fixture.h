@@ -94,7 +94,7 @@ inline std::unique_ptr<State> otherState() {
 
 // A fresh folder per test, removed afterwards.
 class TempFolder : public bvtest::TempFolder {
-public:
+  public:
     TempFolder() : bvtest::TempFolder("handover") {}
 };
 

@@ -1,4 +1,6 @@
 // The Qt program launcher with real child processes (small scripts in a per-test folder).
+#include "platform/qt/launcher.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -6,20 +8,18 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "handover_fixture.h"  // TempFolder, readBytes
-#include "platform/qt/launcher.h"
 
 namespace {
 
 using handover_test::readBytes;
 
 class QtLauncherTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous = QDir::currentPath();
         std::filesystem::create_directories(dir.file("work"));
@@ -31,8 +31,8 @@ protected:
     void script(const std::string& name, const std::string& body, bool executable = true) {
         const std::string path = dir.file(name);
         std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        std::filesystem::permissions(path, executable ? std::filesystem::perms(0755)
-                                                      : std::filesystem::perms(0644));
+        std::filesystem::permissions(
+            path, executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
     }
 
     handover_test::TempFolder dir;

@@ -56,9 +56,9 @@ TEST(FourDigitField, GoldenFieldsWithUnreducedFirstDigit) {
         int value;
         const char* field;
     } cases[] = {
-        {0, "0000"},     {7, "0007"},     {10, "0010"},    {999, "0999"},
-        {9999, "9999"},  {10000, ":000"}, {12345, "<345"}, {78999, "~999"},
-        {79000, nullptr}, {-1, nullptr},  {-12345, nullptr},
+        {0, "0000"},      {7, "0007"},     {10, "0010"},      {999, "0999"},
+        {9999, "9999"},   {10000, ":000"}, {12345, "<345"},   {78999, "~999"},
+        {79000, nullptr}, {-1, nullptr},   {-12345, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -34,9 +34,9 @@ TEST(RecorderFrames, SensorSetFrameCarriesFourChannelBlocks) {
     f.unit1a = {'0', '1', '2', '9'};
     f.ka = {2800.0, 33000.0, 0.0, 123456789.0};
     f.offseta = {-5000.0, 0.0, 17.9, -1.0};
-    const std::string expected = "startCYN" + zeros(14) + "Y" +
-                                 "0+000002800-000005000" + "1+000033000+000000000" +
-                                 "2+000000000+000000017" + "9+123456789-000000001" + "end";
+    const std::string expected = "startCYN" + zeros(14) + "Y" + "0+000002800-000005000" +
+                                 "1+000033000+000000000" + "2+000000000+000000017" +
+                                 "9+123456789-000000001" + "end";
     ASSERT_EQ(expected.size(), 110u);
     EXPECT_EQ(SensorSetFrame(f).value(), expected);
 
@@ -68,7 +68,9 @@ TEST(RecorderFrames, ShortAndFixedFrames) {
         {TriggerSetFrame(3, 1).value(), "startI31end"},
         {TriggerSetFrame(0, 0).value(), "startI00end"},
         {AcquisitionParamQuery(), "startIU\0\0\0\0end"s},
-        {AcquisitionParamSet(300, 7), "startIS\0\0\x2C\x07" "end"s},
+        {AcquisitionParamSet(300, 7),
+         "startIS\0\0\x2C\x07"
+         "end"s},
         {FileDeleteFrame("0042").value(), "startK0042end"},
         {SerialQueryFrame(), "startMU" + std::string(19, '\0') + "end"},
         {SensorTestFrame("ABCDEFGHIJKL"), "startMSABCDEFGHI" + std::string(10, '\0') + "end"},
@@ -94,8 +96,8 @@ TEST(RecorderFrames, ShortAndFixedFrames) {
 }
 
 TEST(RecorderFrames, AddressSetFramePadsEveryOctet) {
-    const std::array<std::string_view, 12> octets = {"192", "168", "16", "161", "255", "255",
-                                                     "255", "0", "192", "168", "016", "1"};
+    const std::array<std::string_view, 12> octets = {"192", "168", "16",  "161", "255", "255",
+                                                     "255", "0",   "192", "168", "016", "1"};
     EXPECT_EQ(AddressSetFrame(octets).value(), "startA192168016161255255255000192168016001end");
     EXPECT_EQ(AddressSetFrame(octets)->size(), 45u);
     for (std::string_view bad : {"", "256", "1a", "0001", " 12"}) {

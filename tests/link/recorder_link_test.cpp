@@ -20,7 +20,7 @@ using bvtest::kAnswerScale;
 using bvtest::kFailScale;
 
 class LinkTest : public bvtest::SimLinkTest {
-protected:
+  protected:
     void faults(const recsim::FaultPlan& plan) { sim.setFaults(plan); }
     std::size_t framesSent() const { return sim.received().size(); }
     // The count once the simulator has taken at least `expected` frames (it reads them on
@@ -43,8 +43,8 @@ struct Sender {
 };
 
 std::vector<Sender> echoSenders() {
-    const std::string address = *AddressSetFrame(
-        {"127", "0", "0", "9", "255", "255", "255", "0", "127", "0", "0", "1"});
+    const std::string address =
+        *AddressSetFrame({"127", "0", "0", "9", "255", "255", "255", "0", "127", "0", "0", "1"});
     return {
         {"ReSendBroadCast",
          [](RecorderLink& l, int m, std::uint16_t p) { return l.ReSendBroadCast(m, p, l.IP); },
@@ -55,8 +55,8 @@ std::vector<Sender> echoSenders() {
         {"SetIP",
          [](RecorderLink& l, int m, std::uint16_t p) {
              return l.SetIP(m, p, l.IP,
-                            *AddressSetFrame({"127", "0", "0", "9", "255", "255", "255", "0",
-                                              "127", "0", "0", "1"}));
+                            *AddressSetFrame({"127", "0", "0", "9", "255", "255", "255", "0", "127",
+                                              "0", "0", "1"}));
          },
          address},
         {"SetDeviceSystemTime",
@@ -235,8 +235,8 @@ TEST_F(LinkTest, PendingStrayIsDrainedBeforeACommand) {
 TEST_F(LinkTest, OneExchangeAtATime) {
     const RecorderLink::Guard held = link.acquire();
     ASSERT_TRUE(held);
-    auto other = std::async(std::launch::async,
-                            [this] { return link.FormatMemorizer(1, port(), link.IP); });
+    auto other =
+        std::async(std::launch::async, [this] { return link.FormatMemorizer(1, port(), link.IP); });
     EXPECT_EQ(other.get(), 0);
     EXPECT_EQ(framesSent(), 0u);
     // The holder itself may go on.
@@ -282,8 +282,8 @@ TEST(LinkSettingsTest, DefaultsAndEnvironment) {
     EXPECT_EQ(e.recorderPort, 40001);
     EXPECT_EQ(e.localPort, 1026);
     EXPECT_EQ(e.multicastGroup, "239.1.2.3");
-    for (const char* v : {"BV_RECORDER_ADDRESS", "BV_RECORDER_PORT", "BV_LOCAL_PORT",
-                          "BV_MULTICAST_GROUP"}) {
+    for (const char* v :
+         {"BV_RECORDER_ADDRESS", "BV_RECORDER_PORT", "BV_LOCAL_PORT", "BV_MULTICAST_GROUP"}) {
         ::unsetenv(v);
     }
     d.waitScale = 0.001;

@@ -1,7 +1,6 @@
 // Integration, differentiation, statistics, parameter checks and edge cases of the signal
 // routines (the numpy/scipy comparisons are in reference_test.cpp).
 #include "platform/numeric/numeric.h"
-#include "platform/numeric/numeric_detail.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +13,22 @@
 #include <thread>
 #include <vector>
 
+#include "platform/numeric/numeric_detail.h"
+
 namespace {
 
 using numeric::Err;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::vector<double> sampled(std::size_t n, double dt, double (*f)(double), long first = 0)
-{
+std::vector<double> sampled(std::size_t n, double dt, double (*f)(double), long first = 0) {
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i)
         x[i] = f((static_cast<double>(i) + static_cast<double>(first)) * dt);
     return x;
 }
 
-bool allFinite(const std::vector<double>& v)
-{
+bool allFinite(const std::vector<double>& v) {
     return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
 }
 
@@ -44,8 +43,10 @@ struct PolyCase {
 };
 
 const PolyCase kPolys[] = {
-    {"constant", [](double) { return 3.0; }, [](double i, double dt) { return 3.0 * (i + 1) * dt; }},
-    {"linear", [](double t) { return t; }, [](double i, double dt) { return dt * dt * i * (i + 1) / 2; }},
+    {"constant", [](double) { return 3.0; },
+     [](double i, double dt) { return 3.0 * (i + 1) * dt; }},
+    {"linear", [](double t) { return t; },
+     [](double i, double dt) { return dt * dt * i * (i + 1) / 2; }},
     // (t-dt)^2 + 4t^2 + (t+dt)^2 = 6t^2 + 2dt^2, summed over samples 0..i.
     {"quadratic", [](double t) { return t * t; },
      [](double i, double dt) {
@@ -55,8 +56,7 @@ const PolyCase kPolys[] = {
 
 class IntegratePoly : public testing::TestWithParam<PolyCase> {};
 
-TEST_P(IntegratePoly, MatchesClosedForm)
-{
+TEST_P(IntegratePoly, MatchesClosedForm) {
     const PolyCase& c = GetParam();
     const double dt = 0.01;
     const std::size_t n = 500;
@@ -73,15 +73,13 @@ TEST_P(IntegratePoly, MatchesClosedForm)
 INSTANTIATE_TEST_SUITE_P(Polynomials, IntegratePoly, testing::ValuesIn(kPolys),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Integrate, SineFollowsItsClosedFormAndTheIntegral)
-{
+TEST(Integrate, SineFollowsItsClosedFormAndTheIntegral) {
     // For x = sin(w t): the sum of dt/6 (4 + 2 cos(w dt)) sin(w j dt) over j = 0..i, and close
     // to the integral of x from -dt/2 to t_i + dt/2.
     const double w = 2 * std::numbers::pi * 5.0, dt = 1e-3;
     const std::size_t n = 2000;
     std::vector<double> x(n);
-    for (std::size_t i = 0; i < n; ++i)
-        x[i] = std::sin(w * i * dt);
+    for (std::size_t i = 0; i < n; ++i) x[i] = std::sin(w * i * dt);
     std::vector<double> y;
     ASSERT_EQ(numeric::Integrate(x, dt, std::sin(-w * dt), std::sin(w * n * dt), y), Err::None);
     const double th = w * dt;
@@ -93,8 +91,7 @@ TEST(Integrate, SineFollowsItsClosedFormAndTheIntegral)
     }
 }
 
-TEST(Integrate, BoundaryValuesStandForTheSamplesBeyondTheEnds)
-{
+TEST(Integrate, BoundaryValuesStandForTheSamplesBeyondTheEnds) {
     std::vector<double> y;
     ASSERT_EQ(numeric::Integrate(std::vector<double>{2.0}, 0.5, 1.0, 3.0, y), Err::None);
     ASSERT_EQ(y.size(), 1u);
@@ -107,13 +104,11 @@ TEST(Integrate, BoundaryValuesStandForTheSamplesBeyondTheEnds)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(Difference, SineAndPolynomials)
-{
+TEST(Difference, SineAndPolynomials) {
     const double dt = 1e-3, w = 2 * std::numbers::pi * 12.0;
     const std::size_t n = 1500;
     std::vector<double> x(n), y;
-    for (std::size_t i = 0; i < n; ++i)
-        x[i] = std::sin(w * i * dt);
+    for (std::size_t i = 0; i < n; ++i) x[i] = std::sin(w * i * dt);
     ASSERT_EQ(numeric::Difference(x, dt, std::sin(-w * dt), std::sin(w * n * dt), y), Err::None);
     ASSERT_EQ(y.size(), n);
     for (std::size_t i = 0; i < n; ++i)  // (sin(t+h) - sin(t-h)) / 2h = cos(t) sin(h) / h
@@ -126,15 +121,13 @@ TEST(Difference, SineAndPolynomials)
         ASSERT_NEAR(y[i], 2.0 * (static_cast<double>(i) - 700) * dt, 1e-9) << i;
 }
 
-TEST(Difference, BoundaryValuesAndSingleSample)
-{
+TEST(Difference, BoundaryValuesAndSingleSample) {
     std::vector<double> y;
     ASSERT_EQ(numeric::Difference(std::vector<double>{5.0}, 0.25, 1.0, 4.0, y), Err::None);
     ASSERT_EQ(y.size(), 1u);
     EXPECT_DOUBLE_EQ(y[0], (4.0 - 1.0) / 0.5);
 
-    ASSERT_EQ(numeric::Difference(std::vector<double>{1.0, 3.0, 9.0}, 0.5, 0.0, 0.0, y),
-              Err::None);
+    ASSERT_EQ(numeric::Difference(std::vector<double>{1.0, 3.0, 9.0}, 0.5, 0.0, 0.0, y), Err::None);
     EXPECT_EQ(y, (std::vector<double>{3.0, 8.0, -3.0}));
 }
 
@@ -145,8 +138,7 @@ using Calculus = Err (*)(std::span<const double>, double, double, double, std::v
 
 class CalculusArgs : public testing::TestWithParam<Calculus> {};
 
-TEST_P(CalculusArgs, BadStepClearsAndEmptyInputGivesEmptyOutput)
-{
+TEST_P(CalculusArgs, BadStepClearsAndEmptyInputGivesEmptyOutput) {
     const Calculus f = GetParam();
     const std::vector<double> x{1.0, 2.0, 3.0};
     for (double dt : {0.0, -1.0, kNaN, kInf}) {
@@ -159,12 +151,10 @@ TEST_P(CalculusArgs, BadStepClearsAndEmptyInputGivesEmptyOutput)
     EXPECT_TRUE(y.empty());
 }
 
-TEST_P(CalculusArgs, OutputMayHoldTheInput)
-{
+TEST_P(CalculusArgs, OutputMayHoldTheInput) {
     const Calculus f = GetParam();
     std::vector<double> x(1000);
-    for (std::size_t i = 0; i < x.size(); ++i)
-        x[i] = std::sin(0.01 * i) * 100;
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.01 * i) * 100;
     std::vector<double> want;
     ASSERT_EQ(f(x, 0.01, 0.5, -0.5, want), Err::None);
 
@@ -175,12 +165,12 @@ TEST_P(CalculusArgs, OutputMayHoldTheInput)
     // The input is the tail of a longer output vector, which shrinks over it.
     std::vector<double> longer(300, -1.0);
     longer.insert(longer.end(), x.begin(), x.end());
-    ASSERT_EQ(f(std::span<const double>(longer).subspan(300), 0.01, 0.5, -0.5, longer),
-              Err::None);
+    ASSERT_EQ(f(std::span<const double>(longer).subspan(300), 0.01, 0.5, -0.5, longer), Err::None);
     EXPECT_EQ(longer, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, CalculusArgs, testing::Values(&numeric::Integrate, &numeric::Difference));
+INSTANTIATE_TEST_SUITE_P(Both, CalculusArgs,
+                         testing::Values(&numeric::Integrate, &numeric::Difference));
 
 // ---------------------------------------------------------------------------------------------
 // Filters: parameters that no digital Butterworth filter of that rate can have are refused
@@ -228,8 +218,7 @@ const BadFilter kBadFilters[] = {
 
 class FilterArgs : public testing::TestWithParam<BadFilter> {};
 
-TEST_P(FilterArgs, RefusedWithOutputCleared)
-{
+TEST_P(FilterArgs, RefusedWithOutputCleared) {
     const BadFilter& c = GetParam();
     const std::vector<double> x(256, 1.0);
     std::vector<double> y(10, 2.0);
@@ -246,17 +235,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FilterArgs, testing::ValuesIn(kBadFilters),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Valid parameters at the edges of what is allowed give finite, bounded output.
-TEST(Filters, ExtremeButValidBandsStayFinite)
-{
+TEST(Filters, ExtremeButValidBandsStayFinite) {
     std::vector<double> x(20000);
     for (std::size_t i = 0; i < x.size(); ++i)
         x[i] = (i % 97 < 48 ? 1000.0 : -1000.0) + (i == 5000 ? 1e5 : 0.0);
     std::vector<double> y;
-    struct Case { bool bp; double fs, f1, f2; int order; };
-    for (const Case& c : {Case{true, 50000, 0.5, 24999, numeric::kMaxFilterOrder},
-                          Case{true, 93.75, 0.01, 46.8, 5}, Case{false, 50000, 0.05, 0, 8},
-                          Case{false, 93.75, 46.8, 0, numeric::kMaxFilterOrder},
-                          Case{true, 2000, 99.9, 100.1, 10}}) {
+    struct Case {
+        bool bp;
+        double fs, f1, f2;
+        int order;
+    };
+    for (const Case& c :
+         {Case{true, 50000, 0.5, 24999, numeric::kMaxFilterOrder}, Case{true, 93.75, 0.01, 46.8, 5},
+          Case{false, 50000, 0.05, 0, 8}, Case{false, 93.75, 46.8, 0, numeric::kMaxFilterOrder},
+          Case{true, 2000, 99.9, 100.1, 10}}) {
         const Err e = c.bp ? numeric::Bw_BPF(x, c.fs, c.f1, c.f2, c.order, y)
                            : numeric::Bw_LPF(x, c.fs, c.f1, c.order, y);
         ASSERT_EQ(e, Err::None) << c.fs << " " << c.f1 << " " << c.f2 << " " << c.order;
@@ -268,8 +260,7 @@ TEST(Filters, ExtremeButValidBandsStayFinite)
     }
 }
 
-TEST(Filters, LowPassPassesDcAndBandPassBlocksIt)
-{
+TEST(Filters, LowPassPassesDcAndBandPassBlocksIt) {
     const std::vector<double> x(20000, 3.0);
     std::vector<double> y;
     ASSERT_EQ(numeric::Bw_LPF(x, 1000, 50, 5, y), Err::None);
@@ -278,15 +269,13 @@ TEST(Filters, LowPassPassesDcAndBandPassBlocksIt)
     EXPECT_NEAR(y.back(), 0.0, 1e-9);
 }
 
-TEST(Filters, EmptyInputGivesEmptyOutputAndInPlaceWorks)
-{
+TEST(Filters, EmptyInputGivesEmptyOutputAndInPlaceWorks) {
     std::vector<double> y(5, 1.0);
     EXPECT_EQ(numeric::Bw_BPF({}, 2000, 5, 500, 5, y), Err::None);
     EXPECT_TRUE(y.empty());
 
     std::vector<double> x(3000);
-    for (std::size_t i = 0; i < x.size(); ++i)
-        x[i] = std::sin(0.3 * i) + std::cos(0.01 * i);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.3 * i) + std::cos(0.01 * i);
     std::vector<double> want;
     ASSERT_EQ(numeric::Bw_LPF(x, 1000, 60, 5, want), Err::None);
     ASSERT_EQ(numeric::Bw_LPF(x, 1000, 60, 5, x), Err::None);
@@ -295,8 +284,7 @@ TEST(Filters, EmptyInputGivesEmptyOutputAndInPlaceWorks)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(Spectrum, EmptyInputAndBadStepClearOutputs)
-{
+TEST(Spectrum, EmptyInputAndBadStepClearOutputs) {
     std::vector<double> amp(3, 1.0), phase(3, 1.0), power(3, 1.0);
     double df = 7.0;
     EXPECT_EQ(numeric::AmpPhaseSpectrum({}, 0.001, true, amp, phase, df), Err::EmptyInput);
@@ -316,8 +304,7 @@ TEST(Spectrum, EmptyInputAndBadStepClearOutputs)
     }
 }
 
-TEST(Spectrum, SineAmplitudeIsItsRmsAtItsBin)
-{
+TEST(Spectrum, SineAmplitudeIsItsRmsAtItsBin) {
     // 50 Hz of amplitude 2 on a mean of 1, 1000 samples at 1 kHz: bin 50 holds 2/sqrt(2).
     const std::size_t n = 1000;
     std::vector<double> x(n);
@@ -333,17 +320,15 @@ TEST(Spectrum, SineAmplitudeIsItsRmsAtItsBin)
     EXPECT_NEAR(phase[50], -std::numbers::pi / 2, 1e-9);
     double rest = 0;
     for (std::size_t k = 1; k < amp.size(); ++k)
-        if (k != 50)
-            rest = std::max(rest, amp[k]);
+        if (k != 50) rest = std::max(rest, amp[k]);
     EXPECT_LT(rest, 1e-12);
 }
 
 // The amplitude-only spectrum gives AmpPhaseSpectrum's amplitudes bit for bit, for even, odd,
 // prime and awkward lengths, in a vector of any capacity or holding the input itself.
-TEST(Spectrum, AmpSpectrumEqualsTheAmplitudesOfAmpPhaseSpectrum)
-{
-    for (std::size_t n : {1u, 2u, 3u, 17u, 256u, 999u, 1000u, 4097u, 29023u, 3u * 11 * 13 * 29,
-                          65536u, 100003u}) {
+TEST(Spectrum, AmpSpectrumEqualsTheAmplitudesOfAmpPhaseSpectrum) {
+    for (std::size_t n :
+         {1u, 2u, 3u, 17u, 256u, 999u, 1000u, 4097u, 29023u, 3u * 11 * 13 * 29, 65536u, 100003u}) {
         std::vector<double> x(n);
         for (std::size_t i = 0; i < n; ++i)
             x[i] = std::sin(0.013 * i) * 40 - 3.5 + static_cast<double>(i % 13) * 0.25;
@@ -379,8 +364,7 @@ TEST(Spectrum, AmpSpectrumEqualsTheAmplitudesOfAmpPhaseSpectrum)
 }
 
 // Many threads transforming lengths that come and go from the plan cache at once.
-TEST(Spectrum, ConcurrentCallsAgreeWithSerialOnes)
-{
+TEST(Spectrum, ConcurrentCallsAgreeWithSerialOnes) {
     const std::vector<std::size_t> lengths{1, 2, 17, 999, 1000, 3600, 4096, 4097, 12, 13, 5000};
     std::vector<std::vector<double>> inputs, want;
     for (std::size_t n : lengths) {
@@ -407,16 +391,13 @@ TEST(Spectrum, ConcurrentCallsAgreeWithSerialOnes)
             }
         });
     }
-    for (auto& th : threads)
-        th.join();
-    for (int m : mismatches)
-        EXPECT_EQ(m, 0);
+    for (auto& th : threads) th.join();
+    for (int m : mismatches) EXPECT_EQ(m, 0);
 }
 
 // A kept plan is used again only for outputs placed as those it was made for: outputs at
 // other distances from each other get the same results (and nothing beyond them is written).
-TEST(Spectrum, OutputsAnywhereInMemoryGiveTheSameResults)
-{
+TEST(Spectrum, OutputsAnywhereInMemoryGiveTheSameResults) {
     for (std::size_t n : {270u, 1000u, 4097u}) {
         std::vector<double> x(n);
         for (std::size_t i = 0; i < n; ++i)
@@ -439,8 +420,7 @@ TEST(Spectrum, OutputsAnywhereInMemoryGiveTheSameResults)
 }
 
 // Only one long transform's plan is kept: alternating long lengths plan again each time.
-TEST(Spectrum, AlternatingLongLengthsGiveTheSameResults)
-{
+TEST(Spectrum, AlternatingLongLengthsGiveTheSameResults) {
     std::vector<std::vector<double>> inputs, first;
     for (std::size_t n : {1200000u, 1500000u}) {
         std::vector<double> x(n);
@@ -464,8 +444,7 @@ TEST(Spectrum, AlternatingLongLengthsGiveTheSameResults)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(Statistics, MaxMinTakesTheFirstIndexOfEachExtreme)
-{
+TEST(Statistics, MaxMinTakesTheFirstIndexOfEachExtreme) {
     numeric::MaxMin mm;
     ASSERT_EQ(numeric::MaxMin1D(std::vector<double>{1, 5, -2, 5, -2, 0}, mm), Err::None);
     EXPECT_EQ(mm.max, 5.0);
@@ -487,8 +466,7 @@ TEST(Statistics, MaxMinTakesTheFirstIndexOfEachExtreme)
     EXPECT_EQ(mm.minIndex, 0u);
 }
 
-TEST(Statistics, MaxMinPassesOverNaN)
-{
+TEST(Statistics, MaxMinPassesOverNaN) {
     numeric::MaxMin mm;
     ASSERT_EQ(numeric::MaxMin1D(std::vector<double>{kNaN, 2, kNaN, -1, 3}, mm), Err::None);
     EXPECT_EQ(mm.max, 3.0);
@@ -497,8 +475,7 @@ TEST(Statistics, MaxMinPassesOverNaN)
     EXPECT_EQ(mm.minIndex, 3u);
 }
 
-TEST(Statistics, MeanAndRms)
-{
+TEST(Statistics, MeanAndRms) {
     EXPECT_EQ(numeric::Mean({}), 0.0);
     EXPECT_EQ(numeric::RMS({}), 0.0);
     EXPECT_EQ(numeric::Mean(std::vector<double>{-3.5}), -3.5);
@@ -506,15 +483,13 @@ TEST(Statistics, MeanAndRms)
     EXPECT_DOUBLE_EQ(numeric::Mean(std::vector<double>{1, 2, 3, 6}), 3.0);
     EXPECT_DOUBLE_EQ(numeric::RMS(std::vector<double>{3, -4, 3, -4}), std::sqrt(12.5));
     // A full period of a sine: mean 0, RMS amplitude / sqrt(2).
-    const std::vector<double> s = sampled(1000, 1e-3, [](double t) {
-        return 2.0 * std::sin(2 * std::numbers::pi * t);
-    });
+    const std::vector<double> s =
+        sampled(1000, 1e-3, [](double t) { return 2.0 * std::sin(2 * std::numbers::pi * t); });
     EXPECT_NEAR(numeric::Mean(s), 0.0, 1e-12);
     EXPECT_NEAR(numeric::RMS(s), std::numbers::sqrt2, 1e-12);
 }
 
-TEST(Errors, EveryCodeHasAText)
-{
+TEST(Errors, EveryCodeHasAText) {
     for (Err e : {Err::None, Err::EmptyInput, Err::BadSampleStep, Err::BadBand, Err::BadOrder,
                   Err::OutOfMemory})
         EXPECT_GT(std::string(numeric::errorText(e)).size(), 3u);
@@ -524,8 +499,7 @@ TEST(Errors, EveryCodeHasAText)
 
 // ---------------------------------------------------------------------------------------------
 
-TEST(PhaseAngle, AgreesWithAtan2)
-{
+TEST(PhaseAngle, AgreesWithAtan2) {
     // Every octant, magnitudes from tiny to huge, the octant borders and the special values.
     std::uint64_t state = 12345;
     auto next = [&] {

@@ -1,7 +1,5 @@
 // Spectra and Butterworth filters against vectors computed with numpy/scipy
 // (make_reference.py writes reference.bin beside this file).
-#include "platform/numeric/numeric.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/numeric/numeric.h"
 
 namespace {
 
@@ -32,11 +32,10 @@ struct RefCase {
 void PrintTo(const RefCase& c, std::ostream* os) { *os << c.name; }
 
 class Reader {
-public:
+  public:
     explicit Reader(std::vector<char> bytes) : bytes_(std::move(bytes)) {}
     template <class T>
-    T get()
-    {
+    T get() {
         T v{};
         if (pos_ + sizeof(T) > bytes_.size())
             throw std::runtime_error("reference.bin is truncated");
@@ -44,23 +43,20 @@ public:
         pos_ += sizeof(T);
         return v;
     }
-    std::string text(std::size_t n)
-    {
-        if (pos_ + n > bytes_.size())
-            throw std::runtime_error("reference.bin is truncated");
+    std::string text(std::size_t n) {
+        if (pos_ + n > bytes_.size()) throw std::runtime_error("reference.bin is truncated");
         std::string s(bytes_.data() + pos_, n);
         pos_ += n;
         return s;
     }
     bool atEnd() const { return pos_ == bytes_.size(); }
 
-private:
+  private:
     std::vector<char> bytes_;
     std::size_t pos_ = 0;
 };
 
-std::vector<RefCase> loadCases()
-{
+std::vector<RefCase> loadCases() {
     std::ifstream in(BV_NUMERIC_REFERENCE, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Reader r(std::move(bytes));
@@ -75,28 +71,23 @@ std::vector<RefCase> loadCases()
         c.c = r.get<double>();
         c.name = r.text(r.get<std::uint32_t>());
         c.input.resize(r.get<std::uint32_t>());
-        for (double& v : c.input)
-            v = r.get<std::int32_t>();
+        for (double& v : c.input) v = r.get<std::int32_t>();
         c.arrays.resize(r.get<std::uint32_t>());
         for (auto& arr : c.arrays) {
             arr.resize(r.get<std::uint32_t>());
-            for (double& v : arr)
-                v = r.get<double>();
+            for (double& v : arr) v = r.get<double>();
         }
     }
-    if (!r.atEnd())
-        throw std::runtime_error("reference.bin: trailing bytes");
+    if (!r.atEnd()) throw std::runtime_error("reference.bin: trailing bytes");
     return cases;
 }
 
-std::string& loadError()
-{
+std::string& loadError() {
     static std::string error;
     return error;
 }
 
-const std::vector<RefCase>& allCases()
-{
+const std::vector<RefCase>& allCases() {
     static const std::vector<RefCase> cases = [] {
         try {
             return loadCases();
@@ -108,32 +99,26 @@ const std::vector<RefCase>& allCases()
     return cases;
 }
 
-TEST(ReferenceFile, Loads)
-{
+TEST(ReferenceFile, Loads) {
     EXPECT_FALSE(allCases().empty());
     EXPECT_EQ(loadError(), "");
 }
 
-std::vector<RefCase> casesOf(std::initializer_list<std::uint32_t> kinds)
-{
+std::vector<RefCase> casesOf(std::initializer_list<std::uint32_t> kinds) {
     std::vector<RefCase> out;
     for (const RefCase& c : allCases())
-        if (std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end())
-            out.push_back(c);
+        if (std::find(kinds.begin(), kinds.end(), c.kind) != kinds.end()) out.push_back(c);
     return out;
 }
 
-double peak(const std::vector<double>& v)
-{
+double peak(const std::vector<double>& v) {
     double m = 0;
-    for (double x : v)
-        m = std::max(m, std::fabs(x));
+    for (double x : v) m = std::max(m, std::fabs(x));
     return m;
 }
 
 // Largest difference relative to the reference's peak.
-double peakRelativeError(const std::vector<double>& got, const std::vector<double>& want)
-{
+double peakRelativeError(const std::vector<double>& got, const std::vector<double>& want) {
     double worst = 0;
     for (std::size_t i = 0; i < want.size(); ++i)
         worst = std::max(worst, std::fabs(got[i] - want[i]));
@@ -141,15 +126,14 @@ double peakRelativeError(const std::vector<double>& got, const std::vector<doubl
     return p > 0 ? worst / p : worst;
 }
 
-bool allFinite(const std::vector<double>& v)
-{
+bool allFinite(const std::vector<double>& v) {
     return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
 }
 
-std::string caseName(const testing::TestParamInfo<RefCase>& info)
-{
+std::string caseName(const testing::TestParamInfo<RefCase>& info) {
     std::string s = info.param.name;
-    std::replace_if(s.begin(), s.end(), [](char ch) { return !std::isalnum(ch); }, '_');
+    std::replace_if(
+        s.begin(), s.end(), [](char ch) { return !std::isalnum(ch); }, '_');
     return s;
 }
 
@@ -157,8 +141,7 @@ std::string caseName(const testing::TestParamInfo<RefCase>& info)
 
 class SpectrumReference : public testing::TestWithParam<RefCase> {};
 
-TEST_P(SpectrumReference, MatchesNumpy)
-{
+TEST_P(SpectrumReference, MatchesNumpy) {
     const RefCase& c = GetParam();
     const double wantDf = c.arrays[0][0];
     const std::vector<double>& wantAmp = c.arrays[1];
@@ -203,15 +186,13 @@ INSTANTIATE_TEST_SUITE_P(Numpy, SpectrumReference, testing::ValuesIn(casesOf({kS
 
 class FilterReference : public testing::TestWithParam<RefCase> {};
 
-TEST_P(FilterReference, MatchesScipySosfilt)
-{
+TEST_P(FilterReference, MatchesScipySosfilt) {
     const RefCase& c = GetParam();
     const std::vector<double>& want = c.arrays[1];
     ASSERT_EQ(want.size(), c.input.size());
     std::vector<double> y;
-    const numeric::Err e = c.kind == kLowPass
-                               ? numeric::Bw_LPF(c.input, c.a, c.b, c.order, y)
-                               : numeric::Bw_BPF(c.input, c.a, c.b, c.c, c.order, y);
+    const numeric::Err e = c.kind == kLowPass ? numeric::Bw_LPF(c.input, c.a, c.b, c.order, y)
+                                              : numeric::Bw_BPF(c.input, c.a, c.b, c.c, c.order, y);
     ASSERT_EQ(e, numeric::Err::None) << numeric::errorText(e);
     ASSERT_EQ(y.size(), want.size());
     ASSERT_TRUE(allFinite(y));
@@ -221,13 +202,12 @@ TEST_P(FilterReference, MatchesScipySosfilt)
     EXPECT_EQ(check, numeric::Err::None);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scipy, FilterReference,
-                         testing::ValuesIn(casesOf({kLowPass, kBandPass})), caseName);
+INSTANTIATE_TEST_SUITE_P(Scipy, FilterReference, testing::ValuesIn(casesOf({kLowPass, kBandPass})),
+                         caseName);
 
 // The filter of the main program's filter button on a record at 1000 samples/s: its upper
 // edge is the Nyquist frequency, which a digital Butterworth filter cannot have.
-TEST(FilterReference, BandPassTo500HzAt1000IsRefused)
-{
+TEST(FilterReference, BandPassTo500HzAt1000IsRefused) {
     std::vector<double> x(1000, 1.0), y(3, 7.0);
     EXPECT_EQ(numeric::Bw_BPF(x, 1000.0, 5.0, 500.0, 5, y), numeric::Err::BadBand);
     EXPECT_TRUE(y.empty());

@@ -1,5 +1,7 @@
 // The main window's file commands offscreen, driven through their bound callbacks with the
 // recording prompt answering the file dialogs.
+#include "corvane/ui/file_commands.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -7,12 +9,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
-
 #include <cmath>
 #include <fstream>
 #include <iterator>
 
-#include "corvane/ui/file_commands.h"
 #include "corvane/ui/main_window.h"
 #include "platform/qt/graph.h"
 #include "tests/corvane/window_fixture.h"
@@ -46,7 +46,8 @@ class FileCommandsTest : public corvane::testing::WindowTest {
         commands_ = window_->findChild<FileCommands*>();
         ASSERT_NE(commands_, nullptr);
         window_->setCallback("CloseAnalysisWindows", [this] { ++closedAnalysis_; });
-        window_->setCallback("RestoreFun", [this] { restoredFor_.push_back(window_->display.next); });
+        window_->setCallback("RestoreFun",
+                             [this] { restoredFor_.push_back(window_->display.next); });
     }
     void TearDown() override {
         window_.reset();
@@ -88,10 +89,10 @@ class FileCommandsTest : public corvane::testing::WindowTest {
 };
 
 TEST_F(FileCommandsTest, RecordCommandsWaitForARecord) {
-    EXPECT_FALSE(window_->control(9)->isEnabled());   // save button
-    EXPECT_FALSE(window_->control(15)->isEnabled());  // filter button
-    EXPECT_FALSE(window_->menuItem(4)->isEnabled());  // save menu item
-    EXPECT_FALSE(window_->menuItem(21)->isEnabled()); // analysis menu
+    EXPECT_FALSE(window_->control(9)->isEnabled());    // save button
+    EXPECT_FALSE(window_->control(15)->isEnabled());   // filter button
+    EXPECT_FALSE(window_->menuItem(4)->isEnabled());   // save menu item
+    EXPECT_FALSE(window_->menuItem(21)->isEnabled());  // analysis menu
     // A cancelled dialog, a new name and a refused file leave them dimmed.
     openThroughMenu("", prompt::FileChoice::Kind::Cancelled);
     openThroughMenu(local("nothing.dat"), prompt::FileChoice::Kind::New);

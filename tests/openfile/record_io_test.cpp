@@ -1,6 +1,8 @@
 // Opening, saving and filtering the main window's record, without a window: extension
 // rules, the three layouts from the golden files, atomic loads, saves read back, the .bin
 // refusals and the band-pass filter with its rate gate.
+#include "corvane/display/record_io.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "corvane/display/record_io.h"
 #include "platform/numeric/numeric.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
@@ -88,10 +89,10 @@ TEST(RecordIoRules, ExtensionIsTheLastThreeCharactersCaseSensitive) {
         const char* path;
         WaveformKind kind;
     } cases[] = {
-        {"/d/a.txt", WaveformKind::Txt}, {"/d/a.dat", WaveformKind::Dat},
-        {"/d/a.bin", WaveformKind::Bin}, {"/d/a.TXT", WaveformKind::Other},
+        {"/d/a.txt", WaveformKind::Txt},   {"/d/a.dat", WaveformKind::Dat},
+        {"/d/a.bin", WaveformKind::Bin},   {"/d/a.TXT", WaveformKind::Other},
         {"/d/a.Bin", WaveformKind::Other}, {"/d/a.bin.bak", WaveformKind::Other},
-        {"/d/abin", WaveformKind::Bin},  {"xt", WaveformKind::Other},
+        {"/d/abin", WaveformKind::Bin},    {"xt", WaveformKind::Other},
         {"", WaveformKind::Other},
     };
     for (const auto& c : cases) EXPECT_EQ(waveformKind(c.path), c.kind) << c.path;

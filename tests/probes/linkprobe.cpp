@@ -140,10 +140,9 @@ int runAscii(Probe& p, const std::vector<std::string>& args) {
     waveform::FileHead head = waveform::emptyFileHead();
     std::int64_t size = 0;
     AsciiTransferStats stats;
-    const auto raw = ReadFileData(p.link, 1, p.link.settings().recorderPort, p.link.IP,
-                                  text::cformat("%.4d", *index),
-                                  p.lists.timeListArray[static_cast<std::size_t>(*index)], size,
-                                  head, &stats);
+    const auto raw = ReadFileData(
+        p.link, 1, p.link.settings().recorderPort, p.link.IP, text::cformat("%.4d", *index),
+        p.lists.timeListArray[static_cast<std::size_t>(*index)], size, head, &stats);
     if (!raw) return failWith(waveform::kMsgNoData);
     const SaveOutcome saved = saveRecordingAs(args[1], head, *raw);
     if (saved != SaveOutcome::Saved) {

@@ -67,9 +67,9 @@ TEST(GraphScale, AutoSpanIsTheDataLimitsWithAMinimumForFlatData) {
     struct Case {
         double min, max, lo, hi;
     } cases[] = {
-        {-0.3, 2.5, -0.3, 2.5},   // exact limits, not rounded outwards
-        {0.0, 0.0, -1.0, 1.0},    // flat at zero
-        {2.0, 2.0, 1.8, 2.2},     // flat elsewhere: 10 % of the magnitude
+        {-0.3, 2.5, -0.3, 2.5},  // exact limits, not rounded outwards
+        {0.0, 0.0, -1.0, 1.0},   // flat at zero
+        {2.0, 2.0, 1.8, 2.2},    // flat elsewhere: 10 % of the magnitude
         {-0.5, -0.5, -0.55, -0.45},
     };
     for (const Case& c : cases) {
@@ -100,12 +100,9 @@ TEST(GraphScale, NiceTicks) {
         int count;
         double step, first, last;
     } cases[] = {
-        {0.0, 10.0, 6, 2.0, 0.0, 10.0},
-        {-0.0023, 0.0041, 8, 0.001, -0.002, 0.004},
-        {-1.1, 1.1, 5, 0.5, -1.0, 1.0},
-        {3.7, 3.71, 3, 0.005, 3.7, 3.71},
-        {-0.5, 12.9, 3, 5.0, 0.0, 10.0},
-        {-0.5, 12.9, 2, 10.0, 0.0, 10.0},
+        {0.0, 10.0, 6, 2.0, 0.0, 10.0},  {-0.0023, 0.0041, 8, 0.001, -0.002, 0.004},
+        {-1.1, 1.1, 5, 0.5, -1.0, 1.0},  {3.7, 3.71, 3, 0.005, 3.7, 3.71},
+        {-0.5, 12.9, 3, 5.0, 0.0, 10.0}, {-0.5, 12.9, 2, 10.0, 0.0, 10.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
@@ -125,26 +122,24 @@ TEST(GraphScale, TickLabelsShowTheValueScaledByTheExponent) {
         int exponent;
         const char* text;
     } cases[] = {
-        {0.002, 0.001, -3, "2"},       // milli: 0.002 shown as 2
-        {-0.0015, 0.0005, -3, "-1.5"},
-        {0.0005, 0.0001, -6, "500"},   // micro
-        {2.5, 0.5, 0, "2.5"},
-        {10.0, 5.0, 0, "10"},
-        {1e-18, 0.2, 0, "0"},          // rounding noise at zero is not "-0.0"
-        {-2e-17, 0.1, 0, "0"},
-        {0.25, 0.05, 0, "0.25"},
+        {0.002, 0.001, -3, "2"},                                     // milli: 0.002 shown as 2
+        {-0.0015, 0.0005, -3, "-1.5"}, {0.0005, 0.0001, -6, "500"},  // micro
+        {2.5, 0.5, 0, "2.5"},          {10.0, 5.0, 0, "10"},
+        {1e-18, 0.2, 0, "0"},  // rounding noise at zero is not "-0.0"
+        {-2e-17, 0.1, 0, "0"},         {0.25, 0.05, 0, "0.25"},
         {1500.0, 500.0, 3, "1.5"},
     };
     for (const Case& c : cases) EXPECT_EQ(tickLabel(c.value, c.step, c.exponent), c.text);
 }
 
 class Envelope : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::mt19937_64 rng(7);
         std::normal_distribution<double> noise;
         y.resize(200'000);
-        for (size_t i = 0; i < y.size(); ++i) y[i] = std::sin(double(i) * 1e-3) * 3 + noise(rng) * 0.1;
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = std::sin(double(i) * 1e-3) * 3 + noise(rng) * 0.1;
         y[123'457] = 9.0;  // a one-sample spike
     }
     // Index of the first sample at or after x (binary fractions throughout, so exact).
@@ -168,8 +163,8 @@ TEST_F(Envelope, SparseColumnsHoldExactlyTheirSamples) {
         ASSERT_EQ(int(cols.size()), v.width);
         const double w = (v.xmax - v.xmin) / v.width;
         for (int c = 0; c < v.width; ++c)
-            expectSame(cols[size_t(c)], bruteForce(y, indexAt(v.xmin + c * w),
-                                                   indexAt(v.xmin + (c + 1) * w)));
+            expectSame(cols[size_t(c)],
+                       bruteForce(y, indexAt(v.xmin + c * w), indexAt(v.xmin + (c + 1) * w)));
     }
 }
 
@@ -222,7 +217,7 @@ TEST(GraphScale, VisibleSamplesIncludeOneBeyondEachEdge) {
         double xmin, xmax;
         int64_t first, last;
     } cases[] = {
-        {0.25, 0.55, 2, 7},    // 0.3..0.5 visible, 0.2 and 0.6 beyond
+        {0.25, 0.55, 2, 7},  // 0.3..0.5 visible, 0.2 and 0.6 beyond
         {-5.0, 0.05, 0, 2},
         {9.85, 20.0, 98, 100},
         {20.0, 30.0, 99, 100},  // right of the data: the last sample only

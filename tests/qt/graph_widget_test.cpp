@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,7 +19,7 @@ using namespace graph;
 namespace {
 
 class GraphTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g.resize(640, 400);
         g.show();
@@ -85,7 +84,7 @@ TEST_F(GraphTest, TickLabelsShowTheValueScaledByTheEngineeringExponent) {
     struct Case {
         double limit;
         int exponent;
-        double top;  // the value of the highest label
+        double top;        // the value of the highest label
         const char* step;  // the label of the first tick above 0
     } cases[] = {{0.002, -3, 2.0, "0.5"},
                  {0.002, 0, 0.002, "0.0005"},
@@ -164,8 +163,7 @@ TEST_F(GraphTest, DraggingTheSecondCursorMovesOnlyIt) {
     QSignalSpy commits(&g, &Graph::cursorCommitted);
     const int yMid = g.plotArea().center().y();
     // Grab cursor 2's vertical line two pixels beside it, drag it to 0.8 s.
-    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(pixelOf(0.6, 0).x() + 2, yMid));
+    QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, QPoint(pixelOf(0.6, 0).x() + 2, yMid));
     QTest::mouseMove(&g, QPoint(pixelOf(0.7, 0).x(), yMid));
     EXPECT_EQ(commits.count(), 0);  // only the release commits
     QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, QPoint(pixelOf(0.8, 0).x(), yMid));
@@ -300,8 +298,11 @@ TEST_F(GraphTest, SavesJpegAndPngByTheFileEnding) {
         const char* name;
         bool ok;
         const char* format;
-    } cases[] = {{"a.png", true, "png"}, {"big.jpg", true, "jpeg"}, {"c.JPEG", true, "jpeg"},
-                 {"d.bmp", false, ""},   {"e", false, ""}};
+    } cases[] = {{"a.png", true, "png"},
+                 {"big.jpg", true, "jpeg"},
+                 {"c.JPEG", true, "jpeg"},
+                 {"d.bmp", false, ""},
+                 {"e", false, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(c.name);

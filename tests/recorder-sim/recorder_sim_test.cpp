@@ -44,7 +44,7 @@ std::string packState(unsigned char state, std::uint32_t packet) {
 }
 
 class SimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(sim.start()) << sim.error();
         ASSERT_TRUE(client.open("127.0.0.1", 0));
@@ -72,8 +72,9 @@ protected:
         long long previous = -1;
         for (int guard = 0; guard < 10000; ++guard) {
             std::string f = next(100);
-            const bool good = f.size() >= 6 && le(f, 2, 2) + 4 <= f.size() &&
-                              sum8(f, le(f, 2, 2) + 3) == static_cast<unsigned char>(f[le(f, 2, 2) + 3]);
+            const bool good =
+                f.size() >= 6 && le(f, 2, 2) + 4 <= f.size() &&
+                sum8(f, le(f, 2, 2) + 3) == static_cast<unsigned char>(f[le(f, 2, 2) + 3]);
             if (!good) {
                 if (resumes) ++*resumes;
                 send(packState(6, 0));
@@ -101,7 +102,8 @@ protected:
 };
 
 TEST_F(SimTest, SystemQueryGivesEchoThenRecord) {
-    const std::string query = "startCYN" + std::string(14, '0') + "N" + std::string(84, '0') + "end";
+    const std::string query =
+        "startCYN" + std::string(14, '0') + "N" + std::string(84, '0') + "end";
     send(query);
     EXPECT_EQ(next(), query);
     const std::string r = next();
@@ -122,8 +124,11 @@ TEST_F(SimTest, SystemQueryGivesEchoThenRecord) {
 
 TEST_F(SimTest, SettingsFramesChangeTheRecord) {
     std::string sensors = "startCYN" + std::string(14, '0') + "Y";
-    sensors += "1+000033000-000000050" "1+000033001+000000000" "1+000000002+000000003"
-               "4+000000004-000000005";
+    sensors +=
+        "1+000033000-000000050"
+        "1+000033001+000000000"
+        "1+000000002+000000003"
+        "4+000000004-000000005";
     sensors += "end";
     ASSERT_EQ(sensors.size(), 110u);
     send(sensors);
@@ -202,10 +207,10 @@ TEST_F(SimTest, BinaryDownloadHeadAndData) {
     EXPECT_EQ(le(head, 8, 4), rec.rows() - 100);
     EXPECT_EQ(static_cast<std::int32_t>(le(head, 12, 4)), -100);
     EXPECT_EQ(head.substr(20, 6), "\x17\x01\x0F\x08\x1E\x00"s);  // 23-01-15 08:30:00
-    EXPECT_FLOAT_EQ(leFloat(head, 26 + 6), 10.0f);       // full scale
-    EXPECT_FLOAT_EQ(leFloat(head, 26 + 14), 5.0f);       // channel 0 offset in mV
-    EXPECT_FLOAT_EQ(leFloat(head, 26 + 96 + 14), 5.0f);  // channel 3 offset as it is
-    EXPECT_EQ(head[26 + 96 + 2], 9);                     // type code as a number
+    EXPECT_FLOAT_EQ(leFloat(head, 26 + 6), 10.0f);               // full scale
+    EXPECT_FLOAT_EQ(leFloat(head, 26 + 14), 5.0f);               // channel 0 offset in mV
+    EXPECT_FLOAT_EQ(leFloat(head, 26 + 96 + 14), 5.0f);          // channel 3 offset as it is
+    EXPECT_EQ(head[26 + 96 + 2], 9);                             // type code as a number
 
     EXPECT_EQ(binaryDownload("0000"), rec.frames());
     EXPECT_EQ(binaryDownload("0002"), recordings[2].frames());
@@ -275,13 +280,21 @@ TEST_F(SimTest, OtherCommands) {
         std::string frame;
         std::vector<std::string> replies;
     } cases[] = {
-        {"startIU\0\0\0\0end"s, {"startI\x07\x2C" "end"s}},
-        {"startIS\0\0\x05\x06" "end"s, {"startIS\0\0\x05\x06" "end"s}},
-        {"startIU\0\0\0\0end"s, {"startI\x05\x06" "end"s}},
+        {"startIU\0\0\0\0end"s,
+         {"startI\x07\x2C"
+          "end"s}},
+        {"startIS\0\0\x05\x06"
+         "end"s,
+         {"startIS\0\0\x05\x06"
+          "end"s}},
+        {"startIU\0\0\0\0end"s,
+         {"startI\x05\x06"
+          "end"s}},
         {"ctrlYRMend", {"ctrlYRMend"}},
         {"ctrlNRend", {"ctrlNRend"}},
         {"startMU" + std::string(19, '\0') + "end", {"startMUHV2.10A01end", "startT20230917end"}},
-        {"\xAA\xCA\x0F\x00\x00\x00\x48\x41VD530914001"s, {"\xAA\xCA\x0F\x00\x00\x00\x48\x41VD530914001"s}},
+        {"\xAA\xCA\x0F\x00\x00\x00\x48\x41VD530914001"s,
+         {"\xAA\xCA\x0F\x00\x00\x00\x48\x41VD530914001"s}},
         {"startK0000end", {"startK0000end"}},
         {"startG123456end", {"startG123456end"}},
     };
@@ -310,7 +323,11 @@ TEST_F(SimTest, ConfigFrameAndLiveStream) {
     std::string config = "configY";
     for (int i = 0; i < 4; ++i) config += "+001000000-000000100";
     config += "NEWNAME01";
-    config += "0010" "0020" ":000" "0005";
+    config +=
+        "0010"
+        "0020"
+        ":000"
+        "0005";
     config += "end";
     ASSERT_EQ(config.size(), 115u);
     send(config);
@@ -350,8 +367,9 @@ TEST_F(SimTest, CommandFaults) {
 
 TEST_F(SimTest, GarbageNeverStopsIt) {
     std::mt19937 random(3);
-    const std::vector<std::string> prefixes = {"startC", "startCNY", "startCYN", "\xAA\xC8"s,
-                                               "\xAA\xCA"s, "configY", "startI", "ctrl", ""};
+    const std::vector<std::string> prefixes = {"startC",    "startCNY",  "startCYN",
+                                               "\xAA\xC8"s, "\xAA\xCA"s, "configY",
+                                               "startI",    "ctrl",      ""};
     for (int i = 0; i < 400; ++i) {
         std::string junk = prefixes[random() % prefixes.size()];
         const std::size_t kept = junk.size();

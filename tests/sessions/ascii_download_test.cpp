@@ -16,7 +16,7 @@ using sessions::testing::SessionTest;
 namespace {
 
 class AsciiTest : public SessionTest {
-protected:
+  protected:
     void SetUp() override {
         SessionTest::SetUp();
         recsim::SimConfig config;
@@ -29,10 +29,9 @@ protected:
                                                        AsciiTransferStats* stats = nullptr) {
         std::int64_t size = -1;
         head = waveform::emptyFileHead();
-        auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.IP,
-                                text::cformat("%.4d", index),
-                                lists.timeListArray[static_cast<std::size_t>(index)], size,
-                                head, stats);
+        auto raw = ReadFileData(
+            link, 1, link.settings().recorderPort, link.IP, text::cformat("%.4d", index),
+            lists.timeListArray[static_cast<std::size_t>(index)], size, head, stats);
         if (raw) {
             EXPECT_EQ(size, static_cast<std::int64_t>(raw->size()));
         }
@@ -82,8 +81,8 @@ TEST_F(AsciiTest, MissingRecordingAndLostPacketsFail) {
                               "20230115083000", size, head, &stats));
     EXPECT_EQ(stats.failure, "head refused");
     for (const char* number : {"42", "00a1", "10000"}) {
-        EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.IP, number, "",
-                                  size, head));
+        EXPECT_FALSE(
+            ReadFileData(link, 1, link.settings().recorderPort, link.IP, number, "", size, head));
     }
     recsim::FaultPlan plan;
     plan.dropData = 0.3;
@@ -115,9 +114,9 @@ std::string dataPacket(int fill, std::size_t bytes = 1440) {
 
 TEST_F(SessionTest, ExtraPacketsBeyondTheBufferAreDroppedAndShortOnesCarryNoStaleBytes) {
     ScriptedRecorder recorder([](const std::string& request) {
-        return std::vector<std::string>{request, headPacket(100, '+', 0), dataPacket(1),
-                                        "junk", dataPacket(2, 10), "starte-x", dataPacket(3),
-                                        "startend"};
+        return std::vector<std::string>{
+            request,    headPacket(100, '+', 0), dataPacket(1), "junk", dataPacket(2, 10),
+            "starte-x", dataPacket(3),           "startend"};
     });
     pointAt(recorder.port());
     waveform::FileHead head = waveform::emptyFileHead();
@@ -233,8 +232,7 @@ TEST_F(AsciiTest, SaveCommandWritesTheChosenLayout) {
     // Cancel and an unknown ending write nothing.
     EXPECT_EQ(Save_device_file(link, lists, row, "", "/work/x"), SaveCommandOutcome::Cancelled);
     prompt_.queueFile({prompt::FileChoice::Kind::New, path("saved.xyz")});
-    EXPECT_EQ(Save_device_file(link, lists, row, "", "/work/x"),
-              SaveCommandOutcome::NotWritten);
+    EXPECT_EQ(Save_device_file(link, lists, row, "", "/work/x"), SaveCommandOutcome::NotWritten);
     EXPECT_FALSE(std::filesystem::exists(path("saved.xyz")));
 }
 

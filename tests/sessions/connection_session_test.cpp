@@ -18,7 +18,7 @@ using sessions::testing::SessionTest;
 namespace {
 
 class ConnectionTest : public SessionTest {
-protected:
+  protected:
     void SetUp() override {
         SessionTest::SetUp();
         startSim(sim);
@@ -112,11 +112,13 @@ TEST_F(ConnectionTest, ShortRecordIsReportedAndNotParsedAsNew) {
 }
 
 TEST(StripThirdOctet, RemovesThePaddingOfTheThirdOctetOnly) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"192.168.016.161", "192.168.16.161"}, {"192.168.001.161", "192.168.01.161"},
-        {"192.168.01.161", "192.168.1.161"},   {"192.168.100.161", "192.168.100.161"},
-        {"192.168.16.161", "192.168.16.161"},  {"10.0.0.1", "10.0.0.1"},
-        {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"192.168.016.161", "192.168.16.161"},
+                                                         {"192.168.001.161", "192.168.01.161"},
+                                                         {"192.168.01.161", "192.168.1.161"},
+                                                         {"192.168.100.161", "192.168.100.161"},
+                                                         {"192.168.16.161", "192.168.16.161"},
+                                                         {"10.0.0.1", "10.0.0.1"},
+                                                         {"", ""}};
     for (const auto& [in, out] : cases) {
         std::string s = in;
         stripThirdOctetPadding(s);
@@ -172,10 +174,9 @@ TEST(AddressPanel, FieldsComeFromTheDotsOfTheAddress) {
 }
 
 TEST(AddressPanel, EveryFieldIsValidatedAndPadded) {
-    const std::array<std::string, 12> good{"127", "0", "0", "1",  "255", "255",
-                                           "255", "0", "10", "20", "30", "4"};
-    EXPECT_EQ(buildAddressFrame(good),
-              "startA127000000001255255255000010020030004end");
+    const std::array<std::string, 12> good{"127", "0", "0",  "1",  "255", "255",
+                                           "255", "0", "10", "20", "30",  "4"};
+    EXPECT_EQ(buildAddressFrame(good), "startA127000000001255255255000010020030004end");
     for (const char* bad : {"256", "", "1a", "1000", "-1"}) {
         auto fields = good;
         fields[7] = bad;
@@ -184,8 +185,8 @@ TEST(AddressPanel, EveryFieldIsValidatedAndPadded) {
 }
 
 TEST_F(ConnectionTest, AddressFrameSetsTheRecorderAndTheNewAddress) {
-    const auto frame = buildAddressFrame(
-        {"127", "0", "0", "1", "255", "255", "255", "0", "127", "0", "0", "254"});
+    const auto frame =
+        buildAddressFrame({"127", "0", "0", "1", "255", "255", "255", "0", "127", "0", "0", "254"});
     ASSERT_TRUE(frame);
     EXPECT_TRUE(setAddresses(link, *frame));
     EXPECT_EQ(link.IP, "127.000.000.001");
@@ -224,8 +225,7 @@ TEST_F(SessionTest, DeviceListFileRoundTripsThroughTheStartUpReader) {
     corvane::link::RecorderList list;
     list.colloct_moshi_zw = 1;
     list.zw_number = 7;  // stale: the count written is the entries written
-    list.devices = {{"设备1", "地址1", "192.168.001.161"},
-                    {"two words", "", "192.168.16.161"}};
+    list.devices = {{"设备1", "地址1", "192.168.001.161"}, {"two words", "", "192.168.16.161"}};
     const std::string file = path("device_congif");
     ASSERT_TRUE(writeRecorderList(file, list));
     const std::string bytes = bvtest::readBytes(file);

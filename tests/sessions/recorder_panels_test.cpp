@@ -20,7 +20,7 @@ using corvane::ui::MainWindow;
 using corvane::ui::RecorderPanels;
 
 class PanelsTest : public corvane::testing::WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         recsim::SimConfig config;
@@ -94,7 +94,8 @@ TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
 TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
     corvane::link::RecorderList devices;
     devices.colloct_moshi_zw = 1;
-    devices.devices = {{"设备1", "地址1", "127.000.000.009"}, {"设备2", "地址2", "127.000.000.001"}};
+    devices.devices = {{"设备1", "地址1", "127.000.000.009"},
+                       {"设备2", "地址2", "127.000.000.001"}};
     window->setDeviceList(devices);
     window->menuCommand("ConnectDeviceFun")->trigger();
     ASSERT_EQ(list(0)->count(), 2);
@@ -136,7 +137,9 @@ TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
     window->runCallback("IPSetFun");
     QDialog* panel = panels->addressPanel();
     ASSERT_NE(panel, nullptr);
-    auto field = [&](int i) { return panel->findChild<QLineEdit*>(QStringLiteral("address%1").arg(i)); };
+    auto field = [&](int i) {
+        return panel->findChild<QLineEdit*>(QStringLiteral("address%1").arg(i));
+    };
     EXPECT_EQ(field(0)->text(), QStringLiteral("127"));
     EXPECT_EQ(field(3)->text(), QStringLiteral("1"));
     field(5)->setText(QStringLiteral("256"));
@@ -167,8 +170,9 @@ TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
     window->runCallback("systemInfo");
     window->runCallback("FormatSD");
     click(panels->formatPanel(), "okButton");
-    EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"设置系统时间失败！", "系统信息读取失败！",
-                                                             "格式化存储器失败！"}));
+    EXPECT_EQ(prompts_.messages(),
+              (std::vector<std::string>{"设置系统时间失败！", "系统信息读取失败！",
+                                        "格式化存储器失败！"}));
 }
 
 }  // namespace

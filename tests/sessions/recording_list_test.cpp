@@ -20,7 +20,7 @@ std::vector<recsim::SimRecording> named(const std::vector<std::string>& names) {
 }
 
 class ListTest : public SessionTest {
-protected:
+  protected:
     void start(const std::vector<std::string>& names, recsim::SimConfig config = {}) {
         sim = std::make_unique<recsim::RecorderSim>(config, named(names));
         startSim(*sim);
@@ -32,8 +32,8 @@ protected:
 // Flattens the tree as "label=value" lines with two blanks per level.
 void flatten(const std::vector<TreeNode>& nodes, int depth, std::string& out) {
     for (const TreeNode& n : nodes) {
-        out += std::string(2 * static_cast<std::size_t>(depth), ' ') + n.label + "=" + n.value +
-               "\n";
+        out +=
+            std::string(2 * static_cast<std::size_t>(depth), ' ') + n.label + "=" + n.value + "\n";
         flatten(n.children, depth + 1, out);
     }
 }
@@ -45,11 +45,17 @@ std::string treeText(const RecordingLists& lists) {
 }
 
 TEST(RecordingName, OnlyFourteenDigitTimesAreNames) {
-    const std::pair<const char*, bool> cases[] = {
-        {"20240229235959", true},  {"20231231000000", true}, {"2024022923595", false},
-        {"202402292359590", false}, {"2024022923595a", false}, {"../../etc/pass", false},
-        {"20241301000000", false}, {"20240001000000", false}, {"20240100000000", false},
-        {"20240132000000", false}, {"", false}};
+    const std::pair<const char*, bool> cases[] = {{"20240229235959", true},
+                                                  {"20231231000000", true},
+                                                  {"2024022923595", false},
+                                                  {"202402292359590", false},
+                                                  {"2024022923595a", false},
+                                                  {"../../etc/pass", false},
+                                                  {"20241301000000", false},
+                                                  {"20240001000000", false},
+                                                  {"20240100000000", false},
+                                                  {"20240132000000", false},
+                                                  {"", false}};
     for (const auto& [name, ok] : cases) EXPECT_EQ(isRecordingName(name), ok) << name;
 }
 
@@ -76,8 +82,8 @@ TEST_F(ListTest, OneRecording) {
 TEST_F(ListTest, ManyRecordingsMakeAnAscendingTreeAndANewestFirstList) {
     // Listed out of order, over years ten apart (each keeps its own year node), months
     // and days; one name that is no time stays in the list but not in the tree.
-    start({"20240301101010", "20140301090000", "20231231235959", "20240301080000",
-           "2024/../../x00", "20240115000000", "20241105070809"});
+    start({"20240301101010", "20140301090000", "20231231235959", "20240301080000", "2024/../../x00",
+           "20240115000000", "20241105070809"});
     ASSERT_EQ(listRecordings(link, lists), ListingOutcome::Listed);
     ASSERT_EQ(lists.filenumber, 7);
     const auto rows = recordingRows(lists);
@@ -156,10 +162,9 @@ TEST_F(ListTest, DeleteRemovesTheRecordingAndALostReplyKeepsTheList) {
     EXPECT_TRUE(deleteRecording(link, lists, 1));
     EXPECT_EQ(sim->received().back(), "startK0001end");
     ASSERT_EQ(listRecordings(link, lists), ListingOutcome::Listed);
-    EXPECT_EQ(lists.timeListArray,
-              (std::vector<std::string>{"20230115083000", "20240229235959"}));
+    EXPECT_EQ(lists.timeListArray, (std::vector<std::string>{"20230115083000", "20240229235959"}));
 
-    EXPECT_FALSE(deleteRecording(link, lists, 2));   // no such index
+    EXPECT_FALSE(deleteRecording(link, lists, 2));  // no such index
     EXPECT_FALSE(deleteRecording(link, lists, -1));
     recsim::FaultPlan plan;
     plan.silentAlways = true;

@@ -26,7 +26,7 @@ using bvtest::loopbackSettings;
 
 // Answers each datagram it receives with the datagrams `script` returns for it.
 class ScriptedRecorder {
-public:
+  public:
     using Script = std::function<std::vector<std::string>(const std::string& request)>;
     explicit ScriptedRecorder(Script script) : script_(std::move(script)) {
         if (!channel_.open("127.0.0.1", 0)) return;
@@ -39,7 +39,7 @@ public:
     std::uint16_t port() const { return channel_.localPort(); }
     int requests() const { return requests_; }
 
-private:
+  private:
     void run() {
         std::vector<char> buffer(65536);
         while (!stop_) {
@@ -60,7 +60,7 @@ private:
 };
 
 class SessionTest : public ::testing::Test {
-protected:
+  protected:
     // Starts sim (configured by the test beforehand) and points the link at it.
     void startSim(recsim::RecorderSim& s, double scale = kAnswerScale) {
         ASSERT_TRUE(s.start()) << s.error();

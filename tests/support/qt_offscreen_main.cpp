@@ -1,8 +1,8 @@
 // main() of the Qt tests that need an application for their whole run: offscreen unless
 // the environment names another platform.
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     // Listing the tests at build time runs this too, without the test's environment.

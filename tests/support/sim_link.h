@@ -27,7 +27,7 @@ inline void scaleWaits(corvane::link::RecorderLink& link, double scale) {
 
 // The simulated recorder with its default configuration, started, and a link to it.
 class SimLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(sim.start()) << sim.error();
         pointAt(link, sim.port());

@@ -11,7 +11,7 @@
 namespace bvtest {
 
 class TempFolder {
-public:
+  public:
     // Made while a test runs (as a fixture member or in a test body).
     explicit TempFolder(const std::string& prefix = "bv_test") {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -34,7 +34,7 @@ public:
     std::string path() const { return dir_.string(); }
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path dir_;
 };
 

@@ -43,11 +43,14 @@ TEST(GbkConversion, KnownBytes) {
     } cases[] = {
         {"", ""},
         {"plain ASCII\t\n", "plain ASCII\t\n"},
-        {"\xE2\x84\x83", "\xA1\xE6"},                             // degree Celsius sign
-        {"\xE6\x8F\x90\xE7\xA4\xBA", "\xCC\xE1\xCA\xBE"},         // "prompt" title
-        {"KPa\xE2\x84\x83" "A", "KPa\xA1\xE6" "A"},               // mixed
-        {"\xE2\x80\x94\xC2\xB7", "\xA1\xAA\xA1\xA4"},             // em dash, middle dot
-        {std::string("a\0b", 3), std::string("a\0b", 3)},         // NUL passes through
+        {"\xE2\x84\x83", "\xA1\xE6"},                      // degree Celsius sign
+        {"\xE6\x8F\x90\xE7\xA4\xBA", "\xCC\xE1\xCA\xBE"},  // "prompt" title
+        {"KPa\xE2\x84\x83"
+         "A",
+         "KPa\xA1\xE6"
+         "A"},                                             // mixed
+        {"\xE2\x80\x94\xC2\xB7", "\xA1\xAA\xA1\xA4"},      // em dash, middle dot
+        {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL passes through
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -58,30 +61,34 @@ TEST(GbkConversion, KnownBytes) {
 
 TEST(GbkConversion, InvalidInputIsRefused) {
     const std::string badGbk[] = {
-        "\x81",          // lead byte cut off at the end
-        "ab\xCC",        // likewise after ASCII
-        "\x81\x20",      // lead byte with a blank as trail byte
-        "\xFF\xFF",      // no such lead byte
+        "\x81",      // lead byte cut off at the end
+        "ab\xCC",    // likewise after ASCII
+        "\x81\x20",  // lead byte with a blank as trail byte
+        "\xFF\xFF",  // no such lead byte
     };
     for (const auto& s : badGbk) EXPECT_EQ(text::gbkToUtf8(s), std::nullopt) << s;
 
     const std::string badUtf8[] = {
-        "\xC3",                  // truncated sequence
-        "\xC3(",                 // bad continuation
-        "\xC0\xAF",              // overlong '/'
-        "\xED\xA0\x80",          // surrogate
-        "\xF5\x80\x80\x80",      // beyond U+10FFFF
-        "\xF0\x9F\x98\x80",      // valid, but no GBK form (emoji)
-        "ok\xE6\x8F",            // cut inside a Chinese character
+        "\xC3",              // truncated sequence
+        "\xC3(",             // bad continuation
+        "\xC0\xAF",          // overlong '/'
+        "\xED\xA0\x80",      // surrogate
+        "\xF5\x80\x80\x80",  // beyond U+10FFFF
+        "\xF0\x9F\x98\x80",  // valid, but no GBK form (emoji)
+        "ok\xE6\x8F",        // cut inside a Chinese character
     };
     for (const auto& s : badUtf8) EXPECT_EQ(text::utf8ToGbk(s), std::nullopt) << s;
 }
 
 TEST(GbkConversion, LenientFormsReplaceBadSequences) {
     EXPECT_EQ(text::toGbk("a\xC3(b"), "a?(b");
-    EXPECT_EQ(text::toGbk("a\xF0\x9F\x98\x80" "b"), "a?b");  // one '?' per character
+    EXPECT_EQ(text::toGbk("a\xF0\x9F\x98\x80"
+                          "b"),
+              "a?b");  // one '?' per character
     EXPECT_EQ(text::toGbk("\xE2\x84\x83\xC3"), "\xA1\xE6?");
-    EXPECT_EQ(text::fromGbk("a\xFF" "b"), "a?b");
+    EXPECT_EQ(text::fromGbk("a\xFF"
+                            "b"),
+              "a?b");
     EXPECT_EQ(text::fromGbk("\xCC\xE1\x81"), "\xE6\x8F\x90?");
     EXPECT_EQ(text::fromGbk("\x81\x20x"), "? x");  // the blank is not eaten as trail byte
 }
@@ -90,7 +97,7 @@ TEST(GbkConversion, LongTexts) {
     std::string gbk;
     std::string utf8;
     for (int i = 0; i < 5000; ++i) {
-        gbk += "\xA1\xA1\xA1\xE6x";                      // full-width blank, degree sign
+        gbk += "\xA1\xA1\xA1\xE6x";  // full-width blank, degree sign
         utf8 += "\xE3\x80\x80\xE2\x84\x83x";
     }
     EXPECT_EQ(text::gbkToUtf8(gbk), utf8);
@@ -124,20 +131,30 @@ const TokenCase kTokenCases[] = {
     {"Empty", "", 8, {{Status::End, ""}}},
     {"OnlyBlanks", " \t\r\n \n", 8, {{Status::End, ""}}},
     {"Simple", "ab cd", 8, {{Status::Ok, "ab"}, {Status::Ok, "cd"}, {Status::End, ""}}},
-    {"BlankRuns", "  \t ab \r\n\n\t cd\t\t", 8,
+    {"BlankRuns",
+     "  \t ab \r\n\n\t cd\t\t",
+     8,
      {{Status::Ok, "ab"}, {Status::Ok, "cd"}, {Status::End, ""}}},
     {"ExactWidth", "RarIZI\nx", 6, {{Status::Ok, "RarIZI"}, {Status::Ok, "x"}, {Status::End, ""}}},
-    {"OverWidthSkipsRest", "RarIZIX next", 6,
+    {"OverWidthSkipsRest",
+     "RarIZIX next",
+     6,
      {{Status::Truncated, "RarIZI"}, {Status::Ok, "next"}, {Status::End, ""}}},
     {"OverWidthAtEnd", "abcdefgh", 3, {{Status::Truncated, "abc"}, {Status::End, ""}}},
     {"CrLfLines", "1\r\n2\r\n", 4, {{Status::Ok, "1"}, {Status::Ok, "2"}, {Status::End, ""}}},
-    {"VerticalTabAndFormFeed", "a\vb\fc", 4,
+    {"VerticalTabAndFormFeed",
+     "a\vb\fc",
+     4,
      {{Status::Ok, "a"}, {Status::Ok, "b"}, {Status::Ok, "c"}, {Status::End, ""}}},
-    {"GbkBytesAreTokenBytes", "\xCC\xE1\xCA\xBE ok", 4,
+    {"GbkBytesAreTokenBytes",
+     "\xCC\xE1\xCA\xBE ok",
+     4,
      {{Status::Ok, "\xCC\xE1\xCA\xBE"}, {Status::Ok, "ok"}, {Status::End, ""}}},
     {"WidthOne", "ab c", 1, {{Status::Truncated, "a"}, {Status::Ok, "c"}, {Status::End, ""}}},
     {"WidthZero", "ab", 0, {{Status::Truncated, ""}, {Status::End, ""}}},
-    {"FifteenCharacterAddress", "192.168.016.1611 x", 15,
+    {"FifteenCharacterAddress",
+     "192.168.016.1611 x",
+     15,
      {{Status::Truncated, "192.168.016.161"}, {Status::Ok, "x"}, {Status::End, ""}}},
 };
 
@@ -234,16 +251,17 @@ std::string printfF(double v, int precision) {
 }
 
 TEST(FormatF, MatchesPrintf) {
-    const double values[] = {0.0,     -0.0,    1.5,      -1.5,    0.5,     2.5,
-                             0.125,   0.0625,  1.0005,   2.675,   1e20,    -1e20,
-                             1e300,   DBL_MAX, -DBL_MAX, 1e-300,  5e-324,  123456.789,
-                             0.1,     1.0 / 3, 999999.9999995, 4.35,  -0.0000004, 0.0000005};
+    const double values[] = {
+        0.0,      -0.0,       1.5,      -1.5,       0.5,   2.5,     0.125,
+        0.0625,   1.0005,     2.675,    1e20,       -1e20, 1e300,   DBL_MAX,
+        -DBL_MAX, 1e-300,     5e-324,   123456.789, 0.1,   1.0 / 3, 999999.9999995,
+        4.35,     -0.0000004, 0.0000005};
     const int precisions[] = {0, 1, 2, 3, 4, 6, 10};
     for (double v : values)
         for (int p : precisions) EXPECT_EQ(text::formatF(v, p), printfF(v, p)) << v << " " << p;
     EXPECT_EQ(text::formatF(1.5), "1.500000");
     EXPECT_EQ(text::formatF(-0.0), "-0.000000");
-    EXPECT_EQ(text::formatF(0.5, 0), "0");   // round half to even
+    EXPECT_EQ(text::formatF(0.5, 0), "0");  // round half to even
     EXPECT_EQ(text::formatF(1.5, 0), "2");
     EXPECT_EQ(text::formatF(2.5, 0), "2");
     EXPECT_EQ(text::formatF(1e300).size(), 301u + 7u);  // 301 digits, point, six decimals

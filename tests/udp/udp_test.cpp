@@ -1,8 +1,7 @@
 #include "platform/udp/udp.h"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -224,7 +223,7 @@ TEST(UdpChannel, ErrorsAreResults) {
     Channel b = openLoopback();
     EXPECT_EQ(b.write("1.2.3", 9, "x", 1), -1);
     EXPECT_NE(b.error().find("1.2.3"), std::string::npos);
-    EXPECT_FALSE(b.joinMulticast("127.0.0.1", "127.0.0.1"));  // not a group address
+    EXPECT_FALSE(b.joinMulticast("127.0.0.1", "127.0.0.1"));   // not a group address
     EXPECT_FALSE(b.leaveMulticast("239.1.2.3", "127.0.0.1"));  // never joined
     EXPECT_TRUE(b.setBroadcast(true)) << b.error();
     std::string huge(70000, 'x');  // larger than any UDP datagram

@@ -55,8 +55,8 @@ struct Group {
     MainViewOperations ops{ptrs, display, host};
 
     void setAll(Span x, Span y) {
-        for (FakeGraph& f : g) f.setAxes({AxisScale::Manual, x.min, x.max},
-                                        {AxisScale::Manual, y.min, y.max});
+        for (FakeGraph& f : g)
+            f.setAxes({AxisScale::Manual, x.min, x.max}, {AxisScale::Manual, y.min, y.max});
     }
 };
 
@@ -69,13 +69,17 @@ void expectSpan(const AxisSpan& a, AxisScale mode, double min, double max) {
 // ---- Range arithmetic ------------------------------------------------------------------------
 
 TEST(RangeArithmetic, ZoomAboutCentre) {
-    struct Case { Span range; double centre, factor; Span want; };
+    struct Case {
+        Span range;
+        double centre, factor;
+        Span want;
+    };
     const Case cases[] = {
-        {{0.0, 4.0}, 1.0, 0.5, {0.5, 2.5}},     // time step in about cursor 1
-        {{0.5, 2.5}, 1.0, 2.0, {0.0, 4.0}},     // and back out
-        {{-2.0, 3.0}, 0.0, 0.5, {-1.0, 1.5}},   // amplitude in, about 0
-        {{-2.0, 3.0}, 0.0, 2.0, {-4.0, 6.0}},   // amplitude out
-        {{0.0, 1.0}, 5.0, 0.5, {2.5, 3.0}},     // a cursor outside the window
+        {{0.0, 4.0}, 1.0, 0.5, {0.5, 2.5}},    // time step in about cursor 1
+        {{0.5, 2.5}, 1.0, 2.0, {0.0, 4.0}},    // and back out
+        {{-2.0, 3.0}, 0.0, 0.5, {-1.0, 1.5}},  // amplitude in, about 0
+        {{-2.0, 3.0}, 0.0, 2.0, {-4.0, 6.0}},  // amplitude out
+        {{0.0, 1.0}, 5.0, 0.5, {2.5, 3.0}},    // a cursor outside the window
     };
     for (const Case& c : cases) {
         const Span s = zoomAbout(c.range, c.centre, c.factor);
@@ -85,13 +89,17 @@ TEST(RangeArithmetic, ZoomAboutCentre) {
 }
 
 TEST(RangeArithmetic, BandNeedsFiftyMillisecondsAndAnAmplitudeRange) {
-    struct Case { double t1, t2; Span y; bool ok; };
+    struct Case {
+        double t1, t2;
+        Span y;
+        bool ok;
+    };
     const Case cases[] = {
-        {0.0, 0.05, {-1, 1}, true},      // exactly 0.05 s is accepted
-        {0.0, 0.0499, {-1, 1}, false},   // narrower is rejected
-        {0.05, 0.0, {-1, 1}, true},      // right to left as left to right
-        {1.0, 1.0, {-1, 1}, false},      // a click without movement
-        {0.0, 1.0, {0.5, 0.5}, false},   // empty amplitude range
+        {0.0, 0.05, {-1, 1}, true},     // exactly 0.05 s is accepted
+        {0.0, 0.0499, {-1, 1}, false},  // narrower is rejected
+        {0.05, 0.0, {-1, 1}, true},     // right to left as left to right
+        {1.0, 1.0, {-1, 1}, false},     // a click without movement
+        {0.0, 1.0, {0.5, 0.5}, false},  // empty amplitude range
         {0.0, NAN, {-1, 1}, false},
     };
     for (const Case& c : cases) {
@@ -105,7 +113,11 @@ TEST(RangeArithmetic, BandNeedsFiftyMillisecondsAndAnAmplitudeRange) {
 
 TEST(RangeArithmetic, DragBounds) {
     // Record of 8000 samples from index 0 at 8000/s: ends at 1.0 s, bound 1.1 s.
-    struct Case { Span x; double dx; bool ok; };
+    struct Case {
+        Span x;
+        double dx;
+        bool ok;
+    };
     const Case cases[] = {
         {{0.0, 0.5}, -0.65, true},   // starts exactly at -0.65 s
         {{0.0, 0.5}, -0.66, false},  // left bound is fixed at -0.65 s
@@ -125,7 +137,10 @@ TEST(RangeArithmetic, DragBounds) {
 }
 
 TEST(RangeArithmetic, RestoreRange) {
-    struct Case { double lo, hi; Span want; };
+    struct Case {
+        double lo, hi;
+        Span want;
+    };
     const Case cases[] = {
         {-0.09, 0.09, {-0.1, 0.1}},  // small signals get +-0.1
         {-2.0, 1.5, {-2.2, 2.2}},    // the largest magnitude decides
@@ -178,7 +193,7 @@ struct LimitCase {
     const char* name;
     Span x, y;
     double cursor;
-    int op;  // 0 X up, 1 X down, 2 Y up, 3 Y down
+    int op;               // 0 X up, 1 X down, 2 Y up, 3 Y down
     const char* message;  // nullptr: none
 };
 
@@ -189,10 +204,9 @@ TEST_P(StepZoomLimits, CorrectedStepEndsWhereItStartedWithTheMessage) {
     Group t;
     t.setAll(c.x, c.y);
     t.g[0].cx = c.cursor;
-    void (MainViewOperations::*ops[])() = {&MainViewOperations::XZoomUpFun,
-                                           &MainViewOperations::XZoomDownFun,
-                                           &MainViewOperations::YZoomUpFun,
-                                           &MainViewOperations::YZoomDownFun};
+    void (MainViewOperations::*ops[])() = {
+        &MainViewOperations::XZoomUpFun, &MainViewOperations::XZoomDownFun,
+        &MainViewOperations::YZoomUpFun, &MainViewOperations::YZoomDownFun};
     (t.ops.*ops[c.op])();
     if (!c.message) {
         EXPECT_TRUE(t.host.messages.empty());
@@ -263,7 +277,9 @@ struct FakeSurface : ModeSurface {
 
 using K = PointerEvent::Kind;
 using B = PointerEvent::Button;
-PointerEvent press(double x, B b = B::Left, bool in = true) { return {K::Press, b, b == B::Left, x, in}; }
+PointerEvent press(double x, B b = B::Left, bool in = true) {
+    return {K::Press, b, b == B::Left, x, in};
+}
 PointerEvent move(double x, bool held = true) { return {K::Move, B::None, held, x, true}; }
 PointerEvent release(double x) { return {K::Release, B::Left, false, x, true}; }
 
@@ -300,10 +316,12 @@ TEST(BandZoom, BandOnGraphZGivesEveryGraphZsAmplitudeAndWaitsForTheNext) {
 }
 
 TEST(BandZoom, EndsWithoutZoomOnRightPressOrLeftPressOutside) {
-    struct Case { std::vector<PointerEvent> events; };
+    struct Case {
+        std::vector<PointerEvent> events;
+    };
     const Case cases[] = {
-        {{press(55), move(90), press(90, B::Right)}},  // right press while tracking
-        {{press(10, B::Left, false)}},                 // left press outside the plot area
+        {{press(55), move(90), press(90, B::Right)}},           // right press while tracking
+        {{press(10, B::Left, false)}},                          // left press outside the plot area
         {{press(55), release(55), press(0, B::Right, false)}},  // a click, then right
     };
     for (const Case& c : cases) {
@@ -398,7 +416,12 @@ TEST(Readouts, TimeWithFourDecimals) {
 }
 
 TEST(Readouts, AmplitudeWithPrefixRule) {
-    struct Case { double y; int channel; UnitHead head; const char* want; };
+    struct Case {
+        double y;
+        int channel;
+        UnitHead head;
+        const char* want;
+    };
     const Case cases[] = {
         {0.0005, 0, units("cm/s", "cm/s", "cm/s"), "幅  值：0.0005cm/s"},
         {0.0005, 0, units("m/s", "m/s", "m/s"), "幅  值：500.0000um/s"},

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-
 #include <cmath>
 #include <thread>
 
@@ -26,7 +25,7 @@ constexpr float kRate = 1000.0f;
 constexpr int kSamples = 6000, kStart = -500;
 
 class ViewWindowTest : public testing::WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = std::make_unique<MainWindow>(loopbackSettings());
