@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/waveform_record.h"
+#include "common/waveform/waveform_record.h"
 #include "corvane/link/binary_download.h"
 #include "corvane/link/recorder_link.h"
 #include "platform/udp/udp.h"

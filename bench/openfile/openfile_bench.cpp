@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench/support/plain_read.h"
-#include "common/features.h"
-#include "common/large_buffer.h"
-#include "common/waveform_record.h"
+#include "common/waveform/features.h"
+#include "common/waveform/large_buffer.h"
+#include "common/waveform/waveform_record.h"
 #include "corvane/ui/file_commands.h"
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/large_buffer.h"
+#include "common/waveform/large_buffer.h"
 
 namespace benchsupport {
 

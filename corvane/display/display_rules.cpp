@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/features.h"
+#include "common/waveform/features.h"
 
 namespace corvane::display {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/file_head.h"
+#include "common/waveform/file_head.h"
 
 namespace corvane::display {
 

@@ -23,8 +23,8 @@
 #include <string>
 #include <utility>
 
-#include "common/features.h"
-#include "common/waveform_record.h"
+#include "common/waveform/features.h"
+#include "common/waveform/waveform_record.h"
 #include "corvane/display/display_state.h"
 #include "corvane/display/handover_files.h"
 #include "platform/launch/launcher.h"

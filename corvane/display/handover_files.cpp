@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "common/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "platform/text/text.h"
 
 namespace corvane::display {
@@ -124,7 +124,7 @@ std::string nalviseInputBytes(const waveform::FileHead& head, double maxEquiSoun
 std::string ipHandoverBytes(std::string_view ip) { return std::string(ip) + "\n"; }
 
 bool writeHandoverFile(const std::string& path, std::string_view bytes) {
-    waveform::AtomicFile file;
+    files::AtomicFile file;
     if (!file.open(path)) return false;
     if (!file.write(bytes.data(), bytes.size())) return false;
     return file.commit();

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/features.h"
-#include "common/file_head.h"
-#include "common/waveform_file.h"
+#include "common/waveform/features.h"
+#include "common/waveform/file_head.h"
+#include "common/waveform/waveform_file.h"
 #include "corvane/display/display_rules.h"
 
 namespace corvane::display {

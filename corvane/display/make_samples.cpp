@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/waveform_file.h"
+#include "common/waveform/waveform_file.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/waveform_record.h"
+#include "common/waveform/waveform_record.h"
 #include "platform/prompt/prompt.h"
 
 namespace corvane::display {

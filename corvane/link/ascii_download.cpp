@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-#include "common/waveform_file.h"
+#include "common/waveform/waveform_file.h"
 #include "corvane/link/recorder_frames.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/file_head.h"
+#include "common/waveform/file_head.h"
 #include "corvane/link/recorder_link.h"
 #include "corvane/link/recording_list.h"
 

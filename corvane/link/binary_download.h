@@ -43,7 +43,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/waveform_record.h"
+#include "common/waveform/waveform_record.h"
 #include "corvane/link/recorder_link.h"
 
 namespace corvane::link {

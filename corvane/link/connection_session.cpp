@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "common/file_head.h"
+#include "common/waveform/file_head.h"
 #include "corvane/link/recorder_frames.h"
 #include "platform/text/text.h"
 

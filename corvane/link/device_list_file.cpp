@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/atomic_file.h"
+#include "platform/files/atomic_file.h"
 #include "platform/text/text.h"
 
 namespace corvane::link {
@@ -34,7 +34,7 @@ std::string recorderListText(const link::RecorderList& list) {
 }
 
 bool writeRecorderList(const std::string& path, const link::RecorderList& list) {
-    waveform::AtomicFile file;
+    files::AtomicFile file;
     return file.open(path) && file.write(recorderListText(list)) && file.commit();
 }
 

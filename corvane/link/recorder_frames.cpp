@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "common/frame_fields.h"
 #include "platform/text/text.h"
+#include "recorder/frame_fields.h"
 
 namespace corvane::link {
 

@@ -5,7 +5,7 @@
 #include <new>
 #include <system_error>
 
-#include "common/waveform_file.h"
+#include "common/waveform/waveform_file.h"
 #include "platform/prompt/prompt.h"
 
 namespace corvane::link {

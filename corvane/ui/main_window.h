@@ -19,8 +19,8 @@
 #include <map>
 #include <string>
 
-#include "common/features.h"
-#include "common/waveform_record.h"
+#include "common/waveform/features.h"
+#include "common/waveform/waveform_record.h"
 #include "corvane/display/display_state.h"
 #include "corvane/link/device_list.h"
 #include "corvane/link/recorder_link.h"

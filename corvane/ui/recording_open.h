@@ -26,7 +26,7 @@
 #include <string>
 #include <thread>
 
-#include "common/waveform_record.h"
+#include "common/waveform/waveform_record.h"
 #include "corvane/link/recording_export.h"
 
 namespace corvane::ui {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/waveform_record.h"
+#include "common/waveform/waveform_record.h"
 #include "corvane/ui/main_window.h"
 
 namespace corvane::ui {

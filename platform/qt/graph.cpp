@@ -14,8 +14,8 @@
 #include <limits>
 #include <new>
 
-#include "platform/qt/graph_scale.h"
-#include "platform/qt/minmax_pyramid.h"
+#include "platform/plot/graph_scale.h"
+#include "platform/plot/minmax_pyramid.h"
 
 namespace graph {
 

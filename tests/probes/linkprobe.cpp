@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "common/waveform_file.h"
+#include "common/waveform/waveform_file.h"
 #include "corvane/link/ascii_download.h"
 #include "corvane/link/binary_download.h"
 #include "corvane/link/connection_session.h"

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "common/features.h"
-#include "common/waveform_record.h"
+#include "common/waveform/features.h"
+#include "common/waveform/waveform_record.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
 

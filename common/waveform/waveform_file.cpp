@@ -1,0 +1,502 @@
+#include "common/waveform/waveform_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "common/waveform/large_buffer.h"
+#include "platform/files/atomic_file.h"
+#include "platform/prompt/prompt.h"
+#include "platform/text/text.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "sample arrays are read and written as stored (little-endian)");
+
+namespace waveform {
+namespace {
+
+void say(const char* text) { prompt::message(kMessageTitle, text); }
+
+// ---------------------------------------------------------------------------------------
+// Opening and measuring a file.
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+enum class OpenStatus { Ok, CannotOpen, TooLarge };
+
+// Opens `path` for reading and measures it; shows the message of a failure.
+OpenStatus openMeasured(const std::string& path, int& fd, std::int64_t& size) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        say(kMsgOpenFailed);
+        return OpenStatus::CannotOpen;
+    }
+    size = static_cast<std::int64_t>(st.st_size);
+    if (size > kMaxFileSize) {
+        ::close(fd);
+        fd = -1;
+        say(kMsgTooLarge);
+        return OpenStatus::TooLarge;
+    }
+    return OpenStatus::Ok;
+}
+
+// Reads exactly `size` bytes at `offset`; false on an error or a short file.
+bool readAt(int fd, void* out, std::int64_t size, std::int64_t offset) {
+    char* p = static_cast<char*>(out);
+    while (size > 0) {
+        std::size_t chunk = static_cast<std::size_t>(std::min<std::int64_t>(size, 1 << 30));
+        ssize_t n = ::pread(fd, p, chunk, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= n;
+        offset += n;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Header checks shared by the readers.
+
+bool isLegalRate(float rate) { return std::isfinite(rate) && rate > 0.0f; }
+
+// Whether a .dat/.bin header describes data that the file can hold at bytesPerSample
+// bytes per sampling instant.
+bool binaryHeadFits(const FileHead& h, std::int64_t fileSize, std::int64_t bytesPerSample) {
+    if (h.channelCount < 1 || h.channelCount > kMaxChannels) return false;
+    if (h.samples <= 0 || !isLegalRate(h.rate)) return false;
+    return kDataOffset + std::int64_t(h.samples) * bytesPerSample <= fileSize;
+}
+
+// Reads the signature and header of a .dat/.bin file opened on fd.
+enum class BinaryHead { Ok, NotOurs, Bad };
+BinaryHead readBinaryHead(int fd, std::int64_t size, bool checkSignature, FileHead& head) {
+    std::uint8_t buf[kSignature.size() + kFileHeadSize];
+    if (checkSignature) {
+        if (size < std::int64_t(kSignature.size()) || !readAt(fd, buf, kSignature.size(), 0) ||
+            std::memcmp(buf, kSignature.data(), kSignature.size()) != 0)
+            return BinaryHead::NotOurs;
+    }
+    if (size < std::int64_t(sizeof buf) || !readAt(fd, buf, sizeof buf, 0)) return BinaryHead::Bad;
+    head = parseFileHead(buf + kSignature.size());
+    return BinaryHead::Ok;
+}
+
+// Puts freshly read samples into a caller's array: a longer array keeps its tail.
+template <typename T>
+void commitArray(std::vector<T>& target, std::vector<T>&& fresh) {
+    if (target.size() > fresh.size())
+        std::copy(fresh.begin(), fresh.end(), target.begin());
+    else
+        target = std::move(fresh);
+}
+
+// ---------------------------------------------------------------------------------------
+// The .txt layout.
+
+constexpr std::size_t kNumberWidth = 512;  // "%f" of the largest double fits
+constexpr std::size_t kDroppedWidth = 64;  // channel names and units, read and dropped
+constexpr std::int64_t kTxtHeadWindow = 1 << 20;
+
+std::optional<float> toFloat(std::optional<double> v) {
+    if (!v || std::fabs(*v) > double(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+std::optional<std::int32_t> toInt32(std::optional<std::int64_t> v) {
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
+        *v > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+template <std::size_t N>
+bool readTextField(text::TokenReader& in, char (&field)[N]) {
+    std::string tok;
+    return in.next(tok, N) == text::TokenReader::Status::Ok && setFieldText(field, tok);
+}
+
+bool readFloats(text::TokenReader& in, float* out, int n) {
+    for (int c = 0; c < n; ++c) {
+        auto v = toFloat(in.nextDouble(kNumberWidth));
+        if (!v) return false;
+        out[c] = *v;
+    }
+    return true;
+}
+
+enum class TxtStatus { Ok, NotOurs, Bad };
+
+// Parses a .txt file. With `data` null only the header lines up to the sensitivities
+// are read. Nothing is written to the outputs unless the whole parse succeeds.
+TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSignature,
+                   FileHead& headOut, ChannelArrays* dataOut) {
+    using Status = text::TokenReader::Status;
+    text::TokenReader in(bytes);
+    std::string tok;
+    if (checkSignature) {
+        // Only the first six characters of the first token are compared.
+        Status s = in.next(tok, 6);
+        if (s == Status::End || tok != "RarIZI") return TxtStatus::NotOurs;
+    } else if (in.next(tok, kDroppedWidth) == Status::End) {
+        return TxtStatus::Bad;
+    }
+    FileHead h = emptyFileHead();
+    if (!readTextField(in, h.instrument) || !readTextField(in, h.name) ||
+        !readTextField(in, h.timeText))
+        return TxtStatus::Bad;
+    auto n = in.nextInt();
+    if (!n || *n != kTxtChannels) return TxtStatus::Bad;
+    h.channelCount = kTxtChannels;
+    const int count = kTxtChannels;
+    for (int i = 0; i < 2 * count; ++i)  // channel names, then units: dropped
+        if (in.next(tok, kDroppedWidth) == Status::End) return TxtStatus::Bad;
+    auto samples = toInt32(in.nextInt());
+    auto rate = toFloat(in.nextDouble(kNumberWidth));
+    auto start = toInt32(in.nextInt());
+    if (!samples || !rate || !start || *samples <= 0 || !isLegalRate(*rate)) return TxtStatus::Bad;
+    // Each sample line holds count + 1 numbers, each at least one character and a blank.
+    if (std::int64_t(*samples) * 2 * (count + 1) > fileSize) return TxtStatus::Bad;
+    h.samples = *samples;
+    h.rate = *rate;
+    h.start = *start;
+    if (!readFloats(in, h.fullScale, count) || !readFloats(in, h.zeroOffset, count) ||
+        !readFloats(in, h.sensitivity, count))
+        return TxtStatus::Bad;
+    if (!dataOut) {
+        headOut = h;
+        return TxtStatus::Ok;
+    }
+
+    ChannelArrays fresh;
+    for (int c = 0; c < count; ++c) fresh[c] = makeLarge<double>(std::size_t(h.samples));
+    for (std::int64_t j = 0; j < h.samples; ++j) {
+        if (!in.nextDouble(kNumberWidth)) return TxtStatus::Bad;  // time, dropped
+        for (int c = 0; c < count; ++c) {
+            auto v = in.nextDouble(kNumberWidth);
+            if (!v) return TxtStatus::Bad;
+            fresh[c][std::size_t(j)] = *v;
+        }
+    }
+    if (!readFloats(in, h.gain, count) || !readFloats(in, h.offset, count) ||
+        !readFloats(in, h.reserved, count) || !readFloats(in, &h.spare, 1))
+        return TxtStatus::Bad;
+    // Status: the next character after white space; then the type codes, one character
+    // each, taken as they stand.
+    std::string_view rest = in.rest();
+    std::size_t p = 0;
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (p < rest.size() && isSpace(rest[p])) ++p;
+    if (p + 1 + std::size_t(count) > rest.size()) return TxtStatus::Bad;
+    h.status = rest[p];
+    for (int c = 0; c < count; ++c) h.typeCodes[c] = rest[p + 1 + std::size_t(c)];
+
+    headOut = h;
+    for (int c = 0; c < count; ++c) commitArray((*dataOut)[c], std::move(fresh[c]));
+    return TxtStatus::Ok;
+}
+
+// Reads a whole .txt file and parses it; the result in the head readers' or whole-file
+// readers' terms is left to the caller.
+std::optional<TxtStatus> readTxt(const std::string& path, bool checkSignature, FileHead& head,
+                                 ChannelArrays* data) {
+    int fdNum = -1;
+    std::int64_t size = 0;
+    if (openMeasured(path, fdNum, size) != OpenStatus::Ok) return std::nullopt;
+    Fd fd(fdNum);
+    // The header lines lie at the start; the head reader needs no more than this.
+    const std::int64_t wanted = data ? size : std::min<std::int64_t>(size, kTxtHeadWindow);
+    std::string bytes;
+    bytes.resize(std::size_t(wanted));
+    if (!readAt(fd.get(), bytes.data(), wanted, 0)) return TxtStatus::Bad;
+    return parseTxt(bytes, size, checkSignature, head, data);
+}
+
+// Appends "%f" of v.
+void appendF(std::string& out, double v) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    out.append(buf, r.ptr);
+}
+
+std::string txtHeadLines(const FileHead& h) {
+    const int n = h.channelCount;
+    std::string s = "RarIZI\n";
+    s += fieldText(h.instrument) + "\n";
+    s += fieldText(h.name) + "\n";
+    s += fieldText(h.timeText) + "\n";
+    s += std::to_string(n) + "\n";
+    for (int c = 0; c < n; ++c) s += "CH" + std::to_string(c + 1) + "\n";
+    for (int c = 0; c < n; ++c) {
+        std::string_view unit = fileUnit(h.typeCodes[c]);
+        // A code without a unit entry still gets a token, so the file stays readable.
+        s += unit.empty() ? std::string("-") : text::toGbk(unit);
+        s += "\n";
+    }
+    s += std::to_string(h.samples) + "   ";
+    appendF(s, h.rate);
+    s += "   " + std::to_string(h.start) + "   \n";
+    for (const float* row : {h.fullScale, h.zeroOffset, h.sensitivity}) {
+        for (int c = 0; c < n; ++c) {
+            appendF(s, row[c]);
+            s += "   ";
+        }
+        s += "\n";
+    }
+    return s;
+}
+
+std::string txtTail(const FileHead& h) {
+    const int n = h.channelCount;
+    std::string s;
+    const char* lead = "";
+    for (const float* row : {h.gain, h.offset, h.reserved}) {
+        s += lead;
+        for (int c = 0; c < n; ++c) {
+            if (c > 0) s += "\t";
+            appendF(s, row[c]);
+        }
+        lead = "\n";
+    }
+    s += "\t";
+    appendF(s, h.spare);
+    s += "\t";
+    s += h.status;
+    s.append(h.typeCodes, std::size_t(n));
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writers.
+
+// Opens the temporary file of a writer; reports a failure as the writers do.
+bool createForWriting(files::AtomicFile& file, const std::string& path) {
+    if (file.open(path)) return true;
+    std::printf("can`t create file: %s\n", path.c_str());
+    std::fflush(stdout);
+    say(kMsgSaveFailed);
+    return false;
+}
+
+int finish(files::AtomicFile& file) {
+    if (file.commit()) return 0;
+    say(kMsgSaveFailed);
+    return -1;
+}
+
+int refuseSave() {
+    say(kMsgSaveFailed);
+    return -1;
+}
+
+bool channelsHold(const FileHead& h, const ChannelArrays& ch) {
+    if (h.channelCount < 1 || h.channelCount > kMaxChannels || h.samples < 0) return false;
+    for (int c = 0; c < h.channelCount; ++c)
+        if (ch[c].size() < std::size_t(h.samples)) return false;
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+std::vector<double> ConvertDoubleFileData(const unsigned char* raw, std::int64_t byteCount,
+                                          const FileHead& head) {
+    if (!raw || byteCount <= 0) {
+        say(kMsgNoData);
+        return {};
+    }
+    const std::int64_t slots = byteCount / 4;
+    auto out = makeLarge<double>(static_cast<std::size_t>(slots));
+    double scale[4], offset[4], gain[4], zero[4], sens[4];
+    for (int c = 0; c < 4; ++c) {
+        // r x fullScale / 2^23 is exact in double, so the scale can be taken first.
+        scale[c] = double(head.fullScale[c]) / 8388608.0;
+        offset[c] = head.offset[c];
+        gain[c] = head.gain[c];
+        zero[c] = head.zeroOffset[c];
+        sens[c] = head.sensitivity[c] != 0.0f ? double(head.sensitivity[c]) : 1.0;
+    }
+    double* o = out.data();
+    const unsigned char* p = raw;
+    const std::int64_t frames = slots / 4;
+    for (std::int64_t f = 0; f < frames; ++f, p += 16, o += 4)
+        for (int c = 0; c < 4; ++c)
+            o[c] = ((slotSample(p + 4 * c) * scale[c] + offset[c]) * gain[c] + zero[c]) / sens[c];
+    for (int c = 0; c < int(slots % 4); ++c)
+        o[c] = ((slotSample(p + 4 * c) * scale[c] + offset[c]) * gain[c] + zero[c]) / sens[c];
+    return out;
+}
+
+int OpenFiletxtHead(const std::string& path, FileHead& head) {
+    auto r = readTxt(path, true, head, nullptr);
+    if (!r) return -1;
+    if (*r == TxtStatus::NotOurs) say(kMsgNotOurs);
+    if (*r == TxtStatus::Bad) say(kMsgBadFile);
+    return *r == TxtStatus::Ok ? 0 : -1;
+}
+
+int OpenFiletxt(const std::string& path, FileHead& head, ChannelArrays& ch) {
+    auto r = readTxt(path, false, head, &ch);
+    if (!r) return 0;
+    if (*r != TxtStatus::Ok) say(kMsgBadFile);
+    return *r == TxtStatus::Ok ? 1 : 0;
+}
+
+int OpenFilebinHead(const std::string& path, FileHead& head) {
+    int fdNum = -1;
+    std::int64_t size = 0;
+    if (openMeasured(path, fdNum, size) != OpenStatus::Ok) return -1;
+    Fd fd(fdNum);
+    FileHead h;
+    switch (readBinaryHead(fd.get(), size, true, h)) {
+        case BinaryHead::NotOurs:
+            say(kMsgNotOurs);
+            return -1;
+        case BinaryHead::Bad:
+            say(kMsgBadFile);
+            return -1;
+        case BinaryHead::Ok:
+            break;
+    }
+    // The layout (.dat or .bin) is not known here: the data must fit at the smaller of
+    // their sizes per sampling instant; the whole-file readers check their own.
+    if (!binaryHeadFits(h, size, std::min<std::int64_t>(8 * std::int64_t(h.channelCount), 16))) {
+        say(kMsgBadFile);
+        return -1;
+    }
+    head = h;
+    return 0;
+}
+
+namespace {
+
+// The whole-file readers of .dat and .bin: open, measure, read and check the header for
+// the layout (8 bytes per channel or 16 per sampling instant), then let `readData` read
+// the data into fresh arrays and commit them; the header is committed last.
+template <typename ReadData>
+int readBinaryFile(const std::string& path, bool perChannel, FileHead& head, ReadData readData) {
+    int fdNum = -1;
+    std::int64_t size = 0;
+    if (openMeasured(path, fdNum, size) != OpenStatus::Ok) return 0;
+    Fd fd(fdNum);
+    FileHead h;
+    if (readBinaryHead(fd.get(), size, false, h) != BinaryHead::Ok ||
+        !binaryHeadFits(h, size,
+                        perChannel ? 8 * std::int64_t(h.channelCount) : std::int64_t(kFrameSize)) ||
+        !readData(fd.get(), h)) {
+        say(kMsgBadFile);
+        return 0;
+    }
+    head = h;
+    return 1;
+}
+
+}  // namespace
+
+int OpenFiledat(const std::string& path, FileHead& head, ChannelArrays& ch) {
+    return readBinaryFile(path, true, head, [&](int fd, const FileHead& h) {
+        const std::int64_t n = h.samples;
+        ChannelArrays fresh;
+        for (int c = 0; c < h.channelCount; ++c) {
+            fresh[c] = makeLarge<double>(std::size_t(n));
+            if (!readAt(fd, fresh[c].data(), 8 * n, kDataOffset + 8 * n * c)) return false;
+        }
+        for (int c = 0; c < h.channelCount; ++c) commitArray(ch[c], std::move(fresh[c]));
+        return true;
+    });
+}
+
+int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned char>& raw) {
+    return readBinaryFile(path, false, head, [&](int fd, const FileHead& h) {
+        const std::int64_t bytes = std::int64_t(h.samples) * std::int64_t(kFrameSize);
+        auto fresh = makeLarge<unsigned char>(static_cast<std::size_t>(bytes));
+        if (!readAt(fd, fresh.data(), bytes, kDataOffset)) return false;
+        commitArray(raw, std::move(fresh));
+        return true;
+    });
+}
+
+std::vector<unsigned char> binaryFilePrefix(const FileHead& head) {
+    std::vector<unsigned char> out(static_cast<std::size_t>(kDataOffset), 0);
+    std::memcpy(out.data(), kSignature.data(), kSignature.size());
+    auto bytes = serializeFileHead(head);
+    std::memcpy(out.data() + kSignature.size(), bytes.data(), bytes.size());
+    return out;
+}
+
+int SaveFiletxt(const std::string& path, const FileHead& h, const ChannelArrays& ch) {
+    if (!channelsHold(h, ch)) return refuseSave();
+    files::AtomicFile file;
+    if (!createForWriting(file, path)) return -1;
+    const int n = h.channelCount;
+    std::string buf = txtHeadLines(h);
+    const bool timed = isLegalRate(h.rate);
+    for (std::int64_t j = 0; j < h.samples; ++j) {
+        // The time column, rounded to single precision (0 when the rate gives no time).
+        float t = timed ? float(double(h.start + j) / double(h.rate)) : 0.0f;
+        appendF(buf, t);
+        for (int c = 0; c < n; ++c) {
+            buf += "   ";
+            appendF(buf, ch[c][std::size_t(j)]);
+        }
+        buf += "   \n";
+        if (buf.size() > (1u << 22)) {
+            file.write(buf);
+            buf.clear();
+        }
+    }
+    buf += txtTail(h);
+    file.write(buf);
+    return finish(file);
+}
+
+int SaveFiledat(const std::string& path, const FileHead& h, const ChannelArrays& ch) {
+    if (!channelsHold(h, ch)) return refuseSave();
+    files::AtomicFile file;
+    if (!createForWriting(file, path)) return -1;
+    auto prefix = binaryFilePrefix(h);
+    file.write(prefix.data(), prefix.size());
+    for (int c = 0; c < h.channelCount; ++c)
+        file.write(ch[c].data(), std::size_t(h.samples) * sizeof(double));
+    return finish(file);
+}
+
+int SaveFilebin(const std::string& path, const FileHead& h, std::span<const unsigned char> raw) {
+    const std::int64_t bytes = std::int64_t(h.samples) * std::int64_t(kFrameSize);
+    if (h.samples < 0 || std::int64_t(raw.size()) < bytes) return refuseSave();
+    files::AtomicFile file;
+    if (!createForWriting(file, path)) return -1;
+    auto prefix = binaryFilePrefix(h);
+    file.write(prefix.data(), prefix.size());
+    file.write(raw.data(), std::size_t(bytes));
+    return finish(file);
+}
+
+}  // namespace waveform

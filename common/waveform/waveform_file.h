@@ -1,0 +1,75 @@
+#pragma once
+// The three on-disk layouts of a waveform file (.txt, .dat, .bin), their readers and
+// writers, and the conversion of raw SampleFrames into engineering units.
+//
+// .txt: text lines (header, one line per sample, coefficients and type codes at the end).
+// .dat: "RarIZI\0", the 6468-byte FileHead at 7, zeros up to 16384, then each channel's
+//       samples as float64 LE, channel after channel.
+// .bin: the same first 16384 bytes, then samples x 16 bytes of SampleFrames.
+//
+// Every reader refuses files longer than 209715200 bytes and validates the header before
+// it sizes or reads anything: a refused file shows its message (title "提示") and leaves
+// the outputs untouched. Writers write a temporary file in the same folder and rename it.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/waveform/file_head.h"
+
+namespace waveform {
+
+// The samples of channels 0 to 3, in the unit of each channel's type code.
+using ChannelArrays = std::array<std::vector<double>, kMaxChannels>;
+
+inline constexpr std::string_view kSignature{"RarIZI\0", 7};  // first 7 bytes of .dat/.bin
+inline constexpr std::int64_t kDataOffset = 16384;            // first sample of .dat/.bin
+inline constexpr std::int64_t kMaxFileSize = 209715200;       // 200 MiB
+inline constexpr int kTxtChannels = 4;                        // .txt files hold 4 channels
+
+// Messages (title kMessageTitle).
+inline constexpr const char* kMessageTitle = "提示";
+inline constexpr const char* kMsgOpenFailed = "打开文件失败!";
+inline constexpr const char* kMsgTooLarge = "文件过大打开失败!";
+inline constexpr const char* kMsgNotOurs = "不是Corvane所采集的文件";
+inline constexpr const char* kMsgBadFile = "不能打开该文件，请重新选择!";
+inline constexpr const char* kMsgSaveFailed = "保存文件失败!";
+inline constexpr const char* kMsgNoData = "空数据指针！";
+
+// Converts raw SampleFrame bytes into engineering units with the coefficients of `head`:
+// one double per 4-byte slot (the byte count rounded down to a multiple of 4), in slot
+// order, slot i belonging to channel i mod 4:
+//   value = ((r x fullScale / 2^23 + offset) x gain + zeroOffset) / sensitivity
+// (a sensitivity of 0 leaves the value undivided). No data or a byte count of 0 shows
+// "空数据指针！" and gives an empty array.
+std::vector<double> ConvertDoubleFileData(const unsigned char* raw, std::int64_t byteCount,
+                                          const FileHead& head);
+inline std::vector<double> ConvertDoubleFileData(std::span<const unsigned char> raw,
+                                                 const FileHead& head) {
+    return ConvertDoubleFileData(raw.data(), static_cast<std::int64_t>(raw.size()), head);
+}
+
+// Readers. Head readers give 0 or -1, whole-file readers 1 or 0. Whole-file readers
+// write channels 0 to channelCount - 1 (samples values each), growing a shorter array
+// (new entries zero) and keeping the tail of a longer one; other channels stay as they
+// are. OpenFilebin leaves at least samples x 16 bytes of frames in `raw`.
+int OpenFiletxtHead(const std::string& path, FileHead& head);
+int OpenFiletxt(const std::string& path, FileHead& head, ChannelArrays& ch);
+int OpenFilebinHead(const std::string& path, FileHead& head);
+int OpenFiledat(const std::string& path, FileHead& head, ChannelArrays& ch);
+int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned char>& raw);
+
+// Writers: 0 when the file was written, -1 otherwise ("保存文件失败!" shown; when the file
+// cannot be created, "can`t create file: <path>" goes to the standard output first).
+// .txt and .dat write channels 0 to channelCount - 1 (1 to 4), samples values each, which
+// the arrays must hold; .bin needs samples x 16 bytes of frames.
+int SaveFiletxt(const std::string& path, const FileHead& head, const ChannelArrays& ch);
+int SaveFiledat(const std::string& path, const FileHead& head, const ChannelArrays& ch);
+int SaveFilebin(const std::string& path, const FileHead& head, std::span<const unsigned char> raw);
+
+// The first 16384 bytes of a .dat or .bin file for `head` (signature, header, zeros).
+std::vector<unsigned char> binaryFilePrefix(const FileHead& head);
+
+}  // namespace waveform

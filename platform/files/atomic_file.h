@@ -1,0 +1,33 @@
+#pragma once
+// Writing a file so that a failure never leaves half of it: the bytes go to a temporary
+// file in the same folder, which replaces the target only once everything is written.
+#include <cstddef>
+#include <string>
+
+namespace files {
+
+class AtomicFile {
+  public:
+    AtomicFile() = default;
+    ~AtomicFile();  // an uncommitted temporary file is removed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file beside `path`; false when it cannot be created.
+    bool open(const std::string& path);
+    // Appends bytes; false after any write error (later writes are ignored).
+    bool write(const void* data, std::size_t size);
+    bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
+    // Flushes, closes and renames the temporary file onto the target.
+    bool commit();
+    // Removes the temporary file, leaving any existing target as it was.
+    void discard();
+
+  private:
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string target_;
+    std::string temp_;
+};
+
+}  // namespace files

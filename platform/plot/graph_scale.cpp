@@ -1,0 +1,145 @@
+#include "platform/plot/graph_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace graph {
+namespace {
+
+Span widenFlat(double v) {
+    const double half = v == 0.0 ? 1.0 : std::fabs(v) * 0.1;
+    return {v - half, v + half};
+}
+
+// Index of the first sample at or after x, clamped to [0, n].
+int64_t firstIndexAtOrAfter(int64_t n, double x0, double dx, double x) {
+    const double i = std::ceil((x - x0) / dx);
+    if (!(i > 0.0)) return 0;  // also NaN
+    if (i >= double(n)) return n;
+    return int64_t(i);
+}
+
+}  // namespace
+
+Span autoSpan(const MinMax& limits) {
+    if (limits.empty() || !std::isfinite(limits.min) || !std::isfinite(limits.max)) return {};
+    if (limits.min == limits.max) return widenFlat(limits.min);
+    return {limits.min, limits.max};
+}
+
+Span drawSpan(double min, double max) {
+    if (!std::isfinite(min) || !std::isfinite(max)) return {};
+    if (min > max) std::swap(min, max);
+    if (min == max) return widenFlat(min);
+    return {min, max};
+}
+
+Ticks niceTicks(double min, double max, int maxCount) {
+    Ticks t;
+    maxCount = std::max(maxCount, 2);
+    const double span = max - min;
+    if (!std::isfinite(span) || span <= 0.0) return t;
+    // The finest step of 1, 2 or 5 times a power of ten that gives at most maxCount ticks.
+    const double tol = 1e-9;
+    auto count = [&](double step) {
+        return std::floor(max / step + tol) - std::ceil(min / step - tol) + 1.0;
+    };
+    double step = 0.0;
+    for (double e = std::floor(std::log10(span / double(maxCount))) - 1.0; step == 0.0; e += 1.0) {
+        for (double m : {1.0, 2.0, 5.0}) {
+            if (count(m * std::pow(10.0, e)) <= double(maxCount)) {
+                step = m * std::pow(10.0, e);
+                break;
+            }
+        }
+    }
+    t.step = step;
+    const double eps = step * 1e-9;
+    for (double k = std::ceil((min - eps) / step); k * step <= max + eps; k += 1.0) {
+        const double v = k * step;
+        t.values.push_back(std::fabs(v) < eps ? 0.0 : v);
+        if (int(t.values.size()) > maxCount + 1) break;  // guards against rounding surprises
+    }
+    return t;
+}
+
+std::string tickLabel(double value, double step, int engExponent) {
+    const double scale = std::pow(10.0, -double(engExponent));
+    const double v = value * scale;
+    const double s = std::fabs(step * scale);
+    char buf[64];
+    if (!(s > 0.0) || !std::isfinite(v)) {
+        std::snprintf(buf, sizeof buf, "%g", v);
+        return buf;
+    }
+    if (std::fabs(v) < s * 1e-6) return "0";
+    if (std::fabs(v) >= 1e7 || s < 1e-6) {
+        std::snprintf(buf, sizeof buf, "%.3g", v);
+        return buf;
+    }
+    const int decimals = std::max(0, int(-std::floor(std::log10(s) + 1e-9)));
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
+std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx, double xmin,
+                                    double xmax, int width) {
+    std::vector<MinMax> cols(size_t(std::max(width, 0)));
+    const int64_t n = pyramid.size();
+    if (cols.empty() || n == 0 || !(dx > 0.0) || !(xmax > xmin)) return cols;
+    const double w = (xmax - xmin) / double(width);
+    const double perColumn = w / dx;
+    // The coarsest level whose blocks are at most a quarter column, if any.
+    int level = -1;
+    while (level + 1 < pyramid.levelCount() &&
+           4.0 * double(pyramid.blockSize(level + 1)) <= perColumn && perColumn >= kAlignedColumns)
+        ++level;
+    if (level < 0) {
+        int64_t first = firstIndexAtOrAfter(n, x0, dx, xmin);
+        for (int c = 0; c < width; ++c) {
+            const int64_t last = firstIndexAtOrAfter(n, x0, dx, xmin + double(c + 1) * w);
+            if (last > first) cols[size_t(c)] = pyramid.scanSamples(first, last);
+            first = last;
+        }
+        return cols;
+    }
+    const std::span<const MinMax> blocks = pyramid.level(level);
+    const int64_t b = pyramid.blockSize(level), count = int64_t(blocks.size());
+    // Column edges as block indices: the nearest block edge, the record's end being one.
+    auto edge = [&](double x) {
+        const int64_t i = firstIndexAtOrAfter(n, x0, dx, x);
+        return i >= n ? count : std::min((i + b / 2) / b, count);
+    };
+    int64_t first = edge(xmin);
+    for (int c = 0; c < width; ++c) {
+        const int64_t last = edge(xmin + double(c + 1) * w);
+        MinMax m;
+        for (int64_t j = first; j < last; ++j) m.add(blocks[size_t(j)]);
+        cols[size_t(c)] = m;
+        first = last;
+    }
+    return cols;
+}
+
+void connectColumns(std::vector<MinMax>& cols) {
+    MinMax prev;  // the unstretched left neighbour
+    for (MinMax& col : cols) {
+        const MinMax own = col;
+        if (!own.empty() && !prev.empty()) {
+            if (col.min > prev.max) col.min = prev.max;
+            if (col.max < prev.min) col.max = prev.min;
+        }
+        prev = own;
+    }
+}
+
+IndexRange visibleSamples(int64_t n, double x0, double dx, double xmin, double xmax) {
+    if (n <= 0 || !(dx > 0.0) || !(xmax >= xmin)) return {};
+    const int64_t first = firstIndexAtOrAfter(n, x0, dx, xmin);
+    const int64_t last = firstIndexAtOrAfter(n, x0, dx, xmax);
+    // `last` is the first sample beyond xmax (or n); it is drawn, and so is one before first.
+    return {std::max<int64_t>(first - 1, 0), std::min(last + 1, n)};
+}
+
+}  // namespace graph

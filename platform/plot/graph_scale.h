@@ -1,0 +1,65 @@
+#pragma once
+// Axis arithmetic of the Graph widget, free of any toolkit: automatic ranges, tick
+// positions and labels with an engineering exponent, and the per-pixel envelope of a
+// sampled waveform.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/plot/minmax_pyramid.h"
+
+namespace graph {
+
+struct Span {
+    double min = 0.0;
+    double max = 1.0;
+};
+
+// The automatic range of an axis: exactly the data's limits. Flat data (min == max) gets
+// a span of 10 % of its magnitude on either side (1 on either side of 0); no data gives
+// [0, 1].
+Span autoSpan(const MinMax& limits);
+
+// The span a manual range is drawn with: ordered, and widened like flat data when empty, so
+// drawing never divides by zero. Non-finite limits fall back to [0, 1].
+Span drawSpan(double min, double max);
+
+struct Ticks {
+    double step = 0.0;
+    std::vector<double> values;  // multiples of step inside [min, max]
+};
+
+// Ticks at 1, 2 or 5 times a power of ten, at most maxCount of them (at least 2 allowed).
+Ticks niceTicks(double min, double max, int maxCount);
+
+// The label of a tick: value x 10^(-engExponent) (engExponent -3 shows milli-units as whole
+// numbers), with as many decimals as the scaled step needs.
+std::string tickLabel(double value, double step, int engExponent);
+
+// Samples per pixel column above which a waveform is drawn as its envelope.
+constexpr double kEnvelopeThreshold = 4.0;
+
+// A waveform y[i] at x = x0 + i dx seen through [xmin, xmax] on `width` pixel columns:
+// column c covers x in [xmin + c w, xmin + (c + 1) w) with w = (xmax - xmin) / width and
+// gets the minimum and maximum of the samples there; columns without a sample are empty.
+// Above kAlignedColumns samples per column the column edges are moved to the nearest edge of
+// a pyramid block of at most a quarter column (an eighth of a pixel at most), so that a
+// column is read from a handful of block entries in one sweep through memory; every sample
+// still falls into exactly one column.
+constexpr double kAlignedColumns = 4.0 * double(MinMaxPyramid::kBlock);
+std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx, double xmin,
+                                    double xmax, int width);
+
+// Joins the columns into one connected trace: a column lying wholly above or below its left
+// neighbour (as computed, not as stretched) is stretched to meet it. Empty columns stay empty.
+void connectColumns(std::vector<MinMax>& columns);
+
+// The index range [first, last) of the samples of a waveform that are needed to draw
+// [xmin, xmax] as a polyline: the visible ones and one more on either side.
+struct IndexRange {
+    int64_t first = 0;
+    int64_t last = 0;
+};
+IndexRange visibleSamples(int64_t n, double x0, double dx, double xmin, double xmax);
+
+}  // namespace graph

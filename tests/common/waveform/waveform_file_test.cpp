@@ -1,0 +1,501 @@
+// The three waveform layouts against golden files built independently from the layout
+// tables (tests/fixtures/waveform/make_fixtures.py), plus refusals of bad files.
+#include "common/waveform/waveform_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "tests/support/record_test.h"
+
+namespace waveform {
+namespace {
+
+using testing::fixture;
+using testing::readBytes;
+using testing::writeBytes;
+
+class WaveformFileTest : public testing::RecordTest {};
+
+// The value of channel c at sample j in every golden file.
+double goldenSample(int c, int j) { return ((j * 7 + c * 3) % 23 - 11) * 0.015625 + c; }
+
+// The header fields the generator gives every golden file (channels 0 to 3).
+void expectGoldenHead(const FileHead& h, int samples, int count, const char* codes) {
+    EXPECT_EQ(fieldText(h.name), "20230415123456");
+    EXPECT_EQ(h.rate, 1000.0f);
+    EXPECT_EQ(h.samples, samples);
+    EXPECT_EQ(h.status, 'S');
+    EXPECT_EQ(h.spare, 3.25f);
+    EXPECT_EQ(fieldText(h.timeText), "20230415123457");
+    EXPECT_EQ(h.start, -3);
+    EXPECT_EQ(h.channelCount, count);
+    EXPECT_EQ(std::string(h.typeCodes, std::strlen(codes)), codes);
+    const float sens[] = {0.5f, 0.25f, 2.0f, 4.0f}, zero[] = {0.125f, -0.5f, 1.5f, 0.75f},
+                gain[] = {1.0f, 2.0f, 0.5f, 8.0f}, off[] = {0.0f, 0.0625f, -0.25f, 0.375f},
+                res[] = {1.5f, 2.5f, 3.5f, 4.5f}, fs[] = {10.0f, 5.0f, 2.5f, 20.0f};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(h.sensitivity[c], sens[c]);
+        EXPECT_EQ(h.zeroOffset[c], zero[c]);
+        EXPECT_EQ(h.gain[c], gain[c]);
+        EXPECT_EQ(h.offset[c], off[c]);
+        EXPECT_EQ(h.reserved[c], res[c]);
+        EXPECT_EQ(h.fullScale[c], fs[c]);
+    }
+    EXPECT_EQ(fieldText(h.instrument), "R46A12345");
+}
+
+TEST_F(WaveformFileTest, HeaderBytesSurviveParseAndSerialize) {
+    std::string file = readBytes(fixture("golden.dat"));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data()) + 7;
+    FileHead h = parseFileHead(bytes);
+    auto again = serializeFileHead(h);
+    EXPECT_EQ(std::memcmp(again.data(), bytes, kFileHeadSize), 0);
+    EXPECT_EQ(h.name[15], 'Q');        // byte 15 carried as it is
+    EXPECT_EQ(h.typeCodes[255], '7');  // unused entries carried
+    EXPECT_EQ(h.fullScale[255], 851.0f);
+}
+
+TEST_F(WaveformFileTest, GoldenDatReadsAndWritesBackByteForByte) {
+    FileHead head = emptyFileHead();
+    ASSERT_EQ(OpenFilebinHead(fixture("golden.dat"), head), 0);
+    ChannelArrays ch;
+    for (auto& v : ch) v.assign(5, 0.0);
+    FileHead full = emptyFileHead();
+    ASSERT_EQ(OpenFiledat(fixture("golden.dat"), full, ch), 1);
+    expectGoldenHead(full, 5, 4, "0123");
+    for (int c = 0; c < 4; ++c)
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(ch[c][j], goldenSample(c, j)) << c << "," << j;
+    ASSERT_EQ(SaveFiledat(path("out.dat"), full, ch), 0);
+    EXPECT_EQ(readBytes(path("out.dat")), readBytes(fixture("golden.dat")));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"out.dat"});
+}
+
+TEST_F(WaveformFileTest, GoldenBinConvertsAndWritesBackByteForByte) {
+    FileHead head = emptyFileHead();
+    std::vector<unsigned char> raw;
+    ASSERT_EQ(OpenFilebin(fixture("golden.bin"), head, raw), 1);
+    expectGoldenHead(head, 7, 4, "0004");
+    ASSERT_EQ(raw.size(), 7u * 16u);
+    std::vector<double> values = ConvertDoubleFileData(raw, head);
+    std::istringstream expected(readBytes(fixture("golden_bin_values.txt")));
+    ASSERT_EQ(values.size(), 28u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        double want = 0.0;
+        expected >> want;
+        EXPECT_EQ(values[i], want) << "slot " << i;
+    }
+    ASSERT_EQ(SaveFilebin(path("out.bin"), head, raw), 0);
+    EXPECT_EQ(readBytes(path("out.bin")), readBytes(fixture("golden.bin")));
+}
+
+TEST_F(WaveformFileTest, GoldenTxtReadsAndWritesBackByteForByte) {
+    FileHead head = emptyFileHead();
+    ASSERT_EQ(OpenFiletxtHead(fixture("golden.txt"), head), 0);
+    EXPECT_EQ(head.samples, 6);
+    EXPECT_EQ(head.fullScale[3], 20.0f);
+    ChannelArrays ch;
+    FileHead full = emptyFileHead();
+    ASSERT_EQ(OpenFiletxt(fixture("golden.txt"), full, ch), 1);
+    expectGoldenHead(full, 6, 4, "0594");
+    for (int c = 0; c < 4; ++c)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(ch[c][j], goldenSample(c, j));
+    ASSERT_EQ(SaveFiletxt(path("out.txt"), full, ch), 0);
+    EXPECT_EQ(readBytes(path("out.txt")), readBytes(fixture("golden.txt")));
+}
+
+TEST_F(WaveformFileTest, TxtRoundTripKeepsSixDecimals) {
+    FileHead h = emptyFileHead();
+    setFieldText(h.name, "20240101000000");
+    setFieldText(h.timeText, "20240101000001");
+    setFieldText(h.instrument, "X1");
+    h.rate = 333.3f;
+    h.samples = 50;
+    h.start = 7;
+    h.channelCount = 4;
+    h.status = '#';
+    h.spare = -1.75f;
+    std::memcpy(h.typeCodes, "9876", 4);
+    ChannelArrays ch;
+    for (int c = 0; c < 4; ++c) {
+        h.sensitivity[c] = 0.1f * (c + 1);
+        h.zeroOffset[c] = -0.3f * c;
+        h.gain[c] = 1.5f + c;
+        h.offset[c] = 0.01f * c;
+        h.reserved[c] = 7.0f + c;
+        h.fullScale[c] = 2.5f * (c + 1);
+        for (int j = 0; j < 50; ++j) ch[c].push_back(std::sin(j * 0.3 + c) * 123.4567891);
+    }
+    ASSERT_EQ(SaveFiletxt(path("r.txt"), h, ch), 0);
+    FileHead back = emptyFileHead();
+    ChannelArrays got;
+    ASSERT_EQ(OpenFiletxt(path("r.txt"), back, got), 1);
+    EXPECT_EQ(fieldText(back.name), "20240101000000");
+    EXPECT_EQ(fieldText(back.timeText), "20240101000001");
+    EXPECT_EQ(fieldText(back.instrument), "X1");
+    EXPECT_EQ(back.samples, 50);
+    EXPECT_EQ(back.start, 7);
+    EXPECT_EQ(back.status, '#');
+    EXPECT_EQ(back.spare, -1.75f);
+    EXPECT_EQ(std::string(back.typeCodes, 4), "9876");
+    EXPECT_NEAR(back.rate, 333.3f, 1e-6);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_NEAR(back.sensitivity[c], h.sensitivity[c], 1e-6);
+        EXPECT_NEAR(back.zeroOffset[c], h.zeroOffset[c], 1e-6);
+        EXPECT_NEAR(back.gain[c], h.gain[c], 1e-6);
+        EXPECT_NEAR(back.offset[c], h.offset[c], 1e-6);
+        EXPECT_NEAR(back.reserved[c], h.reserved[c], 1e-6);
+        EXPECT_NEAR(back.fullScale[c], h.fullScale[c], 1e-6);
+        for (int j = 0; j < 50; ++j) EXPECT_NEAR(got[c][j], ch[c][j], 5e-7);
+    }
+}
+
+TEST_F(WaveformFileTest, ConversionVectors) {
+    FileHead h = emptyFileHead();
+    for (int c = 0; c < 4; ++c) {
+        h.fullScale[c] = 10.0f;
+        h.gain[c] = 1.0f;
+        h.sensitivity[c] = 1.0f;
+    }
+    const unsigned char raw[] = {0x00, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80, 0x5A,
+                                 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x11, 0x22};
+    std::vector<double> v = ConvertDoubleFileData(raw, sizeof raw, h);
+    ASSERT_EQ(v.size(), 4u);  // 18 bytes: four whole slots
+    EXPECT_EQ(v[0], 8388607.0 * 10.0 / 8388608.0);
+    EXPECT_NEAR(v[0], 9.99999881, 1e-8);
+    EXPECT_EQ(v[1], -10.0);
+    EXPECT_EQ(v[2], 0.0);  // byte 0 of a slot is not part of the sample
+    EXPECT_EQ(v[3], -10.0 / 8388608.0);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WaveformFileTest, ConversionCoefficientsAndZeroSensitivity) {
+    FileHead h = emptyFileHead();
+    h.fullScale[1] = 8.0f;
+    h.offset[1] = 1.0f;
+    h.gain[1] = 3.0f;
+    h.zeroOffset[1] = 0.5f;
+    h.sensitivity[1] = 2.0f;
+    h.fullScale[2] = 8.0f;
+    h.gain[2] = 1.0f;
+    h.zeroOffset[2] = 0.25f;  // sensitivity 0: the value stays undivided
+    unsigned char raw[16] = {};
+    raw[4 + 3] = 0x40;  // slot 1: r = 0x400000 = 2^22 -> 4 V
+    raw[8 + 3] = 0x40;
+    std::vector<double> v = ConvertDoubleFileData(raw, 16, h);
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[1], ((4.0 + 1.0) * 3.0 + 0.5) / 2.0);
+    EXPECT_EQ(v[2], 4.25);
+    EXPECT_TRUE(std::isfinite(v[3]));  // an all-zero channel: 0 / 0 avoided too
+}
+
+TEST_F(WaveformFileTest, ConversionWithoutDataSaysSo) {
+    FileHead h = emptyFileHead();
+    unsigned char raw[4] = {};
+    EXPECT_TRUE(ConvertDoubleFileData(nullptr, 16, h).empty());
+    EXPECT_TRUE(ConvertDoubleFileData(raw, 0, h).empty());
+    EXPECT_EQ(messages(), (std::vector<std::string>{kMsgNoData, kMsgNoData}));
+    EXPECT_EQ(prompt_.calls()[0].title, "提示");
+}
+
+TEST_F(WaveformFileTest, TwoChannelDatFillsTwoChannels) {
+    FileHead head = emptyFileHead();
+    ChannelArrays ch;
+    for (auto& v : ch) v.assign(4, 0.0);
+    ASSERT_EQ(OpenFiledat(fixture("two_channel.dat"), head, ch), 1);
+    EXPECT_EQ(head.channelCount, 2);
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(ch[0][j], goldenSample(0, j));
+        EXPECT_EQ(ch[1][j], goldenSample(1, j));
+        EXPECT_EQ(ch[2][j], 0.0);
+        EXPECT_EQ(ch[3][j], 0.0);
+    }
+}
+
+TEST_F(WaveformFileTest, SignatureChecks) {
+    std::string txt = readBytes(fixture("golden.txt"));
+    // Only six characters are compared: a longer first token passes.
+    writeBytes(path("longer.txt"), "RarIZIabc" + txt.substr(6));
+    writeBytes(path("short.txt"), "RarIZ" + txt.substr(6));
+    std::string dat = readBytes(fixture("golden.dat"));
+    std::string bad7 = dat;
+    bad7[6] = 'x';
+    writeBytes(path("bad7.dat"), bad7);
+    writeBytes(path("tiny.dat"), "Rar");
+
+    FileHead h = emptyFileHead();
+    EXPECT_EQ(OpenFiletxtHead(path("longer.txt"), h), 0);
+    EXPECT_EQ(fieldText(h.instrument), "R46A12345");
+    EXPECT_EQ(OpenFiletxtHead(path("short.txt"), h), -1);
+    EXPECT_EQ(OpenFilebinHead(path("bad7.dat"), h), -1);
+    EXPECT_EQ(OpenFilebinHead(path("tiny.dat"), h), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>(3, kMsgNotOurs));
+    // The whole-file readers leave the signature to the head reader.
+    ChannelArrays ch;
+    EXPECT_EQ(OpenFiledat(path("bad7.dat"), h, ch), 1);
+}
+
+TEST_F(WaveformFileTest, TxtWithThreeChannelsIsRefused) {
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    EXPECT_EQ(OpenFiletxtHead(fixture("three_channel.txt"), h), -1);
+    EXPECT_EQ(OpenFiletxt(fixture("three_channel.txt"), h, ch), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>(2, kMsgBadFile));
+    EXPECT_EQ(h.samples, 0);
+    EXPECT_TRUE(ch[0].empty());
+}
+
+TEST_F(WaveformFileTest, MissingFileCannotBeOpened) {
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    std::vector<unsigned char> raw;
+    EXPECT_EQ(OpenFiletxtHead(path("none.txt"), h), -1);
+    EXPECT_EQ(OpenFiletxt(path("none.txt"), h, ch), 0);
+    EXPECT_EQ(OpenFilebinHead(path("none.dat"), h), -1);
+    EXPECT_EQ(OpenFiledat(path("none.dat"), h, ch), 0);
+    EXPECT_EQ(OpenFilebin(path("none.bin"), h, raw), 0);
+    EXPECT_EQ(OpenFilebinHead(folder_.path(), h), -1);  // a folder is not a file
+    EXPECT_EQ(messages(), std::vector<std::string>(6, kMsgOpenFailed));
+}
+
+// A sparse file of the given size that starts with `head` (the rest reads as zeros).
+void makeSparse(const std::string& file, const std::string& head, std::int64_t size) {
+    writeBytes(file, head);
+    ASSERT_EQ(::truncate(file.c_str(), size), 0);
+}
+
+TEST_F(WaveformFileTest, SizeLimitIsExactly200MiB) {
+    std::string dat = readBytes(fixture("golden.dat"));
+    makeSparse(path("limit.dat"), dat, kMaxFileSize);
+    makeSparse(path("over.dat"), dat, kMaxFileSize + 1);
+    makeSparse(path("over.bin"), dat, kMaxFileSize + 1);
+    makeSparse(path("over.txt"), readBytes(fixture("golden.txt")), kMaxFileSize + 1);
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    std::vector<unsigned char> raw;
+    EXPECT_EQ(OpenFilebinHead(path("limit.dat"), h), 0);
+    EXPECT_EQ(OpenFiledat(path("limit.dat"), h, ch), 1);
+    EXPECT_EQ(ch[3][4], goldenSample(3, 4));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(OpenFilebinHead(path("over.dat"), h), -1);
+    EXPECT_EQ(OpenFiledat(path("over.dat"), h, ch), 0);
+    EXPECT_EQ(OpenFilebin(path("over.bin"), h, raw), 0);
+    EXPECT_EQ(OpenFiletxtHead(path("over.txt"), h), -1);
+    EXPECT_EQ(OpenFiletxt(path("over.txt"), h, ch), 0);
+    EXPECT_EQ(messages(), std::vector<std::string>(5, kMsgTooLarge));
+}
+
+// Header fields patched into a copy of golden.dat / golden.bin (offsets in the file).
+struct BinaryCase {
+    const char* what;
+    std::size_t offset;  // file offset of a 4-byte field
+    std::uint32_t value;
+    bool headRefuses;  // the head reader can tell already
+};
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+TEST_F(WaveformFileTest, BadBinaryHeadersAreRefusedAndChangeNothing) {
+    const std::size_t rate = 7 + 16, samples = 7 + 20, count = 7 + 52;
+    const BinaryCase cases[] = {
+        {"samples 0", samples, 0, true},
+        {"samples negative", samples, std::uint32_t(-5), true},
+        {"samples beyond the file", samples, 0x7FFFFFFF, true},
+        {"one sample too many for the data", samples, 6, false},
+        {"channel count 0", count, 0, true},
+        {"channel count 5", count, 5, true},
+        {"channel count -1", count, std::uint32_t(-1), true},
+        {"rate 0", rate, bitsOf(0.0f), true},
+        {"rate negative", rate, bitsOf(-1000.0f), true},
+        {"rate NaN", rate, bitsOf(std::nanf("")), true},
+        {"rate infinite", rate, bitsOf(INFINITY), true},
+    };
+    const std::string golden = readBytes(fixture("golden.dat"));  // 4 channels x 5 samples
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string bytes = golden;
+        std::memcpy(&bytes[k.offset], &k.value, 4);
+        writeBytes(path("bad.dat"), bytes);
+        writeBytes(path("bad.bin"), bytes);
+        prompt_.clear();
+        FileHead h = emptyFileHead();
+        h.samples = 42;
+        ChannelArrays ch;
+        ch[0] = {9.0};
+        std::vector<unsigned char> raw{7};
+        EXPECT_EQ(OpenFilebinHead(path("bad.dat"), h), k.headRefuses ? -1 : 0);
+        h.samples = 42;
+        EXPECT_EQ(OpenFiledat(path("bad.dat"), h, ch), 0);
+        EXPECT_EQ(h.samples, 42);
+        EXPECT_EQ(ch[0], std::vector<double>{9.0});
+        EXPECT_EQ(messages().back(), kMsgBadFile);
+        if (k.headRefuses) {
+            EXPECT_EQ(OpenFilebin(path("bad.bin"), h, raw), 0);
+            EXPECT_EQ(raw, std::vector<unsigned char>{7});
+        }
+    }
+}
+
+TEST_F(WaveformFileTest, TruncatedBinaryFilesAreRefused) {
+    std::string dat = readBytes(fixture("golden.dat"));
+    std::string bin = readBytes(fixture("golden.bin"));
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    std::vector<unsigned char> raw;
+    writeBytes(path("cut.dat"), dat.substr(0, dat.size() - 1));
+    writeBytes(path("cut.bin"), bin.substr(0, bin.size() - 1));
+    writeBytes(path("head.dat"), dat.substr(0, 7 + 6000));
+    EXPECT_EQ(OpenFiledat(path("cut.dat"), h, ch), 0);
+    EXPECT_EQ(OpenFilebin(path("cut.bin"), h, raw), 0);
+    EXPECT_EQ(OpenFilebinHead(path("head.dat"), h), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>(3, kMsgBadFile));
+    EXPECT_EQ(h.samples, 0);
+}
+
+TEST_F(WaveformFileTest, CorruptTxtFilesAreRefusedAndChangeNothing) {
+    const std::string golden = readBytes(fixture("golden.txt"));
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = golden;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool headRefuses;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"instrument longer than its field", replaced("R46A12345", "R46A123456789"), true},
+        {"name longer than its field", replaced("20230415123456\n", "20230415123456789\n"), true},
+        {"channel count not a number", replaced("\n4\n", "\nfour\n"), true},
+        {"samples 0", replaced("6   1000", "0   1000"), true},
+        {"samples negative", replaced("6   1000", "-6   1000"), true},
+        {"samples beyond the file", replaced("6   1000", "99999999   1000"), true},
+        {"samples beyond int", replaced("6   1000", "4294967302   1000"), true},
+        {"rate 0", replaced("   1000.000000", "   0.000000"), true},
+        {"rate negative", replaced("   1000.000000", "   -1000.000000"), true},
+        {"rate beyond float", replaced("   1000.000000", "   1e300"), true},
+        {"sensitivity not a number", replaced("0.500000   0.250000", "0.500000   x"), true},
+        {"sample not a number", replaced("0.875000", "0.87x"), false},
+        {"one sample line short", replaced("0.001000   -0.093750", "0.001000"), false},
+        {"cut inside the samples", golden.substr(0, golden.find("0.002000")), false},
+        {"cut before the type codes", golden.substr(0, golden.size() - 4), false},
+        {"cut inside the type codes", golden.substr(0, golden.size() - 2), false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        writeBytes(path("bad.txt"), k.bytes);
+        prompt_.clear();
+        FileHead h = emptyFileHead();
+        h.samples = 42;
+        ChannelArrays ch;
+        ch[1] = {9.0};
+        EXPECT_EQ(OpenFiletxtHead(path("bad.txt"), h), k.headRefuses ? -1 : 0);
+        h.samples = 42;
+        EXPECT_EQ(OpenFiletxt(path("bad.txt"), h, ch), 0);
+        EXPECT_EQ(h.samples, 42);
+        EXPECT_EQ(ch[1], std::vector<double>{9.0});
+        EXPECT_TRUE(ch[0].empty());
+        ASSERT_FALSE(messages().empty());
+        EXPECT_EQ(messages().back(), kMsgBadFile);
+    }
+}
+
+TEST_F(WaveformFileTest, EmptyTxtIsNotOurs) {
+    writeBytes(path("empty.txt"), "");
+    FileHead h = emptyFileHead();
+    EXPECT_EQ(OpenFiletxtHead(path("empty.txt"), h), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgNotOurs});
+}
+
+TEST_F(WaveformFileTest, ReadersGrowShortArraysAndKeepLongerTails) {
+    ChannelArrays ch;
+    ch[0].assign(2, -1.0);  // shorter than the 5 samples: grown
+    ch[1].assign(8, -1.0);  // longer: the tail stays
+    FileHead h = emptyFileHead();
+    ASSERT_EQ(OpenFiledat(fixture("golden.dat"), h, ch), 1);
+    ASSERT_EQ(ch[0].size(), 5u);
+    EXPECT_EQ(ch[0][4], goldenSample(0, 4));
+    ASSERT_EQ(ch[1].size(), 8u);
+    EXPECT_EQ(ch[1][4], goldenSample(1, 4));
+    EXPECT_EQ(ch[1][5], -1.0);
+}
+
+TEST_F(WaveformFileTest, UnknownTypeCodeHasNoUnitAndStaysReadable) {
+    EXPECT_EQ(displayUnit('0'), "cm/s");
+    EXPECT_EQ(fileUnit('0'), "m/s");
+    EXPECT_EQ(fileUnit('9'), "dB");
+    for (char code : {'\0', '/', ':', 'A', char(0xFF)}) {
+        EXPECT_EQ(displayUnit(code), "");
+        EXPECT_EQ(fileUnit(code), "");
+    }
+    EXPECT_EQ(unitLabels('4', 3), (std::array<std::string, 3>{"KPa", "Pa", "mPa"}));
+    EXPECT_EQ(unitLabels('4', 2), (std::array<std::string, 3>{"KPa", "mKPa", "uKPa"}));
+    EXPECT_EQ(unitLabels('X', 0), (std::array<std::string, 3>{"", "m", "u"}));
+
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    ASSERT_EQ(OpenFiletxt(fixture("golden.txt"), h, ch), 1);
+    h.typeCodes[1] = 'Z';
+    ASSERT_EQ(SaveFiletxt(path("z.txt"), h, ch), 0);
+    FileHead back = emptyFileHead();
+    ASSERT_EQ(OpenFiletxt(path("z.txt"), back, ch), 1);
+    EXPECT_EQ(std::string(back.typeCodes, 4), "0Z94");
+}
+
+TEST_F(WaveformFileTest, FailedSavesLeaveTheOldFileAndNoTemporary) {
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    ASSERT_EQ(OpenFiletxt(fixture("golden.txt"), h, ch), 1);
+    writeBytes(path("keep.txt"), "old");
+    writeBytes(path("keep.dat"), "old");
+    writeBytes(path("keep.bin"), "old");
+    ChannelArrays shortCh = ch;
+    shortCh[2].resize(5);  // fewer values than the header's samples
+    FileHead five = h;
+    five.channelCount = 5;
+    std::vector<unsigned char> raw(6 * 16 - 1);
+    EXPECT_EQ(SaveFiletxt(path("keep.txt"), h, shortCh), -1);
+    EXPECT_EQ(SaveFiledat(path("keep.dat"), five, ch), -1);
+    EXPECT_EQ(SaveFilebin(path("keep.bin"), h, raw), -1);
+    EXPECT_EQ(messages(), std::vector<std::string>(3, kMsgSaveFailed));
+    EXPECT_EQ(readBytes(path("keep.txt")), "old");
+    EXPECT_EQ(readBytes(path("keep.dat")), "old");
+    EXPECT_EQ(readBytes(path("keep.bin")), "old");
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"keep.bin", "keep.dat", "keep.txt"}));
+}
+
+TEST_F(WaveformFileTest, UncreatableFileIsReported) {
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    ASSERT_EQ(OpenFiletxt(fixture("golden.txt"), h, ch), 1);
+    std::string target = path("missing/sub.dat");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(SaveFiledat(target, h, ch), -1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "can`t create file: " + target + "\n");
+    EXPECT_EQ(messages(), std::vector<std::string>{kMsgSaveFailed});
+}
+
+TEST_F(WaveformFileTest, TxtWithoutUsableRateWritesZeroTimes) {
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    ASSERT_EQ(OpenFiletxt(fixture("golden.txt"), h, ch), 1);
+    h.rate = 0.0f;
+    ASSERT_EQ(SaveFiletxt(path("norate.txt"), h, ch), 0);
+    std::string s = readBytes(path("norate.txt"));
+    EXPECT_NE(s.find("\n0.000000   -0.171875"), std::string::npos);
+    EXPECT_EQ(s.find("inf"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace waveform

@@ -1,0 +1,127 @@
+// The hand-over commands behind the main window's menu: offscreen window, recording
+// launcher, the working folder as current directory.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <filesystem>
+
+#include "corvane/display/handover_commands.h"
+#include "corvane/ui/handover_bindings.h"
+#include "corvane/ui/main_window.h"
+#include "corvane/ui/startup.h"
+#include "platform/launch/launcher.h"
+#include "platform/qt/graph.h"
+#include "platform/text/text.h"
+#include "tests/corvane/display/handover_fixture.h"
+#include "tests/corvane/ui/window_fixture.h"
+
+namespace {
+
+using Call = launch::RecordingLauncher::Call;
+
+class HandoverWindowTest : public corvane::testing::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window = std::make_unique<corvane::ui::MainWindow>(corvane::testing::loopbackSettings());
+        corvane::ui::bindHandoverCommands(*window, &launcher);
+    }
+    void TearDown() override {
+        window.reset();
+        WindowTest::TearDown();
+    }
+
+    void loadRecord() {
+        auto state = handover_test::velocityState();
+        window->record.swap(state->record);
+        window->displayLoadedRecord();
+    }
+
+    void trigger(const char* callback) {
+        QAction* a = window->menuCommand(callback);
+        ASSERT_NE(a, nullptr) << callback;
+        a->trigger();
+    }
+
+    std::string fileText(const char* name) {
+        return handover_test::readBytes(QDir(dir_.path()).filePath(name).toStdString());
+    }
+
+    launch::RecordingLauncher launcher;
+    std::unique_ptr<corvane::ui::MainWindow> window;
+};
+
+TEST_F(HandoverWindowTest, PrintIsRefusedUntilARecordIsShown) {
+    // Whether or not the window dims the items, the commands themselves refuse.
+    EXPECT_TRUE(window->runCallback("pingjia_Fun"));
+    EXPECT_TRUE(window->runCallback("filePrintFun"));
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>(2, corvane::display::kMsgNoRecord));
+    EXPECT_TRUE(launcher.calls().empty());
+    EXPECT_FALSE(QFile::exists(QDir(dir_.path()).filePath("print.txt")));
+}
+
+TEST_F(HandoverWindowTest, PrintHandsOverTheZoomedViewAndStartsTheReport) {
+    loadRecord();
+    window->graph(1)->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, -0.25, 1.5);
+    window->graph(1)->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -1.2, 1.3);
+    trigger("pingjia_Fun");
+    EXPECT_EQ(launcher.calls(), (std::vector<Call>{{"Tosmure", true}}));
+    EXPECT_EQ(window->display.workMode, 4);
+    const std::string print = fileText("print.txt");
+    const std::string xLine =
+        "-0.250000\t1.500000\t-1.200000\t1.300000\t0\t" + text::toGbk("通道X(cm/s)") + "\n";
+    EXPECT_NE(print.find(xLine), std::string::npos);
+    EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(HandoverWindowTest, MenuTable) {
+    loadRecord();
+    ASSERT_TRUE(window->link.createChannel(false));
+    const struct {
+        const char* callback;
+        Call call;
+    } table[] = {
+        {"filePrintFun", {"zi", true}},
+        {"BlastingVibrateAssessFun", {"Murrent", true}},
+        {"VelocityPredictFun", {"Peldrin", true}},
+        {"rel_time", {"Sorvik_dbg", false}},
+        {"SETIPEXE", {"修改IP.sh", false}},
+        {"HYIPEXE", {"还原IP.sh", false}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.callback);
+        EXPECT_TRUE(window->runCallback(row.callback));
+        ASSERT_FALSE(launcher.calls().empty());
+        EXPECT_EQ(launcher.calls().back(), row.call);
+    }
+    EXPECT_FALSE(window->link.hasChannel());
+    EXPECT_EQ(fileText("IP.ZQ"), window->link.IP + "\n");
+    EXPECT_EQ(window->runCallback("FilePrintCallback"), true);
+    EXPECT_EQ(launcher.calls().back(), (Call{"zi", true}));
+    // After a record was shown: the two assessments that are never possible here.
+    EXPECT_TRUE(window->runCallback("NoiseEmitAssessFun"));
+    EXPECT_TRUE(window->runCallback("BlastwaveAssessFun"));
+    EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"当前状态不能做Nalvise测试！",
+                                                             "当前状态不能做Haskefor测试！"}));
+}
+
+// The program as it starts: the commands are bound, programs are looked for beside it.
+using HandoverStartTest = corvane::testing::WindowTest;
+
+TEST_F(HandoverStartTest, StartedProgramHasTheHandoverCommands) {
+    writeFile("device_congif", "0\t0\n");
+    corvane::ui::StartOptions o;
+    o.splashMs = 0;
+    o.link = corvane::testing::loopbackSettings();
+    const auto p = corvane::ui::prepareCorvane(o);
+    ASSERT_NE(p.window, nullptr);
+    EXPECT_TRUE(p.window->runCallback("BlastwaveAssessFun"));
+    EXPECT_TRUE(p.window->runCallback("VelocityPredictFun"));
+    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    EXPECT_EQ(prompts_.messages(),
+              (std::vector<std::string>{"当前状态不能做Haskefor测试！",
+                                        "找不到程序：" + folder + "/Peldrin"}));
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The recorder commands of the main window, offscreen, against the simulated recorder.
+#include "corvane/ui/recorder_panels.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "corvane/ui/main_window.h"
+#include "recorder-sim/recorder_sim.h"
+#include "tests/corvane/ui/window_fixture.h"
+
+namespace {
+
+using corvane::ui::MainWindow;
+using corvane::ui::RecorderPanels;
+
+class PanelsTest : public corvane::testing::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        recsim::SimConfig config;
+        config.mode = recsim::TransferMode::Ascii;
+        sim = std::make_unique<recsim::RecorderSim>(config);
+        ASSERT_TRUE(sim->start()) << sim->error();
+        window = std::make_unique<MainWindow>(corvane::testing::loopbackSettings(sim->port()));
+        panels = corvane::ui::bindRecorderCommands(*window);
+    }
+    void TearDown() override {
+        window.reset();
+        WindowTest::TearDown();
+    }
+    void silence() {
+        recsim::FaultPlan plan;
+        plan.silentAlways = true;
+        sim->setFaults(plan);
+    }
+    QString infoText(int page) const {
+        return qobject_cast<QTextEdit*>(window->tabPageControl(page, 2))->toPlainText();
+    }
+    QListWidget* list(int page) const {
+        return qobject_cast<QListWidget*>(window->tabPageControl(page, 3));
+    }
+    QTreeWidget* tree() const { return qobject_cast<QTreeWidget*>(window->tabPageControl(1, 4)); }
+    void click(QDialog* panel, const char* button) {
+        ASSERT_NE(panel, nullptr);
+        auto* b = panel->findChild<QPushButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr);
+        b->click();
+        QCoreApplication::processEvents();
+    }
+    void connectSingle() {
+        window->menuCommand("ConnectDeviceFun")->trigger();
+        ASSERT_EQ(list(1)->count(), 3);
+    }
+
+    std::unique_ptr<recsim::RecorderSim> sim;
+    std::unique_ptr<MainWindow> window;
+    RecorderPanels* panels = nullptr;
+};
+
+TEST_F(PanelsTest, SingleModeConnectShowsTheRecorderAndItsRecordings) {
+    EXPECT_FALSE(window->menuItem(14)->isEnabled());
+    connectSingle();
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_TRUE(infoText(0).startsWith(QStringLiteral("编号：VD5309140/T20230917\n时间 : ")));
+    EXPECT_EQ(infoText(0), infoText(2));
+    EXPECT_TRUE(window->menuItem(14)->isEnabled());  // the connected state
+    EXPECT_EQ(list(1)->item(0)->text(), QStringLiteral("20240229235959"));
+    EXPECT_EQ(list(1)->item(0)->data(Qt::UserRole).toInt(), 2);
+    ASSERT_EQ(tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(tree()->topLevelItem(0)->text(0), QStringLiteral("2023年"));
+    EXPECT_EQ(tree()->topLevelItem(0)->child(0)->child(1)->child(0)->data(0, Qt::UserRole),
+              QStringLiteral("20230116120000"));
+    EXPECT_EQ(window->tabs()->currentIndex(), 1);
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+    EXPECT_TRUE(QFile::exists(QDir(dir_.path()).filePath("device_congif")));
+}
+
+TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
+    silence();
+    window->menuCommand("ConnectDeviceFun")->trigger();
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"连接失败！"});
+    EXPECT_FALSE(window->menuItem(14)->isEnabled());
+    EXPECT_TRUE(infoText(0).isEmpty());
+    EXPECT_EQ(list(1)->count(), 0);
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+}
+
+TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
+    corvane::link::RecorderList devices;
+    devices.colloct_moshi_zw = 1;
+    devices.devices = {{"设备1", "地址1", "127.000.000.009"},
+                       {"设备2", "地址2", "127.000.000.001"}};
+    window->setDeviceList(devices);
+    window->menuCommand("ConnectDeviceFun")->trigger();
+    ASSERT_EQ(list(0)->count(), 2);
+    EXPECT_TRUE(list(0)->isEnabled());
+    EXPECT_TRUE(sim->received().empty());
+    list(0)->setCurrentRow(1);
+    emit list(0)->itemClicked(list(0)->item(1));
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(window->devices.devices[1].ip, "127.000.00.001");
+    EXPECT_FALSE(list(0)->isEnabled());
+    EXPECT_EQ(list(1)->count(), 3);
+}
+
+TEST_F(PanelsTest, DeleteAsksThenDeletesAndListsAgain) {
+    connectSingle();
+    list(1)->setCurrentRow(0);  // recorder index 2
+    window->runCallback("Delete_device_file");
+    ASSERT_NE(panels->deletePanel(), nullptr);
+    EXPECT_EQ(panels->deletePanel()->findChild<QLabel*>("questionText")->text(),
+              QStringLiteral("是否确认删除文件\n20240229235959"));
+    click(panels->deletePanel(), "okButton");
+    EXPECT_EQ(sim->recordings().size(), 2u);
+    EXPECT_EQ(list(1)->count(), 2);
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+}
+
+TEST_F(PanelsTest, SaveDownloadsTheSelectedRecording) {
+    connectSingle();
+    list(1)->setCurrentRow(2);  // recorder index 0
+    const QString out = QDir(dir_.path()).filePath("r.bin");
+    prompts_.queueFile({prompt::FileChoice::Kind::New, out.toStdString()});
+    window->runCallback("Save_device_file");
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(QFileInfo(out).size(), 16384 + 1000 * 16);
+}
+
+TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
+    connectSingle();
+    window->runCallback("IPSetFun");
+    QDialog* panel = panels->addressPanel();
+    ASSERT_NE(panel, nullptr);
+    auto field = [&](int i) {
+        return panel->findChild<QLineEdit*>(QStringLiteral("address%1").arg(i));
+    };
+    EXPECT_EQ(field(0)->text(), QStringLiteral("127"));
+    EXPECT_EQ(field(3)->text(), QStringLiteral("1"));
+    field(5)->setText(QStringLiteral("256"));
+    click(panel, "okButton");
+    EXPECT_TRUE(sim->device().addresses.empty());
+    EXPECT_EQ(window->link.IP, "127.0.0.1");
+
+    window->runCallback("IPSetFun");
+    panel = panels->addressPanel();
+    click(panel, "okButton");
+    EXPECT_EQ(sim->device().addresses, "127000000001255255255000192168016001");
+    EXPECT_EQ(window->link.IP, "127.000.000.001");
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+}
+
+TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
+    connectSingle();
+    window->runCallback("FormatSD");
+    click(panels->formatPanel(), "okButton");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"格式化存储器成功！"});
+    EXPECT_EQ(list(1)->count(), 0);
+    EXPECT_EQ(tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(panels->lists.filenumber, 0);
+
+    prompts_.clear();
+    silence();
+    window->runCallback("SetTimeFun");
+    window->runCallback("systemInfo");
+    window->runCallback("FormatSD");
+    click(panels->formatPanel(), "okButton");
+    EXPECT_EQ(prompts_.messages(),
+              (std::vector<std::string>{"设置系统时间失败！", "系统信息读取失败！",
+                                        "格式化存储器失败！"}));
+}
+
+}  // namespace

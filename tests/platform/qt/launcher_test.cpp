@@ -1,0 +1,112 @@
+// The Qt program launcher with real child processes (small scripts in a per-test folder).
+#include "platform/qt/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using bvtest::readBytes;
+
+class QtLauncherTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous = QDir::currentPath();
+        std::filesystem::create_directories(dir.file("work"));
+        QDir::setCurrent(QString::fromStdString(dir.file("work")));
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+
+    // A program beside the "running program": a shell script with its interpreter line.
+    void script(const std::string& name, const std::string& body, bool executable = true) {
+        const std::string path = dir.file(name);
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(
+            path, executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
+    }
+
+    bvtest::TempFolder dir;
+    QString previous;
+};
+
+TEST_F(QtLauncherTest, BlockingStartKeepsTheWindowServedAndDisabledUntilTheEnd) {
+    script("zi", "sleep 0.3\npwd > ran.txt");
+    QWidget window;
+    window.show();
+    launch::QtLauncher launcher(&window, QString::fromStdString(dir.path()));
+
+    bool servedWhileRunning = false;
+    bool enabledWhileRunning = true;
+    QTimer::singleShot(100, [&] {
+        servedWhileRunning = true;
+        enabledWhileRunning = window.isEnabled();
+    });
+    const launch::LaunchResult r = launcher.start("zi", true);
+
+    EXPECT_EQ(r.status, launch::LaunchStatus::Finished);
+    EXPECT_EQ(r.path, dir.file("zi"));
+    EXPECT_TRUE(servedWhileRunning);
+    EXPECT_FALSE(enabledWhileRunning);
+    EXPECT_TRUE(window.isEnabled());
+    // It ran to its end in the working folder.
+    EXPECT_EQ(readBytes(dir.file("work/ran.txt")),
+              std::filesystem::canonical(dir.file("work")).string() + "\n");
+}
+
+TEST_F(QtLauncherTest, NonBlockingStartReturnsWhileTheProgramRuns) {
+    script("修改IP.sh", "sleep 0.3\necho done > ran.txt");
+    launch::QtLauncher launcher(nullptr, QString::fromStdString(dir.path()));
+    const launch::LaunchResult r = launcher.start("修改IP.sh", false);
+    EXPECT_EQ(r.status, launch::LaunchStatus::Started);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("work/ran.txt")));
+    QElapsedTimer t;
+    t.start();
+    while (!std::filesystem::exists(dir.file("work/ran.txt")) && t.elapsed() < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readBytes(dir.file("work/ran.txt")), "done\n");
+}
+
+TEST_F(QtLauncherTest, MissingAndUnstartablePrograms) {
+    script("Peldrin", "exit 0", false);
+    QWidget window;
+    launch::QtLauncher launcher(&window, QString::fromStdString(dir.path()));
+    const struct {
+        const char* program;
+        bool blocking;
+        launch::LaunchStatus status;
+    } cases[] = {
+        {"Tosmure", true, launch::LaunchStatus::Missing},
+        {"Sorvik_dbg", false, launch::LaunchStatus::Missing},
+        {"Peldrin", true, launch::LaunchStatus::Failed},
+        {"Peldrin", false, launch::LaunchStatus::Failed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const launch::LaunchResult r = launcher.start(c.program, c.blocking);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.path, dir.file(c.program));
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(window.isEnabled());
+    }
+}
+
+TEST(QtLauncherFolder, DefaultsToTheRunningProgramsFolder) {
+    launch::QtLauncher launcher;
+    EXPECT_EQ(launcher.programPath("Sorvik_dbg"),
+              QCoreApplication::applicationDirPath() + "/Sorvik_dbg");
+}
+
+}  // namespace
