@@ -1,0 +1,392 @@
+// Spectra: amplitude, phase and power of a record through FFTW's real-to-complex transform.
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <numbers>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/numeric/numeric.h"
+#include "platform/numeric/numeric_detail.h"
+
+namespace numeric {
+
+using detail::overlaps;
+using detail::positiveFinite;
+
+namespace {
+
+// atan2 for finite arguments below 2^1000, not both zero. Reduced to t = num/den in [0, 1]
+// (the octant), then to u around 0 or around 1 (pi/4), where atan(u) = u + u z P(z)/Q(z),
+// z = u^2, holds to about one unit in the last place (the classic rational fit of atan on
+// [-0.2, 0.66]). Constants added last carry their rounding error separately. Free of branches
+// so that loops over bins vectorise.
+inline double regularAngle(double y, double x) {
+    constexpr double kPio4Lo = 3.061616997868382943065e-17;
+    constexpr double kPio2Lo = 6.123233995736765886130e-17;
+    constexpr double kPiLo = 1.224646799147353177226e-16;
+    constexpr double P0 = -8.750608600031904122785e-1, P1 = -1.615753718733365076637e1,
+                     P2 = -7.500855792314704667340e1, P3 = -1.228866684490136173410e2,
+                     P4 = -6.485021904942025371773e1;
+    constexpr double Q0 = 2.485846490142306297962e1, Q1 = 1.650270098316988542046e2,
+                     Q2 = 4.328810604912902668951e2, Q3 = 4.853903996359136964868e2,
+                     Q4 = 1.945506571482613964425e2;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const bool steep = ay > ax;
+    const double num = steep ? ax : ay;
+    const double den = steep ? ay : ax;
+    const bool upper = num > 0.66 * den;
+    const double u = (upper ? num - den : num) / (upper ? num + den : den);
+    const double z = u * u;
+    const double p = (((P0 * z + P1) * z + P2) * z + P3) * z + P4;
+    const double q = ((((z + Q0) * z + Q1) * z + Q2) * z + Q3) * z + Q4;
+    double a = u * (z * p / q) + u;
+    a = upper ? std::numbers::pi / 4 + (a + kPio4Lo) : a;
+    a = steep ? (std::numbers::pi / 2 - a) + kPio2Lo : a;
+    a = x < 0.0 ? (std::numbers::pi - a) + kPiLo : a;
+    return std::copysign(a, y);
+}
+
+// Whether regularAngle does not apply: NaN, infinite or huge arguments, or both zero.
+inline bool irregularAngle(double y, double x) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    return !(ax <= 0x1p1000 && ay <= 0x1p1000) || (ax == 0.0 && ay == 0.0);
+}
+
+}  // namespace
+
+namespace detail {
+
+double phaseAngle(double y, double x) {
+    if (!irregularAngle(y, x)) return regularAngle(y, x);
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    if (ax <= std::numeric_limits<double>::max() && ay <= std::numeric_limits<double>::max() &&
+        !(ax == 0.0 && ay == 0.0))
+        return regularAngle(y * 0x1p-600, x * 0x1p-600);  // huge but finite: scale exactly
+    return std::atan2(y, x);
+}
+
+}  // namespace detail
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// FFT: real-to-complex transforms of any length on FFTW, written in split form (the real parts,
+// then the imaginary parts) straight into one of the caller's output vectors, so a spectrum
+// needs no work buffer the size of the record and the two halves always lie the same distance
+// apart for a given length, as a reused plan requires. Planning (FFTW_ESTIMATE) is not thread-safe
+// in FFTW, so plan creation and destruction share one mutex; executing a plan on new arrays is.
+// Plans are kept for the most recent lengths and array alignments (planning costs from several
+// times the execution of a long transform to a thousand times that of a short one); a plan in
+// use by one thread stays alive until that thread lets go of it.
+
+std::mutex& plannerMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Whether this thread holds plannerMutex (through PlannerLock).
+thread_local bool tHoldsPlanner = false;
+
+class PlannerLock {
+  public:
+    PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
+    ~PlannerLock() { tHoldsPlanner = false; }
+    PlannerLock(const PlannerLock&) = delete;
+    PlannerLock& operator=(const PlannerLock&) = delete;
+
+  private:
+    std::lock_guard<std::mutex> lock_;
+};
+
+struct PlanDeleter {
+    void operator()(fftw_plan_s* p) const {
+        if (tHoldsPlanner) {  // a plan given up while planning (out of memory)
+            fftw_destroy_plan(p);
+            return;
+        }
+        PlannerLock lock;
+        fftw_destroy_plan(p);
+    }
+};
+using PlanPtr = std::shared_ptr<fftw_plan_s>;
+
+// FFTW runs a split plan on new arrays only when they are aligned as the planning arrays
+// and the imaginary parts lie at the same distance from the real parts; another distance
+// makes the plan write outside the arrays.
+struct PlanKey {
+    std::size_t n;
+    int inAlign, reAlign, imAlign;
+    std::uintptr_t imFromRe;  // address of im less that of re (modulo 2^64)
+    bool operator==(const PlanKey&) const = default;
+};
+
+class PlanCache {
+  public:
+    // A plan for the out-of-place transform of n reals into n/2 + 1 real and imaginary parts,
+    // usable with any arrays aligned and spaced as these (which planning does not touch).
+    PlanPtr get(std::size_t n, const double* in, double* re, double* im) {
+        double* input = const_cast<double*>(in);  // FFTW_PRESERVE_INPUT: never written
+        const std::uintptr_t imFromRe =
+            reinterpret_cast<std::uintptr_t>(im) - reinterpret_cast<std::uintptr_t>(re);
+        const PlanKey key{n, fftw_alignment_of(input), fftw_alignment_of(re), fftw_alignment_of(im),
+                          imFromRe};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (PlanPtr found = find(key)) return found;
+        }
+        fftw_iodim64 dim{static_cast<std::ptrdiff_t>(n), 1, 1};
+        std::vector<PlanPtr> evicted;  // destroyed last, after both locks are let go
+        PlannerLock planning;
+        {
+            // Threads asking for the same new plan at once: the first plans it, the others
+            // find it here once they get the planner (a long plan takes about a second).
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (PlanPtr found = find(key)) return found;
+        }
+        fftw_plan raw = fftw_plan_guru64_split_dft_r2c(1, &dim, 0, nullptr, input, re, im,
+                                                       FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+        if (!raw) return {};
+        PlanPtr plan(raw, PlanDeleter{});
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto it = entries_.begin(); it != entries_.end();) {
+                const bool anotherLarge = n > kLargeLength && it->first.n > kLargeLength;
+                if (anotherLarge || entries_.size() >= kMaxPlans) {
+                    evicted.push_back(std::move(it->second));
+                    it = entries_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            entries_.emplace_back(key, plan);
+        }
+        return plan;  // `evicted` plans are destroyed here, outside both locks
+    }
+
+  private:
+    // The kept plan for `key`, made the most recently used; null when none. Under mutex_.
+    PlanPtr find(const PlanKey& key) {
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].first == key) {
+                std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
+                            entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries_.end());
+                return entries_.back().second;
+            }
+        }
+        return {};
+    }
+
+    // A plan holds tables of about its length: tens of megabytes for a long record. Short
+    // lengths are kept by the eight, and only the latest long one is kept.
+    static constexpr std::size_t kMaxPlans = 8;
+    static constexpr std::size_t kLargeLength = std::size_t{1} << 20;
+    std::mutex mutex_;
+    std::vector<std::pair<PlanKey, PlanPtr>> entries_;  // most recently used last
+};
+
+PlanCache& planCache() {
+    // Never destroyed: plans may still be in use by threads that outlive static destruction.
+    static PlanCache* cache = new PlanCache;
+    return *cache;
+}
+
+// Number of complex values of the transform of n reals.
+std::size_t transformLength(std::size_t n) { return n / 2 + 1; }
+
+// Transforms x (which must not overlap the outputs) into re[0..n/2] and im[0..n/2].
+Err transform(std::span<const double> x, double* re, double* im) {
+    const PlanPtr plan = planCache().get(x.size(), x.data(), re, im);
+    if (!plan) return Err::OutOfMemory;
+    fftw_execute_split_dft_r2c(plan.get(), const_cast<double*>(x.data()), re, im);
+    // The DC bin of a real signal is real; keep its imaginary part a plain +0 so that the
+    // phase of a negative mean is +pi.
+    im[0] = 0.0;
+    return Err::None;
+}
+
+// Bins reported for n samples: n/2, and one for a single sample.
+std::size_t binCount(std::size_t n) { return n == 1 ? 1 : n / 2; }
+
+// Single-sided RMS amplitude of bin k from its complex value.
+inline double binAmplitude(double re, double im, std::size_t k, double n) {
+    const double mag = std::sqrt(re * re + im * im);
+    return k == 0 ? mag / n : mag * std::numbers::sqrt2 / n;
+}
+
+// Turns bins (re, im) into amplitude (in re) and phase (in im), in blocks so that the
+// imaginary parts wait in a small buffer while both results are formed.
+void ampPhaseInPlace(double* re, double* im, std::size_t bins, double n) {
+    const double amp0 = binAmplitude(re[0], im[0], 0, n);
+    constexpr std::size_t kBlock = 256;
+    double saved[kBlock];
+    const double scale = std::numbers::sqrt2;
+    for (std::size_t start = 0; start < bins; start += kBlock) {
+        const std::size_t len = std::min(kBlock, bins - start);
+        double* r = re + start;
+        double* i = im + start;
+        std::copy(i, i + len, saved);
+        for (std::size_t k = 0; k < len; ++k) i[k] = regularAngle(saved[k], r[k]);
+        for (std::size_t k = 0; k < len; ++k)
+            if (irregularAngle(saved[k], r[k])) i[k] = detail::phaseAngle(saved[k], r[k]);
+        for (std::size_t k = 0; k < len; ++k)
+            r[k] = std::sqrt(r[k] * r[k] + saved[k] * saved[k]) * scale / n;
+    }
+    re[0] = amp0;
+}
+
+// Turns bins (re, im) into amplitudes in re, with the arithmetic of ampPhaseInPlace.
+void ampInPlace(double* re, const double* im, std::size_t bins, double n) {
+    const double amp0 = binAmplitude(re[0], im[0], 0, n);
+    const double scale = std::numbers::sqrt2;
+    for (std::size_t k = 0; k < bins; ++k)
+        re[k] = std::sqrt(re[k] * re[k] + im[k] * im[k]) * scale / n;
+    re[0] = amp0;
+}
+
+// Floating-point modulo with the sign of the divisor (as numpy.mod).
+double floorMod(double a, double b) {
+    double m = std::fmod(a, b);
+    if (m != 0.0) {
+        if ((b < 0.0) != (m < 0.0)) m += b;
+    } else {
+        m = std::copysign(0.0, b);
+    }
+    return m;
+}
+
+// Unwraps phases in place: each jump of at least pi between neighbours is replaced by its
+// equivalent in [-pi, pi) (a jump of +pi stays +pi), accumulated along the bins.
+void unwrapPhase(double* p, std::size_t n) {
+    constexpr double pi = std::numbers::pi;
+    constexpr double period = 2.0 * std::numbers::pi;
+    double correction = 0.0;
+    double prev = n > 0 ? p[0] : 0.0;
+    for (std::size_t i = 1; i < n; ++i) {
+        const double cur = p[i];
+        const double dd = cur - prev;
+        prev = cur;
+        if (std::fabs(dd) >= pi) {
+            const double shifted = dd + pi;
+            // Jumps between wrapped phases lie within two periods: fmod is then one subtraction
+            // (exact, as fmod is).
+            const double m = shifted >= period && shifted < 2.0 * period
+                                 ? shifted - period
+                                 : floorMod(shifted, period);
+            double ddmod = m - pi;
+            if (ddmod == -pi && dd > 0.0) ddmod = pi;
+            correction += ddmod - dd;
+        }
+        p[i] = cur + correction;
+    }
+}
+
+// Runs the transform of x into re/im arrays obtained from `prepare(m)` (m = n/2 + 1 values
+// each), after validating the arguments; x is copied first only when it lies inside one of
+// the outputs. `finish(re, im, bins, n)` turns the bins into the result.
+template <class Prepare, class Finish, class Clear>
+Err spectrum(std::span<const double> x, double dt, double& df, Prepare&& prepare, Finish&& finish,
+             Clear&& clearOutputs, std::initializer_list<const std::vector<double>*> outputs) {
+    df = 0.0;
+    if (!positiveFinite(dt)) {
+        clearOutputs();
+        return Err::BadSampleStep;
+    }
+    if (x.empty()) {
+        clearOutputs();
+        return Err::EmptyInput;
+    }
+    try {
+        std::vector<double> copy;
+        std::span<const double> in = x;
+        for (const std::vector<double>* out : outputs) {
+            if (overlaps(x, *out)) {
+                copy.assign(x.begin(), x.end());
+                in = copy;
+                break;
+            }
+        }
+        const std::size_t n = in.size();
+        auto [re, im] = prepare(transformLength(n));
+        if (const Err e = transform(in, re, im); e != Err::None) {
+            clearOutputs();
+            return e;
+        }
+        finish(re, im, binCount(n), static_cast<double>(n));
+    } catch (const std::bad_alloc&) {
+        clearOutputs();
+        return Err::OutOfMemory;
+    } catch (const std::length_error&) {
+        clearOutputs();
+        return Err::OutOfMemory;
+    }
+    df = 1.0 / (static_cast<double>(x.size()) * dt);
+    return Err::None;
+}
+
+// The `prepare` of spectrum() that lays the transform out in v: the m real parts, then the m
+// imaginary parts right after them.
+auto halvesOf(std::vector<double>& v) {
+    return [&v](std::size_t m) {
+        v.resize(2 * m);
+        return std::pair{v.data(), v.data() + m};
+    };
+}
+
+}  // namespace
+
+Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vector<double>& amp,
+                     std::vector<double>& phase, double& df) {
+    // The transform lands in phase: real parts first, imaginary parts right after them, so
+    // the two always lie the same distance apart and a cached plan fits every call. Each bin
+    // is turned into amplitude and phase where it lies, then both move to their vectors.
+    return spectrum(
+        x, dt, df, halvesOf(phase),
+        [&](double* re, double* im, std::size_t bins, double n) {
+            ampPhaseInPlace(re, im, bins, n);
+            amp.assign(re, re + bins);
+            std::copy(im, im + bins, phase.begin());  // [m, m + bins) lies past [0, bins)
+            phase.resize(bins);
+            if (unwrap) unwrapPhase(phase.data(), bins);
+        },
+        [&] {
+            amp.clear();
+            phase.clear();
+        },
+        {&amp, &phase});
+}
+
+Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, double& df) {
+    // Laid out as in AmpPhaseSpectrum (real parts, then imaginary parts, in one vector), so
+    // both run the same plan on equally aligned outputs and give the same amplitudes.
+    return spectrum(
+        x, dt, df, halvesOf(amp),
+        [&](double* re, double* im, std::size_t bins, double n) {
+            ampInPlace(re, im, bins, n);
+            amp.resize(bins);
+        },
+        [&] { amp.clear(); }, {&amp});
+}
+
+Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power,
+                      double& df) {
+    // Real parts first, imaginary parts right after them in power (see AmpPhaseSpectrum).
+    return spectrum(
+        x, dt, df, halvesOf(power),
+        [&](double* re, double* im, std::size_t bins, double n) {
+            for (std::size_t k = 0; k < bins; ++k) {
+                const double a = binAmplitude(re[k], im[k], k, n);
+                re[k] = a * a;
+            }
+            power.resize(bins);
+        },
+        [&] { power.clear(); }, {&power});
+}
+
+}  // namespace numeric
