@@ -137,28 +137,41 @@ TokenReader::Status TokenReader::next(std::string& out, std::size_t maxLen) {
     return Status::Ok;
 }
 
-std::optional<double> TokenReader::nextDouble(std::size_t maxLen) {
+namespace {
+
+// The next token of r parsed by parse(begin, &end); none when there is no whole token, when
+// parse does not take all of it, or when parse refuses the value (returns none).
+template <class Parse>
+auto parseNext(TokenReader& r, std::size_t maxLen, Parse&& parse) -> decltype(parse("", nullptr)) {
     std::string token;
-    if (next(token, maxLen) != Status::Ok) return std::nullopt;
+    if (r.next(token, maxLen) != TokenReader::Status::Ok) return std::nullopt;
     const char* begin = token.c_str();
     char* end = nullptr;
-    double v = strtod_l(begin, &end, cLocale());
+    const auto v = parse(begin, &end);
     if (end == begin || *end != '\0') return std::nullopt;
-    // "inf", "nan" and values beyond the double range (strtod gives HUGE_VAL) are not
-    // numbers of a file; an underflow keeps strtod's tiny or zero result.
-    if (!std::isfinite(v)) return std::nullopt;
     return v;
 }
 
+}  // namespace
+
+std::optional<double> TokenReader::nextDouble(std::size_t maxLen) {
+    return parseNext(*this, maxLen, [](const char* begin, char** end) -> std::optional<double> {
+        const double v = strtod_l(begin, end, cLocale());
+        // "inf", "nan" and values beyond the double range (strtod gives HUGE_VAL) are not
+        // numbers of a file; an underflow keeps strtod's tiny or zero result.
+        if (!std::isfinite(v)) return std::nullopt;
+        return v;
+    });
+}
+
 std::optional<std::int64_t> TokenReader::nextInt(std::size_t maxLen) {
-    std::string token;
-    if (next(token, maxLen) != Status::Ok) return std::nullopt;
-    const char* begin = token.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long v = strtoll_l(begin, &end, 10, cLocale());
-    if (end == begin || *end != '\0' || errno == ERANGE) return std::nullopt;
-    return static_cast<std::int64_t>(v);
+    return parseNext(*this, maxLen,
+                     [](const char* begin, char** end) -> std::optional<std::int64_t> {
+                         errno = 0;
+                         const long long v = strtoll_l(begin, end, 10, cLocale());
+                         if (errno == ERANGE) return std::nullopt;
+                         return static_cast<std::int64_t>(v);
+                     });
 }
 
 void TokenReader::skipLine() {
