@@ -83,6 +83,32 @@ std::string tickLabel(double value, double step, int engExponent) {
     return buf;
 }
 
+LabelledTicks labelledTicks(Span span, int maxCount, int engExponent) {
+    LabelledTicks t{niceTicks(span.min, span.max, maxCount), {}};
+    t.labels.reserve(t.ticks.values.size());
+    for (double v : t.ticks.values) t.labels.push_back(tickLabel(v, t.ticks.step, engExponent));
+    return t;
+}
+
+int verticalTickCount(int height, int lineHeight) {
+    return std::max(2, int(height / (lineHeight * 2.2)));
+}
+
+LabelledTicks horizontalTicks(Span span, int width, int engExponent,
+                              const std::function<int(const std::string&)>& textWidth, int gap) {
+    LabelledTicks t;
+    int count = std::max(2, width / 80);
+    for (int pass = 0; pass < 3; ++pass) {
+        t = labelledTicks(span, count, engExponent);
+        int widest = 0;
+        for (const std::string& s : t.labels) widest = std::max(widest, textWidth(s));
+        const int fits = std::max(2, width / std::max(widest + gap, 1));
+        if (int(t.ticks.values.size()) <= fits) break;
+        count = fits;
+    }
+    return t;
+}
+
 std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx, double xmin,
                                     double xmax, int width) {
     std::vector<MinMax> cols(size_t(std::max(width, 0)));
@@ -140,6 +166,22 @@ IndexRange visibleSamples(int64_t n, double x0, double dx, double xmin, double x
     const int64_t last = firstIndexAtOrAfter(n, x0, dx, xmax);
     // `last` is the first sample beyond xmax (or n); it is drawn, and so is one before first.
     return {std::max<int64_t>(first - 1, 0), std::min(last + 1, n)};
+}
+
+int64_t nearestSample(int64_t n, double x0, double dx, double x) {
+    const double i = std::round((x - x0) / dx);
+    return i <= 0.0 ? 0 : i >= double(n - 1) ? n - 1 : int64_t(i);
+}
+
+IndexRange samplesNear(int64_t n, double x0, double dx, double x, double halfWidth) {
+    const auto index = [&](double at) {
+        const double i = (at - x0) / dx;
+        return i <= 0.0 ? 0.0 : std::min(i, double(n - 1));
+    };
+    const double centre = std::round(index(x));
+    const int64_t first = int64_t(std::min(std::floor(index(x - halfWidth)), centre - 1));
+    const int64_t last = int64_t(std::max(std::ceil(index(x + halfWidth)), centre + 1));
+    return {std::max<int64_t>(first, 0), std::min(last, n - 1) + 1};
 }
 
 }  // namespace graph

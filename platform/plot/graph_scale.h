@@ -3,6 +3,7 @@
 // positions and labels with an engineering exponent, and the per-pixel envelope of a
 // sampled waveform.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,21 @@ Ticks niceTicks(double min, double max, int maxCount);
 // numbers), with as many decimals as the scaled step needs.
 std::string tickLabel(double value, double step, int engExponent);
 
+struct LabelledTicks {
+    Ticks ticks;
+    std::vector<std::string> labels;  // one per tick value
+};
+LabelledTicks labelledTicks(Span span, int maxCount, int engExponent);
+
+// The most ticks a vertical axis of `height` pixels shows, for text lines `lineHeight` high.
+int verticalTickCount(int height, int lineHeight);
+
+// The ticks of a horizontal axis `width` pixels wide: as many as leave room between their
+// labels. `textWidth` measures a label in pixels in the caller's font; `gap` is the room kept
+// between two labels.
+LabelledTicks horizontalTicks(Span span, int width, int engExponent,
+                              const std::function<int(const std::string&)>& textWidth, int gap);
+
 // Samples per pixel column above which a waveform is drawn as its envelope.
 constexpr double kEnvelopeThreshold = 4.0;
 
@@ -61,5 +77,12 @@ struct IndexRange {
     int64_t last = 0;
 };
 IndexRange visibleSamples(int64_t n, double x0, double dx, double xmin, double xmax);
+
+// The sample of a waveform nearest to x in time, clamped to the record (n > 0).
+int64_t nearestSample(int64_t n, double x0, double dx, double x);
+
+// The samples a pointer at x may pick: those within halfWidth of x (half a pixel column) and
+// at least the neighbours of the nearest one, clamped to the record (n > 0).
+IndexRange samplesNear(int64_t n, double x0, double dx, double x, double halfWidth);
 
 }  // namespace graph

@@ -1,21 +1,20 @@
+// The Graph widget's state: plots, axes, cursors, annotations, the layout of a drawing, pictures.
 #include "platform/qt/graph.h"
 
 #include <sys/mman.h>
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
+#include <QFontMetrics>
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <string>
 
-#include "platform/plot/graph_scale.h"
-#include "platform/plot/minmax_pyramid.h"
+#include "platform/qt/graph_internal.h"
 
 namespace graph {
 
@@ -38,63 +37,12 @@ std::vector<double> copySamples(std::span<const double> y) {
     return v;
 }
 
-}  // namespace
-
-struct Graph::Plot {
-    enum class Kind { Waveform, Point, Line, Rectangle };
-    Kind kind = Kind::Point;
-    PlotHandle handle = 0;
-    QColor color;
-    QColor fill;
-    PointStyle style = PointStyle::None;
-    // Waveform: y[i] at x0 + i dx, with its pyramid over the shared samples.
-    std::shared_ptr<const std::vector<double>> y;
-    double x0 = 0.0, dx = 1.0;
-    MinMaxPyramid pyramid;
-    // Point (x1, y1); line and rectangle from (x1, y1) to (x2, y2).
-    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
-    // The plot's data limits, for automatic ranges.
-    MinMax xLimits, yLimits;
-};
-
-struct Graph::Layout {
-    QRect area;
-    Span xs, ys;
-    Ticks xt, yt;
-    std::vector<QString> xLabels, yLabels;
-
-    double px(double x) const {
-        return area.left() + (x - xs.min) / (xs.max - xs.min) * area.width();
-    }
-    double py(double y) const {
-        return area.top() + area.height() - (y - ys.min) / (ys.max - ys.min) * area.height();
-    }
-    QPointF toPixel(QPointF d) const { return {px(d.x()), py(d.y())}; }
-    QPointF toData(QPointF p) const {
-        return {xs.min + (p.x() - area.left()) / area.width() * (xs.max - xs.min),
-                ys.min + (area.top() + area.height() - p.y()) / area.height() * (ys.max - ys.min)};
-    }
-    // Edges included: [left, left + width] x [top, top + height].
-    bool contains(QPointF p) const {
-        return p.x() >= area.left() && p.x() <= area.left() + area.width() && p.y() >= area.top() &&
-               p.y() <= area.top() + area.height();
-    }
-};
-
-namespace {
-
-constexpr int kTick = 4;           // tick length, pixels
-constexpr double kPickPixels = 6;  // how near a click must be to pick a cursor
-constexpr double kFar = 1e6;       // pixel coordinates are clamped to +-kFar before drawing
-
-double clampPixel(double v) { return std::clamp(v, -kFar, kFar); }
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-std::vector<QString> labels(const Ticks& t, int exponent) {
+std::vector<QString> qstrings(const std::vector<std::string>& texts) {
     std::vector<QString> out;
-    out.reserve(t.values.size());
-    for (double v : t.values) out.push_back(qs(tickLabel(v, t.step, exponent)));
+    out.reserve(texts.size());
+    for (const std::string& s : texts) out.push_back(qs(s));
     return out;
 }
 
@@ -104,59 +52,15 @@ int widest(const QFontMetrics& fm, const std::vector<QString>& texts) {
     return w;
 }
 
-// Removes the item with the given handle; false when there is none.
+// Removes the item with the given handle and redraws; false when there is none.
 template <typename Items, typename HandleOf>
-bool eraseByHandle(Items& items, int handle, HandleOf handleOf) {
+bool eraseByHandle(QWidget& widget, Items& items, int handle, HandleOf handleOf) {
     auto it = std::find_if(items.begin(), items.end(),
                            [&](const auto& item) { return handleOf(item) == handle; });
     if (it == items.end()) return false;
     items.erase(it);
+    widget.update();
     return true;
-}
-
-void drawMarker(QPainter& p, QPointF c, PointStyle style, QColor color) {
-    constexpr double r = 3.5;
-    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
-    p.setPen(QPen(color, 1));
-    p.setBrush(Qt::NoBrush);
-    switch (style) {
-        case PointStyle::None:
-            break;
-        case PointStyle::SimpleDot:
-            p.fillRect(QRectF(c.x() - 1, c.y() - 1, 2, 2), color);
-            break;
-        case PointStyle::EmptySquare:
-            p.drawRect(box);
-            break;
-        case PointStyle::SolidSquare:
-            p.fillRect(box, color);
-            break;
-        case PointStyle::EmptyCircle:
-            p.drawEllipse(box);
-            break;
-        case PointStyle::SolidCircle:
-            p.setBrush(color);
-            p.drawEllipse(box);
-            break;
-        case PointStyle::SolidDiamond: {
-            const QPointF pts[] = {{c.x(), c.y() - r - 1},
-                                   {c.x() + r + 1, c.y()},
-                                   {c.x(), c.y() + r + 1},
-                                   {c.x() - r - 1, c.y()}};
-            p.setBrush(color);
-            p.drawPolygon(pts, 4);
-            break;
-        }
-        case PointStyle::Cross:
-            p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
-            p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r));
-            break;
-        case PointStyle::X:
-            p.drawLine(box.topLeft(), box.bottomRight());
-            p.drawLine(box.bottomLeft(), box.topRight());
-            break;
-    }
-    p.setBrush(Qt::NoBrush);
 }
 
 }  // namespace
@@ -258,9 +162,7 @@ Graph::Plot* Graph::findPlot(PlotHandle handle) {
 }
 
 bool Graph::deletePlot(PlotHandle handle) {
-    if (!eraseByHandle(plots_, handle, [](const auto& p) { return p->handle; })) return false;
-    update();
-    return true;
+    return eraseByHandle(*this, plots_, handle, [](const auto& p) { return p->handle; });
 }
 
 void Graph::deleteAllPlots() {
@@ -405,11 +307,6 @@ bool Graph::setActiveCursor(int n) {
     return true;
 }
 
-bool Graph::isSnapTarget(const Plot& plot) const {
-    if (snapPlot_ != 0) return plot.handle == snapPlot_;
-    return plot.kind == Plot::Kind::Waveform || plot.kind == Plot::Kind::Point;
-}
-
 // The sample nearest in time to x; among equally near ones, the one nearest to y.
 QPointF Graph::snapInTime(double x, double y) const {
     QPointF best(x, y);
@@ -423,61 +320,15 @@ QPointF Graph::snapInTime(double x, double y) const {
             best = {sx, sy};
         }
     };
-    for (const auto& p : plots_) {
-        if (!isSnapTarget(*p)) continue;
-        if (p->kind == Plot::Kind::Waveform) {
-            const int64_t n = int64_t(p->y->size());
-            if (n == 0) continue;
-            const double i = std::round((x - p->x0) / p->dx);
-            const int64_t k = i <= 0.0 ? 0 : i >= double(n - 1) ? n - 1 : int64_t(i);
-            consider(p->x0 + double(k) * p->dx, (*p->y)[size_t(k)]);
-        } else if (p->kind == Plot::Kind::Point) {
-            consider(p->x1, p->y1);
-        }
-    }
+    forSnapCandidates(
+        plots_, snapPlot_,
+        [&](int64_t n, const Plot& p) {
+            const int64_t k = nearestSample(n, p.x0, p.dx, x);
+            return IndexRange{k, k + 1};
+        },
+        consider);
     return best;
 }
-
-// The sample drawn nearest to a pixel: the samples of the pixel's column (and the ones next to
-// it in time) are compared by their distance on the screen, so a click on a peak of a dense
-// waveform finds that peak.
-QPointF Graph::snapToPixel(const Layout& l, QPointF pixel) const {
-    const QPointF data = l.toData(pixel);
-    QPointF best = data;
-    double bestD = std::numeric_limits<double>::infinity();
-    auto consider = [&](double sx, double sy) {
-        if (!std::isfinite(sx) || !std::isfinite(sy)) return;
-        const double ddx = clampPixel(l.px(sx)) - pixel.x(), ddy = clampPixel(l.py(sy)) - pixel.y();
-        const double d = ddx * ddx + ddy * ddy;
-        if (d < bestD) {
-            bestD = d;
-            best = {sx, sy};
-        }
-    };
-    const double halfPixel = 0.5 * (l.xs.max - l.xs.min) / l.area.width();
-    for (const auto& p : plots_) {
-        if (!isSnapTarget(*p)) continue;
-        if (p->kind == Plot::Kind::Waveform) {
-            const int64_t n = int64_t(p->y->size());
-            if (n == 0) continue;
-            const auto index = [&](double x) {
-                const double i = (x - p->x0) / p->dx;
-                return i <= 0.0 ? 0.0 : std::min(i, double(n - 1));
-            };
-            const double centre = std::round(index(data.x()));
-            const int64_t first =
-                int64_t(std::min(std::floor(index(data.x() - halfPixel)), centre - 1));
-            const int64_t last =
-                int64_t(std::max(std::ceil(index(data.x() + halfPixel)), centre + 1));
-            for (int64_t k = std::max<int64_t>(first, 0); k <= std::min(last, n - 1); ++k)
-                consider(p->x0 + double(k) * p->dx, (*p->y)[size_t(k)]);
-        } else if (p->kind == Plot::Kind::Point) {
-            consider(p->x1, p->y1);
-        }
-    }
-    return best;
-}
-
 // ---- Annotations -------------------------------------------------------------------------------
 
 int Graph::addAnnotation(double x, double y, const QString& text, QColor color, QPoint offset) {
@@ -488,10 +339,7 @@ int Graph::addAnnotation(double x, double y, const QString& text, QColor color, 
 }
 
 bool Graph::deleteAnnotation(int handle) {
-    if (!eraseByHandle(annotations_, handle, [](const Annotation& a) { return a.handle; }))
-        return false;
-    update();
-    return true;
+    return eraseByHandle(*this, annotations_, handle, [](const Annotation& a) { return a.handle; });
 }
 
 void Graph::deleteAllAnnotations() {
@@ -515,344 +363,28 @@ Graph::Layout Graph::layout() const {
     const int bottom = kTick + 2 + lh + (x_.name.isEmpty() ? 0 : lh + 2) + 4;
     const int right = std::max(12, fm.horizontalAdvance(QStringLiteral("00000")) / 2 + 4);
     const int h = std::max(1, height() - top - bottom);
-    l.yt = niceTicks(l.ys.min, l.ys.max, std::max(2, int(h / (lh * 2.2))));
-    l.yLabels = labels(l.yt, y_.exponent);
+    const LabelledTicks yt = labelledTicks(l.ys, verticalTickCount(h, lh), y_.exponent);
+    l.yt = yt.ticks;
+    l.yLabels = qstrings(yt.labels);
     // The label column is at least as wide as "-0.000", so that graphs stacked above each
     // other keep their plot areas aligned for the usual labels.
     const int labelWidth =
         std::max(widest(fm, l.yLabels), fm.horizontalAdvance(QStringLiteral("-0.000")));
     const int left = 4 + (y_.name.isEmpty() ? 0 : lh + 4) + labelWidth + 3 + kTick;
     const int w = std::max(1, width() - left - right);
-    l.area = QRect(left, top, w, h);
+    l.setArea(QRect(left, top, w, h));
 
-    // As many x ticks as leave room between their labels.
-    int count = std::max(2, w / 80);
-    for (int pass = 0; pass < 3; ++pass) {
-        l.xt = niceTicks(l.xs.min, l.xs.max, count);
-        l.xLabels = labels(l.xt, x_.exponent);
-        const int need = widest(fm, l.xLabels) + fm.horizontalAdvance(QStringLiteral("00"));
-        const int fits = std::max(2, w / std::max(need, 1));
-        if (int(l.xt.values.size()) <= fits) break;
-        count = fits;
-    }
+    const LabelledTicks xt = horizontalTicks(
+        l.xs, w, x_.exponent, [&](const std::string& s) { return fm.horizontalAdvance(qs(s)); },
+        fm.horizontalAdvance(QStringLiteral("00")));
+    l.xt = xt.ticks;
+    l.xLabels = qstrings(xt.labels);
     return l;
 }
 
 QRect Graph::plotArea() const { return layout().area; }
 QPointF Graph::toData(QPointF pixel) const { return layout().toData(pixel); }
 QPointF Graph::toPixel(QPointF data) const { return layout().toPixel(data); }
-
-// ---- Painting ----------------------------------------------------------------------------------
-
-void Graph::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const Layout l = layout();
-    p.fillRect(rect(), background_);
-    p.fillRect(l.area, plotAreaColor_);
-
-    if (grid_) {
-        p.setPen(QPen(gridColor_, 1, Qt::DotLine));
-        for (double v : l.xt.values) {
-            const int x = int(std::lround(l.px(v)));
-            p.drawLine(x, l.area.top(), x, l.area.top() + l.area.height() - 1);
-        }
-        for (double v : l.yt.values) {
-            const int y = int(std::lround(l.py(v)));
-            p.drawLine(l.area.left(), y, l.area.left() + l.area.width() - 1, y);
-        }
-    }
-
-    p.save();
-    p.setClipRect(l.area);
-    paintPlots(p, l);
-    p.restore();
-
-    for (const Annotation& a : annotations_) {
-        if (!std::isfinite(a.x) || !std::isfinite(a.y)) continue;
-        const QPointF at = l.toPixel({a.x, a.y}) + QPointF(a.offset);
-        p.setPen(a.color);
-        p.drawText(QPointF(clampPixel(at.x()) + 3, clampPixel(at.y()) - 3), a.text);
-    }
-
-    p.save();
-    p.setClipRect(l.area.adjusted(0, 0, 1, 1));
-    paintCursors(p, l);
-    if (gesture_ == Gesture::Zoom) {
-        p.setPen(QPen(axisColor_, 1, Qt::DashLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(gestureFrom_, gestureTo_).normalized());
-    }
-    p.restore();
-
-    paintAxes(p, l);
-}
-
-void Graph::paintPlots(QPainter& p, const Layout& l) const {
-    const int w = l.area.width();
-    const double xPerPixel = (l.xs.max - l.xs.min) / w;
-    std::vector<QLine> columns;
-    std::vector<QPointF> points;
-    for (const auto& plotPtr : plots_) {
-        const Plot& plot = *plotPtr;
-        p.setPen(QPen(plot.color, 0));  // cosmetic: the raster engine's fast 1-pixel lines
-        p.setBrush(Qt::NoBrush);
-        switch (plot.kind) {
-            case Plot::Kind::Waveform: {
-                const int64_t n = int64_t(plot.y->size());
-                if (xPerPixel / plot.dx > kEnvelopeThreshold) {
-                    // Dense: one vertical stroke per pixel column from its minimum to its maximum.
-                    std::vector<MinMax> cols =
-                        envelopeColumns(plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
-                    connectColumns(cols);
-                    columns.clear();
-                    // py(v) = bottom - (v - ymin) * scale, rounded to the nearest pixel row.
-                    const double scale = l.area.height() / (l.ys.max - l.ys.min);
-                    const double bottom = l.area.top() + l.area.height() + l.ys.min * scale;
-                    const auto row = [&](double v) {
-                        // Shifted to positive numbers so that truncation rounds.
-                        return int(clampPixel(bottom - v * scale) + kFar + 0.5) - int(kFar);
-                    };
-                    for (int c = 0; c < w; ++c) {
-                        const MinMax& m = cols[size_t(c)];
-                        if (m.empty()) continue;
-                        const int x = l.area.left() + c;
-                        columns.emplace_back(x, row(m.max), x, row(m.min));
-                    }
-                    p.drawLines(columns.data(), int(columns.size()));
-                } else {
-                    const IndexRange r = visibleSamples(n, plot.x0, plot.dx, l.xs.min, l.xs.max);
-                    points.clear();
-                    for (int64_t i = r.first; i < r.last; ++i) {
-                        const double y = (*plot.y)[size_t(i)];
-                        if (!std::isfinite(y)) {  // a gap in the trace
-                            p.drawPolyline(points.data(), int(points.size()));
-                            points.clear();
-                            continue;
-                        }
-                        points.emplace_back(clampPixel(l.px(plot.x0 + double(i) * plot.dx)),
-                                            clampPixel(l.py(y)));
-                    }
-                    if (points.size() == 1) p.drawPoint(points[0]);
-                    p.drawPolyline(points.data(), int(points.size()));
-                }
-                break;
-            }
-            case Plot::Kind::Point:
-                drawMarker(p, QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
-                           plot.style, plot.color);
-                break;
-            case Plot::Kind::Line:
-                p.drawLine(QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
-                           QPointF(clampPixel(l.px(plot.x2)), clampPixel(l.py(plot.y2))));
-                break;
-            case Plot::Kind::Rectangle: {
-                const QRectF r =
-                    QRectF(QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
-                           QPointF(clampPixel(l.px(plot.x2)), clampPixel(l.py(plot.y2))))
-                        .normalized();
-                if (plot.fill.alpha() > 0) p.fillRect(r, plot.fill);
-                p.drawRect(r);
-                break;
-            }
-        }
-    }
-}
-
-void Graph::paintCursors(QPainter& p, const Layout& l) const {
-    const QRect& a = l.area;
-    for (const Cursor& c : cursors_) {
-        const double x = std::round(clampPixel(l.px(c.x))), y = std::round(clampPixel(l.py(c.y)));
-        p.setPen(QPen(c.color, 1));
-        const bool vertical =
-            c.crossHair == CrossHair::Long || c.crossHair == CrossHair::VerticalLine;
-        const bool horizontal =
-            c.crossHair == CrossHair::Long || c.crossHair == CrossHair::HorizontalLine;
-        if (vertical) p.drawLine(QPointF(x, a.top()), QPointF(x, a.top() + a.height()));
-        if (horizontal) p.drawLine(QPointF(a.left(), y), QPointF(a.left() + a.width(), y));
-        if (c.crossHair == CrossHair::Short) {
-            p.drawLine(QPointF(x - 8, y), QPointF(x + 8, y));
-            p.drawLine(QPointF(x, y - 8), QPointF(x, y + 8));
-        }
-        drawMarker(p, {x, y}, c.point, c.color);
-    }
-}
-
-void Graph::paintAxes(QPainter& p, const Layout& l) const {
-    const QRect& a = l.area;
-    const QFontMetrics fm = fontMetrics();
-    p.setPen(QPen(axisColor_, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(a.adjusted(-1, -1, 0, 0));
-
-    const int bottom = a.top() + a.height();
-    for (size_t i = 0; i < l.xt.values.size(); ++i) {
-        const int x = int(std::lround(l.px(l.xt.values[i])));
-        p.drawLine(x, bottom, x, bottom + kTick);
-        const int tw = fm.horizontalAdvance(l.xLabels[i]);
-        p.drawText(x - tw / 2, bottom + kTick + 2 + fm.ascent(), l.xLabels[i]);
-    }
-    for (size_t i = 0; i < l.yt.values.size(); ++i) {
-        const int y = int(std::lround(l.py(l.yt.values[i])));
-        p.drawLine(a.left() - 1 - kTick, y, a.left() - 1, y);
-        const int tw = fm.horizontalAdvance(l.yLabels[i]);
-        p.drawText(a.left() - 1 - kTick - 3 - tw, y + (fm.ascent() - fm.descent()) / 2,
-                   l.yLabels[i]);
-    }
-    if (!x_.name.isEmpty()) {
-        const int tw = fm.horizontalAdvance(x_.name);
-        p.drawText(a.left() + (a.width() - tw) / 2,
-                   bottom + kTick + 2 + fm.height() + 2 + fm.ascent(), x_.name);
-    }
-    if (!y_.name.isEmpty()) {
-        p.save();
-        const int tw = fm.horizontalAdvance(y_.name);
-        p.translate(4 + fm.ascent(), a.top() + (a.height() + tw) / 2);
-        p.rotate(-90);
-        p.drawText(0, 0, y_.name);
-        p.restore();
-    }
-    if (!label_.isEmpty()) {
-        QFont titleFont = font();
-        titleFont.setBold(true);
-        p.setFont(titleFont);
-        const QFontMetrics tfm(titleFont);
-        p.drawText(a.left() + (a.width() - tfm.horizontalAdvance(label_)) / 2, 4 + tfm.ascent(),
-                   label_);
-        p.setFont(font());
-    }
-}
-
-// ---- Mouse -------------------------------------------------------------------------------------
-
-GraphMouseEvent Graph::mouseEvent(const QMouseEvent* event, const Layout& l) const {
-    GraphMouseEvent e;
-    const QPointF pos = event->position();
-    e.pixel = pos.toPoint();
-    e.data = l.toData(pos);
-    e.buttons = event->buttons();
-    e.modifiers = event->modifiers();
-    e.inPlotArea = l.contains(pos);
-    return e;
-}
-
-void Graph::placeCursorAt(const Layout& l, QPointF pixel) {
-    Cursor* c = cursorAt(dragging_);
-    if (!c) return;
-    const QRect& a = l.area;
-    pixel.setX(std::clamp<double>(pixel.x(), a.left(), a.left() + a.width()));
-    pixel.setY(std::clamp<double>(pixel.y(), a.top(), a.top() + a.height()));
-    const QPointF at = c->mode == CursorMode::SnapToPoint ? snapToPixel(l, pixel) : l.toData(pixel);
-    c->x = at.x();
-    c->y = at.y();
-    update();
-}
-
-void Graph::mousePressEvent(QMouseEvent* event) {
-    const Layout l = layout();
-    GraphMouseEvent e = mouseEvent(event, l);
-    e.button = event->button();
-    emit mousePressed(e);
-    if (startGesture(event, l, e)) return;
-    if (event->button() == Qt::RightButton) emit rightClicked(e.data);
-    if (event->button() != Qt::LeftButton || mouseMode_ != MouseMode::Cursors || !e.inPlotArea ||
-        cursors_.empty())
-        return;
-    // A click near a cursor takes that cursor; elsewhere it moves the active one.
-    int pick = active_;
-    double nearest = kPickPixels;
-    for (int n = 1; n <= cursorCount(); ++n) {
-        const Cursor& c = cursors_[size_t(n - 1)];
-        const QPointF at = l.toPixel({c.x, c.y});
-        double d = std::hypot(at.x() - e.pixel.x(), at.y() - e.pixel.y());
-        if (c.crossHair == CrossHair::Long || c.crossHair == CrossHair::VerticalLine)
-            d = std::min(d, std::fabs(at.x() - e.pixel.x()));
-        if (d <= nearest) {
-            nearest = d;
-            pick = n;
-        }
-    }
-    active_ = dragging_ = pick;
-    placeCursorAt(l, event->position());
-}
-
-void Graph::mouseMoveEvent(QMouseEvent* event) {
-    const Layout l = layout();
-    if (dragging_ && mouseMode_ == MouseMode::Cursors && (event->buttons() & Qt::LeftButton))
-        placeCursorAt(l, event->position());
-    if (gesture_ == Gesture::Zoom) {
-        gestureTo_ = event->position();
-        update();
-    } else if (gesture_ == Gesture::Pan) {
-        // The data point under the pointer at the press stays under it.
-        const QPointF d = event->position() - gestureFrom_;
-        const double dx = -d.x() / l.area.width() * (panX_[1] - panX_[0]);
-        const double dy = d.y() / l.area.height() * (panY_[1] - panY_[0]);
-        setAxisRange(Axis::X, ScaleMode::Manual, panX_[0] + dx, panX_[1] + dx);
-        setAxisRange(Axis::Y, ScaleMode::Manual, panY_[0] + dy, panY_[1] + dy);
-    }
-    emit mouseMoved(mouseEvent(event, l));
-}
-
-void Graph::mouseReleaseEvent(QMouseEvent* event) {
-    const Layout l = layout();
-    GraphMouseEvent e = mouseEvent(event, l);
-    e.button = event->button();
-    int committed = 0;
-    if (gesture_ != Gesture::None && event->button() == Qt::LeftButton) {
-        const QPointF a = gestureFrom_, b = event->position();
-        // A zoom rectangle of a few pixels is taken for a slip of the hand.
-        if (gesture_ == Gesture::Zoom && std::fabs(a.x() - b.x()) >= 3 &&
-            std::fabs(a.y() - b.y()) >= 3) {
-            const QPointF da = l.toData(a), db = l.toData(b);
-            setAxisRange(Axis::X, ScaleMode::Manual, da.x(), db.x());
-            setAxisRange(Axis::Y, ScaleMode::Manual, da.y(), db.y());
-        }
-        gesture_ = Gesture::None;
-        update();
-    }
-    if (dragging_ && event->button() == Qt::LeftButton) {
-        if (mouseMode_ == MouseMode::Cursors) {
-            placeCursorAt(l, event->position());
-            committed = dragging_;
-        }
-        dragging_ = 0;
-    }
-    emit mouseReleased(e);
-    if (committed) emit cursorCommitted(committed);
-}
-
-void Graph::setMouseMode(MouseMode mode) {
-    mouseMode_ = mode;
-    dragging_ = 0;
-    gesture_ = Gesture::None;
-}
-
-void Graph::setZoomPanEnabled(bool enabled) {
-    zoomPan_ = enabled;
-    gesture_ = Gesture::None;
-}
-
-bool Graph::startGesture(QMouseEvent* event, const Layout& l, const GraphMouseEvent& e) {
-    if (!zoomPan_ || mouseMode_ != MouseMode::Cursors || !e.inPlotArea ||
-        !(event->modifiers() & Qt::ControlModifier))
-        return false;
-    if (event->button() == Qt::RightButton) {
-        const QPointF c = e.data;
-        setAxisRange(Axis::X, ScaleMode::Manual, c.x() - 2 * (c.x() - l.xs.min),
-                     c.x() + 2 * (l.xs.max - c.x()));
-        setAxisRange(Axis::Y, ScaleMode::Manual, c.y() - 2 * (c.y() - l.ys.min),
-                     c.y() + 2 * (l.ys.max - c.y()));
-        return true;
-    }
-    if (event->button() != Qt::LeftButton) return false;
-    gesture_ = (event->modifiers() & Qt::ShiftModifier) ? Gesture::Pan : Gesture::Zoom;
-    gestureFrom_ = gestureTo_ = event->position();
-    panX_[0] = l.xs.min;
-    panX_[1] = l.xs.max;
-    panY_[0] = l.ys.min;
-    panY_[1] = l.ys.max;
-    return true;
-}
 
 // ---- Pictures ----------------------------------------------------------------------------------
 

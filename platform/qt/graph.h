@@ -202,7 +202,7 @@ class Graph : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   public:
-    struct Plot;  // defined in graph.cpp
+    struct Plot;  // defined in graph_internal.h
 
   private:
     struct Cursor {
@@ -243,7 +243,6 @@ class Graph : public QWidget {
     AxisState& state(Axis axis) { return axis == Axis::X ? x_ : y_; }
     const AxisState& state(Axis axis) const { return axis == Axis::X ? x_ : y_; }
     Layout layout() const;
-    bool isSnapTarget(const Plot& plot) const;
     QPointF snapInTime(double x, double y) const;
     QPointF snapToPixel(const Layout& l, QPointF pixel) const;
     GraphMouseEvent mouseEvent(const QMouseEvent* event, const Layout& l) const;
