@@ -648,7 +648,7 @@ void MainWindow::channelBoxClicked(int channel) {
                               channelBox_[2]->isChecked()};
     boxes = display::keepOneChecked(boxes, channel);
     channelBox_[std::size_t(channel)]->setChecked(boxes[std::size_t(channel)]);
-    if (sgbsx == 1) runCallback("sgb");
+    if (display.doubleCursors.sgbsx == 1) runCallback("sgb");
     runCallback("Restore");
     ShowSelect();
 }
