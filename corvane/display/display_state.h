@@ -1,6 +1,7 @@
 #pragma once
 // The display state of Corvane's main window (one owner: the main window), with the
 // names the other parts of the program use.
+#include "corvane/display/cursor_readouts.h"
 #include "corvane/display/display_rules.h"
 
 namespace corvane::display {
@@ -14,6 +15,9 @@ struct DisplayState {
     int show_select = 0;         // 0 separate graphs, 1 overlay on graph X
     int replay_wave_number = 0;  // width of the visible time window in samples
     int analysisFlag = 0;        // channel (1 to 3) the analyses start from
+
+    // The double-cursor mode (`sgbsx`) and the graph that carries the two cursors.
+    DoubleCursorState doubleCursors;
 };
 
 }  // namespace corvane::display

@@ -2,10 +2,16 @@
 
 #include <cstdio>
 
-#include "corvane/link/recorder_link.h"
+#include "common/handover/assessment_input_file.h"
+#include "common/handover/handover_file.h"
+#include "common/handover/ip_handover_file.h"
 #include "platform/prompt/prompt.h"
 
 namespace corvane::display {
+
+using handover::kAssessmentInputFile;
+using handover::kIpHandoverFile;
+using handover::kPrintDataFile;
 
 std::string HandoverCommands::handoverPath(const char* name) const {
     return ctx_.folder.empty() ? std::string(name) : ctx_.folder + "/" + name;
@@ -23,7 +29,7 @@ HandoverResult HandoverCommands::refuse(const char* text) {
 
 HandoverResult HandoverCommands::writeFile(const char* name, const std::string& bytes,
                                            const char* failText) {
-    if (writeHandoverFile(handoverPath(name), bytes)) return HandoverResult::Done;
+    if (handover::writeHandoverFile(handoverPath(name), bytes)) return HandoverResult::Done;
     return writeFailed(name, failText);
 }
 
@@ -38,12 +44,13 @@ HandoverResult HandoverCommands::writeFailed(const char* name, const char* failT
     return HandoverResult::WriteFailed;
 }
 
-HandoverResult HandoverCommands::start(const char* program, bool blocking) {
-    if (!ctx_.launcher) {
+HandoverResult HandoverCommands::start(launch::Launcher* launcher, const char* program,
+                                       bool blocking) {
+    if (!launcher) {
         prompt::message(kHandoverTitle, std::string(kMsgProgramMissing) + program);
         return HandoverResult::ProgramMissing;
     }
-    launch::LaunchResult r = ctx_.launcher->start(program, blocking);
+    launch::LaunchResult r = launcher->start(program, blocking);
     switch (r.status) {
         case launch::LaunchStatus::Started:
         case launch::LaunchStatus::Finished:
@@ -75,10 +82,12 @@ HandoverResult HandoverCommands::startScript(const char* script) {
 
 HandoverResult HandoverCommands::SavePrintData() {
     if (!recordShown()) return refuse(kMsgNoRecord);
-    const MainGraphViews views = ctx_.graphViews ? ctx_.graphViews() : MainGraphViews{};
+    const handover::PrintGraphViews views =
+        ctx_.graphViews ? ctx_.graphViews() : handover::PrintGraphViews{};
+    const std::array<UnitRow, 4> units = channelUnits(ctx_.display->unit_head);
     const waveform::WaveformRecord& rec = *ctx_.record;
-    std::optional<std::string> bytes = printDataBytes(
-        rec.file_head, rec.chDoubleData, *ctx_.features, ctx_.display->unit_head, views);
+    std::optional<std::string> bytes = handover::printDataBytes(
+        rec.file_head, rec.chDoubleData, *ctx_.features, {units[0], units[1], units[2]}, views);
     // A record whose arrays do not hold its samples is not handed over.
     HandoverResult r =
         bytes ? writeFile(kPrintDataFile, *bytes, nullptr) : writeFailed(kPrintDataFile, nullptr);
@@ -89,7 +98,7 @@ HandoverResult HandoverCommands::SavePrintData() {
 HandoverResult HandoverCommands::printAndStart(const char* program) {
     HandoverResult r = SavePrintData();
     if (r != HandoverResult::Done) return r;
-    return start(program, true);
+    return start(ctx_.launcher, program, true);
 }
 
 HandoverResult HandoverCommands::FilePrintCallback() { return printAndStart(kProgramZi); }
@@ -98,14 +107,16 @@ HandoverResult HandoverCommands::filePrintFun() { return FilePrintCallback(); }
 
 HandoverResult HandoverCommands::pingjia_Fun() { return printAndStart(kProgramTosmure); }
 
-HandoverResult HandoverCommands::VelocityPredictFun() { return start(kProgramPeldrin, true); }
+HandoverResult HandoverCommands::VelocityPredictFun() {
+    return start(ctx_.launcher, kProgramPeldrin, true);
+}
 
 HandoverResult HandoverCommands::BlastingVibrateAssessFun() {
     if (!recordShown()) return refuse(kMsgNoRecord);
-    HandoverResult r =
-        writeFile(kAssessmentInputFile, murrentInputBytes(*ctx_.features), kMsgConfigOpenFailed);
+    const std::string bytes = handover::murrentInputBytes(handover::murrentInputOf(*ctx_.features));
+    HandoverResult r = writeFile(kAssessmentInputFile, bytes, kMsgConfigOpenFailed);
     if (r != HandoverResult::Done) return r;
-    return start(kProgramMurrent, true);
+    return start(ctx_.launcher, kProgramMurrent, true);
 }
 
 HandoverResult HandoverCommands::NoiseEmitAssessFun() {
@@ -113,10 +124,11 @@ HandoverResult HandoverCommands::NoiseEmitAssessFun() {
     if (mode != 0) return refuse(kMsgNoNalvise);
     const waveform::FileHead head =
         ctx_.record ? ctx_.record->file_head : waveform::emptyFileHead();
-    HandoverResult r = writeFile(kAssessmentInputFile, nalviseInputBytes(head, ctx_.maxEquiSound),
-                                 kMsgConfigOpenFailed);
+    const std::string bytes =
+        handover::nalviseInputBytes(waveform::fieldText(head.timeText), ctx_.maxEquiSound);
+    HandoverResult r = writeFile(kAssessmentInputFile, bytes, kMsgConfigOpenFailed);
     if (r != HandoverResult::Done) return r;
-    return start(kProgramNalvise, false);
+    return start(ctx_.workingFolderLauncher, kProgramNalvise, false);
 }
 
 HandoverResult HandoverCommands::BlastwaveAssessFun() {
@@ -125,13 +137,12 @@ HandoverResult HandoverCommands::BlastwaveAssessFun() {
 }
 
 HandoverResult HandoverCommands::rel_time() {
-    const std::string ip = ctx_.link ? ctx_.link->IP : std::string();
-    HandoverResult r = writeFile(kIpHandoverFile, ipHandoverBytes(ip), nullptr);
+    const std::string ip = ctx_.recorderAddress ? ctx_.recorderAddress() : std::string();
+    HandoverResult r = writeFile(kIpHandoverFile, handover::ipHandoverBytes(ip), nullptr);
     if (r != HandoverResult::Done) return r;
-    // Sorvik binds the same local port: Corvane lets go of its channel first; its next
-    // recorder command creates a new one.
-    if (ctx_.link) ctx_.link->disposeChannel();
-    return start(kProgramSorvik, false);
+    // Sorvik binds the same local port: Corvane lets go of its channel first.
+    if (ctx_.releaseRecorderChannel) ctx_.releaseRecorderChannel();
+    return start(ctx_.launcher, kProgramSorvik, false);
 }
 
 HandoverResult HandoverCommands::SETIPEXE() { return startScript(kScriptSetIp); }

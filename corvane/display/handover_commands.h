@@ -2,6 +2,8 @@
 // The menu commands that hand the record on screen (or the recorder address) to a
 // companion program and start it, toolkit-free. Each command does its work in this order:
 // write its hand-over file, for Sorvik release the recorder channel, start the program.
+// The companion programs and the address scripts are found in the program folder; Nalvise,
+// which is not part of this system, in the working folder beside its input file.
 //
 //   command                   writes first                 starts        waits
 //   FilePrintCallback         print.txt                    zi            yes
@@ -23,19 +25,16 @@
 #include <string>
 #include <utility>
 
+#include "common/handover/print_data_file.h"
 #include "common/waveform/features.h"
 #include "common/waveform/waveform_record.h"
 #include "corvane/display/display_state.h"
-#include "corvane/display/handover_files.h"
 #include "platform/launch/launcher.h"
-
-namespace corvane::link {
-class RecorderLink;
-}
 
 namespace corvane::display {
 
-// Companion programs, by their file names beside Corvane.
+// Companion programs, by their file names in the program folder (Nalvise: in the working
+// folder).
 inline constexpr const char* kProgramZi = "zi";
 inline constexpr const char* kProgramTosmure = "Tosmure";
 inline constexpr const char* kProgramPeldrin = "Peldrin";
@@ -66,18 +65,25 @@ enum class HandoverResult {
 };
 
 // What the commands work on. The pointers are not owned and must outlive the commands;
-// record, features and display are needed by the record hand-overs, link by rel_time,
-// launcher by every start.
+// record, features and display are needed by the record hand-overs, the launchers by the
+// starts.
 struct HandoverContext {
     const waveform::WaveformRecord* record = nullptr;
     const waveform::RecordFeatures* features = nullptr;
     DisplayState* display = nullptr;
-    link::RecorderLink* link = nullptr;
+    // Starts the programs of the program folder.
     launch::Launcher* launcher = nullptr;
+    // Starts the programs of the working folder (Nalvise).
+    launch::Launcher* workingFolderLauncher = nullptr;
     // True once a record is shown (its features exist). Unset: record and features given.
     std::function<bool()> hasRecord;
     // The three main graphs as shown at this moment (zoomed ranges, exponents, names).
-    std::function<MainGraphViews()> graphViews;
+    std::function<handover::PrintGraphViews()> graphViews;
+    // rel_time: the dotted address of the current recorder, for "IP.ZQ".
+    std::function<std::string()> recorderAddress;
+    // rel_time: lets go of Corvane's recorder channel, so that Sorvik can bind the same
+    // local port; the next recorder command creates a new one.
+    std::function<void()> releaseRecorderChannel;
     std::string folder;         // working folder of the hand-over files; "" = current
     double maxEquiSound = 0.0;  // the Nalvise input's sound level (never assigned: 0.0)
 };
@@ -112,7 +118,7 @@ class HandoverCommands {
     // (also on the standard output) when failText is null.
     HandoverResult writeFile(const char* name, const std::string& bytes, const char* failText);
     HandoverResult writeFailed(const char* name, const char* failText);
-    HandoverResult start(const char* program, bool blocking);
+    HandoverResult start(launch::Launcher* launcher, const char* program, bool blocking);
     HandoverResult startScript(const char* script);
     HandoverResult printAndStart(const char* program);
 

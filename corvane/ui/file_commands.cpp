@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
 
@@ -51,7 +52,7 @@ FileCommands::FileCommands(MainWindow& window) : QObject(&window), window_(windo
     setObjectName(QStringLiteral("fileCommands"));
 }
 
-std::string FileCommands::projectDir() { return QDir::currentPath().toStdString(); }
+std::string FileCommands::projectDir() { return workingFolder().toStdString(); }
 
 int FileCommands::OpenFileCallback() {
     const prompt::FileChoice choice = prompt::chooseFile(display::openRequest(projectDir()));
@@ -131,7 +132,8 @@ void FileCommands::setFilterButton(bool filtered) {
     auto* b = qobject_cast<QPushButton*>(window_.control(kFilterButton));
     if (!b) return;
     b->setText(QString::fromUtf8(filtered ? display::kFilterOffLabel : display::kFilterOnLabel));
-    const QString picture = QDir::current().filePath(
+    const QDir folder(workingFolder());
+    const QString picture = folder.filePath(
         QString::fromUtf8(filtered ? display::kFilterOffPicture : display::kFilterOnPicture));
     b->setIcon(QFileInfo(picture).isFile() ? QIcon(picture) : QIcon());
 }

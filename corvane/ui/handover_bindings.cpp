@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "corvane/display/handover_commands.h"
+#include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "platform/qt/graph.h"
 #include "platform/qt/launcher.h"
@@ -12,28 +13,34 @@ namespace corvane::ui {
 
 namespace {
 
-// Owns the commands and the launcher; a child of the window, so it goes with it.
+// Owns the commands and the launchers; a child of the window, so it goes with it.
 class HandoverBinding : public QObject {
   public:
-    HandoverBinding(MainWindow& window, launch::Launcher* launcher)
-        : QObject(&window), qtLauncher_(&window), commands_(context(window, launcher)) {}
+    HandoverBinding(MainWindow& window, launch::Launcher* launcher,
+                    launch::Launcher* workingFolderLauncher)
+        : QObject(&window),
+          programs_(&window, programFolder()),
+          workingFolderPrograms_(&window, workingFolder()),
+          commands_(context(window, launcher, workingFolderLauncher)) {}
 
     display::HandoverCommands& commands() { return commands_; }
 
   private:
-    display::HandoverContext context(MainWindow& w, launch::Launcher* launcher) {
+    display::HandoverContext context(MainWindow& w, launch::Launcher* launcher,
+                                     launch::Launcher* workingFolderLauncher) {
         display::HandoverContext ctx;
         ctx.record = &w.record;
         ctx.features = &w.features;
         ctx.display = &w.display;
-        ctx.link = &w.link;
-        ctx.launcher = launcher ? launcher : &qtLauncher_;
+        ctx.launcher = launcher ? launcher : &programs_;
+        ctx.workingFolderLauncher =
+            workingFolderLauncher ? workingFolderLauncher : &workingFolderPrograms_;
         // A loaded header names its channels; the start-up header is all zeros.
         ctx.hasRecord = [&w] {
             return w.record.file_head.channelCount > 0 || w.record.file_head.samples > 0;
         };
         ctx.graphViews = [&w] {
-            display::MainGraphViews views;
+            handover::PrintGraphViews views;
             for (int g = 1; g <= 3; ++g) {
                 const graph::Graph* graph = w.graph(g);
                 if (!graph) continue;
@@ -48,17 +55,21 @@ class HandoverBinding : public QObject {
             }
             return views;
         };
+        ctx.recorderAddress = [&w] { return w.link.IP; };
+        ctx.releaseRecorderChannel = [&w] { w.link.disposeChannel(); };
         return ctx;
     }
 
-    launch::QtLauncher qtLauncher_;
+    launch::QtLauncher programs_;
+    launch::QtLauncher workingFolderPrograms_;
     display::HandoverCommands commands_;
 };
 
 }  // namespace
 
-void bindHandoverCommands(MainWindow& window, launch::Launcher* launcher) {
-    auto* binding = new HandoverBinding(window, launcher);
+void bindHandoverCommands(MainWindow& window, launch::Launcher* launcher,
+                          launch::Launcher* workingFolderLauncher) {
+    auto* binding = new HandoverBinding(window, launcher, workingFolderLauncher);
     display::HandoverCommands* c = &binding->commands();
     using Command = display::HandoverResult (display::HandoverCommands::*)();
     const std::pair<const char*, Command> table[] = {

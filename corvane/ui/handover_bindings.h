@@ -11,9 +11,13 @@ class MainWindow;
 
 // Registers the callbacks "FilePrintCallback", "filePrintFun", "pingjia_Fun",
 // "VelocityPredictFun", "BlastingVibrateAssessFun", "NoiseEmitAssessFun",
-// "BlastwaveAssessFun", "rel_time", "SETIPEXE" and "HYIPEXE" on `window`. Programs are
-// started by `launcher` when given (not owned; tests), otherwise by a Qt launcher that
-// disables the window during blocking starts. The commands live as long as the window.
-void bindHandoverCommands(MainWindow& window, launch::Launcher* launcher = nullptr);
+// "BlastwaveAssessFun", "rel_time", "SETIPEXE" and "HYIPEXE" on `window`. The programs of
+// the program folder are started by `launcher`, Nalvise (found in the working folder) by
+// `workingFolderLauncher`; when not given (they are not owned; tests give them) by Qt
+// launchers over those folders that disable the window during blocking starts. rel_time
+// releases the window's recorder channel before Sorvik starts. The commands live as long as
+// the window.
+void bindHandoverCommands(MainWindow& window, launch::Launcher* launcher = nullptr,
+                          launch::Launcher* workingFolderLauncher = nullptr);
 
 }  // namespace corvane::ui

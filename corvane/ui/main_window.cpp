@@ -29,6 +29,7 @@
 
 #include "corvane/display/window_state.h"
 #include "corvane/ui/file_commands.h"
+#include "corvane/ui/folders.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 
@@ -647,7 +648,7 @@ void MainWindow::channelBoxClicked(int channel) {
                               channelBox_[2]->isChecked()};
     boxes = display::keepOneChecked(boxes, channel);
     channelBox_[std::size_t(channel)]->setChecked(boxes[std::size_t(channel)]);
-    if (sgbsx == 1) runCallback("sgb");
+    if (display.doubleCursors.sgbsx == 1) runCallback("sgb");
     runCallback("Restore");
     ShowSelect();
 }
@@ -844,7 +845,7 @@ void MainWindow::help() {
 }
 
 void MainWindow::juanzong() {
-    const QString path = QDir::current().filePath(QStringLiteral("卷宗.chm"));
+    const QString path = QDir(workingFolder()).filePath(QStringLiteral("卷宗.chm"));
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         prompt::message(kTitle, "帮助文件打开失败！");
 }

@@ -58,7 +58,6 @@ class MainWindow : public QMainWindow {
     link::RecorderLink link;
     link::RecorderList devices;  // zw_number, colloct_moshi_zw, device_*_middle, IP_middle
     int status = 0;              // result of the start-up channel creation
-    int sgbsx = 0;               // double-cursor mode on (kept by the cursor readouts)
 
     // ---- Start-up
     // -------------------------------------------------------------------------------- One-time

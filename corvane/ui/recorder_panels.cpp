@@ -20,6 +20,7 @@
 
 #include "corvane/link/ascii_download.h"
 #include "corvane/link/device_list_file.h"
+#include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
 
@@ -155,7 +156,7 @@ void RecorderPanels::ConnectDeviceCallback() {
 void RecorderPanels::ListDeviceFun() {
     if (auto* start = qobject_cast<QPushButton*>(window_.control(12))) {
         start->setText(QStringLiteral("启 动"));
-        const QString image = QDir(QCoreApplication::applicationDirPath()).filePath("启.PNG");
+        const QString image = QDir(workingFolder()).filePath("启.PNG");
         if (QFile::exists(image)) start->setIcon(QIcon(image));
     }
     window_.deviceTimer()->stop();
@@ -338,7 +339,7 @@ void RecorderPanels::Save_device_file() {
     if (!item) return;
     const int row = recordingList()->row(item);
     link::Save_device_file(window_.link, lists, row, window_.link.names,
-                           QCoreApplication::applicationDirPath().toStdString());
+                           workingFolder().toStdString());
 }
 
 RecorderPanels* bindRecorderCommands(MainWindow& window) { return new RecorderPanels(window); }

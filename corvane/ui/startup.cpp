@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "corvane/link/device_list.h"
+#include "corvane/ui/folders.h"
 #include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
@@ -64,7 +65,7 @@ Prepared prepareCorvane(const StartOptions& options) {
     window->SetWorkMode(4);
     window->display.show_select = 0;
     const auto list = link::readRecorderList(
-        QDir::current().filePath(QString::fromLatin1(link::kRecorderListFile)).toStdString());
+        QDir(workingFolder()).filePath(QString::fromLatin1(link::kRecorderListFile)).toStdString());
     if (!list) {
         prompt::message("提示", "配置文件打开失败！");
         p.result = 0;

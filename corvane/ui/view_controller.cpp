@@ -173,6 +173,10 @@ void ViewController::Restore() {
 void ViewController::RegionalEnlargeFun() { startMode(*band_); }
 void ViewController::WaveDragFun() { startMode(*drag_); }
 
+const display::DoubleCursorState& ViewController::doubleCursors() const {
+    return w_.display.doubleCursors;
+}
+
 ViewController::Mode ViewController::mode() const {
     if (active_ == band_.get()) return Mode::Band;
     if (active_ == drag_.get()) return Mode::Drag;
@@ -204,8 +208,7 @@ void ViewController::modeEnded() {
 
 void ViewController::endViewModes() {
     if (active_) active_->cancel();
-    doubleCursors_ = {};
-    w_.sgbsx = 0;
+    w_.display.doubleCursors = {};
 }
 
 void ViewController::forward(int g, const graph::GraphMouseEvent& e, int kind) {
@@ -259,16 +262,16 @@ void ViewController::graphCommitted(int g) {
     set(kTimeReadout, display::timeReadout(c.x()));
     set(kAmplitudeReadout, display::amplitudeReadout(c.y(), channel, w_.display.unit_head));
     set(kChannelReadout, display::channelReadout(w_.display.CHName, w_.display.workMode, channel));
-    if (doubleCursors_.sgbsx == 1) {
+    if (doubleCursors().sgbsx == 1) {
         showSgb();
-        if (doubleCursors_.carries(g)) SetLab(display::kDoubleReadoutWidth);
+        if (doubleCursors().carries(g)) SetLab(display::kDoubleReadoutWidth);
     }
 }
 
 void ViewController::graphRightClicked(int g) { w_.display.next = g; }
 
 void ViewController::sgb() {
-    switch (display::sgbToggle(doubleCursors_, w_.display.next)) {
+    switch (display::sgbToggle(w_.display.doubleCursors, w_.display.next)) {
         case display::DoubleCursorToggle::Off:
             for (int g = 1; g <= 3; ++g) {
                 graph::Graph* gr = w_.graph(g);
@@ -296,12 +299,11 @@ void ViewController::sgb() {
         case display::DoubleCursorToggle::Nothing:
             break;
     }
-    w_.sgbsx = doubleCursors_.sgbsx;
 }
 
 void ViewController::showSgb() {
     const int g = w_.display.next;
-    if (!doubleCursors_.carries(g)) return;
+    if (!doubleCursors().carries(g)) return;
     graph::Graph* gr = w_.graph(g);
     if (gr->cursorCount() < 2) return;
     const QPointF a = gr->cursorPosition(1), b = gr->cursorPosition(2);

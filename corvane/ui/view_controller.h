@@ -58,7 +58,7 @@ class ViewController : public QObject {
 
     enum class Mode { None, Band, Drag };
     Mode mode() const;
-    const display::DoubleCursorState& doubleCursors() const { return doubleCursors_; }
+    const display::DoubleCursorState& doubleCursors() const;
     display::MainViewOperations& operations() { return *ops_; }
 
   protected:
@@ -83,7 +83,6 @@ class ViewController : public QObject {
     std::unique_ptr<display::BandZoomMode> band_;
     std::unique_ptr<display::DragMode> drag_;
     display::ViewMode* active_ = nullptr;
-    display::DoubleCursorState doubleCursors_;
     bool filtering_ = false;
 };
 

@@ -93,19 +93,22 @@ TEST_F(RecordLoadTest, RefusedFilesLeaveTheRecordAsItWas) {
     writeBytes(path("cut.txt"), txt.substr(0, txt.size() / 2));
     writeBytes(path("cut.dat"), dat.substr(0, dat.size() - 8));
     writeBytes(path("cut.bin"), readBytes(fixture("golden.bin")).substr(0, 16384 + 100));
-    const auto before = rec.chDoubleData;
-    const auto frames = rec.pg_currentFileData;
+    writeBytes(path("foreign.dat"), std::string(20000, 'x'));
+    const WaveformRecord before = rec;
     EXPECT_EQ(loadTxtRecord(path("cut.txt"), rec), -1);
     EXPECT_EQ(loadTxtRecord(fixture("three_channel.txt"), rec), -1);
     EXPECT_EQ(loadDatRecord(path("cut.dat"), rec), -1);
+    EXPECT_EQ(loadDatRecord(path("foreign.dat"), rec), -1);
     EXPECT_EQ(loadBinRecord(path("cut.bin"), rec), -1);
     EXPECT_EQ(loadBinRecord(path("none.bin"), rec), -1);
     EXPECT_EQ(messages(), (std::vector<std::string>{kMsgBadFile, kMsgBadFile, kMsgBadFile,
-                                                    kMsgBadFile, kMsgOpenFailed}));
-    EXPECT_EQ(rec.chDoubleData, before);
-    EXPECT_EQ(rec.pg_currentFileData, frames);
-    EXPECT_EQ(rec.file_head.samples, 6);
-    EXPECT_EQ(rec.file_headVar.samples, 7);
+                                                    kMsgNotOurs, kMsgBadFile, kMsgOpenFailed}));
+    EXPECT_EQ(serializeFileHead(rec.file_head), serializeFileHead(before.file_head));
+    EXPECT_EQ(serializeFileHead(rec.file_headVar), serializeFileHead(before.file_headVar));
+    EXPECT_EQ(rec.chDoubleData, before.chDoubleData);
+    EXPECT_EQ(rec.chDoubleData0, before.chDoubleData0);
+    EXPECT_EQ(rec.pg_currentFileData, before.pg_currentFileData);
+    EXPECT_EQ(rec.pg_currentDoubleFileData, before.pg_currentDoubleFileData);
 }
 
 TEST_F(RecordLoadTest, SavedRecordReadsBack) {

@@ -1,5 +1,5 @@
-// The hand-over commands: which program each starts, whether it waits, which file is in
-// place when it starts, and the refusals and failures.
+// The hand-over commands: which program each starts from which folder, whether it waits,
+// which file is in place when it starts, and the refusals and failures.
 #include "corvane/display/handover_commands.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "corvane/link/recorder_link.h"
-#include "handover_fixture.h"
 #include "platform/launch/launcher.h"
 #include "platform/prompt/prompt.h"
+#include "tests/common/handover/handover_fixture.h"
 
 using namespace corvane::display;
 using handover_test::golden;
@@ -20,30 +19,23 @@ using Call = launch::RecordingLauncher::Call;
 
 namespace {
 
-corvane::link::LinkSettings loopback() {
-    corvane::link::LinkSettings s;
-    s.localAddress = "127.0.0.1";
-    s.localPort = 0;
-    s.recorderAddress = "127.0.0.1";
-    return s;
-}
-
 class HandoverCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        link.IP = "192.168.16.161";  // written to the file only, never a target
-        ASSERT_TRUE(link.createChannel(false));
+        workingPrograms.folder = dir.path();
         HandoverContext ctx;
         ctx.record = &state->record;
         ctx.features = &state->features;
         ctx.display = &display;
-        ctx.link = &link;
         ctx.launcher = &launcher;
+        ctx.workingFolderLauncher = &workingPrograms;
         ctx.hasRecord = [this] { return loaded; };
         ctx.graphViews = [this] { return state->views; };
+        ctx.recorderAddress = [] { return std::string("192.168.16.161"); };
+        ctx.releaseRecorderChannel = [this] { channel = false; };
         ctx.folder = dir.path();
         commands = std::make_unique<HandoverCommands>(std::move(ctx));
-        display.unit_head = state->unitHead;
+        fillUnitHead(display.unit_head, state->record.file_head);
     }
 
     bool exists(const char* name) const { return std::filesystem::exists(dir.file(name)); }
@@ -53,8 +45,9 @@ class HandoverCommandsTest : public ::testing::Test {
     prompt::ScopedPrompt scoped{prompts};
     std::unique_ptr<handover_test::State> state = handover_test::velocityState();
     DisplayState display;
-    corvane::link::RecorderLink link{loopback()};
-    launch::RecordingLauncher launcher;
+    bool channel = true;                        // the recorder channel, until it is released
+    launch::RecordingLauncher launcher;         // the program folder
+    launch::RecordingLauncher workingPrograms;  // the working folder
     bool loaded = true;
     std::unique_ptr<HandoverCommands> commands;
 };
@@ -62,48 +55,55 @@ class HandoverCommandsTest : public ::testing::Test {
 using Command = HandoverResult (HandoverCommands::*)();
 
 TEST_F(HandoverCommandsTest, LaunchTable) {
+    launch::RecordingLauncher* const programFolder = &launcher;
+    launch::RecordingLauncher* const workingFolder = &workingPrograms;
     const struct {
         const char* name;
         Command command;
+        launch::RecordingLauncher* from;  // the folder the program is found in
         const char* program;
         bool blocking;
         const char* file;    // in the working folder when the program starts
         const char* golden;  // its expected bytes
     } table[] = {
-        {"FilePrintCallback", &HandoverCommands::FilePrintCallback, "zi", true, "print.txt",
+        {"FilePrintCallback", &HandoverCommands::FilePrintCallback, programFolder, "zi", true,
+         "print.txt", "print_velocity.txt"},
+        {"filePrintFun", &HandoverCommands::filePrintFun, programFolder, "zi", true, "print.txt",
          "print_velocity.txt"},
-        {"filePrintFun", &HandoverCommands::filePrintFun, "zi", true, "print.txt",
+        {"pingjia_Fun", &HandoverCommands::pingjia_Fun, programFolder, "Tosmure", true, "print.txt",
          "print_velocity.txt"},
-        {"pingjia_Fun", &HandoverCommands::pingjia_Fun, "Tosmure", true, "print.txt",
-         "print_velocity.txt"},
-        {"VelocityPredictFun", &HandoverCommands::VelocityPredictFun, "Peldrin", true, nullptr,
+        {"VelocityPredictFun", &HandoverCommands::VelocityPredictFun, programFolder, "Peldrin",
+         true, nullptr, nullptr},
+        {"BlastingVibrateAssessFun", &HandoverCommands::BlastingVibrateAssessFun, programFolder,
+         "Murrent", true, "noise.ini", "noise_murrent.ini"},
+        {"NoiseEmitAssessFun", &HandoverCommands::NoiseEmitAssessFun, workingFolder, "Nalvise",
+         false, "noise.ini", "noise_nalvise.ini"},
+        {"rel_time", &HandoverCommands::rel_time, programFolder, "Sorvik_dbg", false, "IP.ZQ",
+         "IP.ZQ"},
+        {"SETIPEXE", &HandoverCommands::SETIPEXE, programFolder, "修改IP.sh", false, nullptr,
          nullptr},
-        {"BlastingVibrateAssessFun", &HandoverCommands::BlastingVibrateAssessFun, "Murrent", true,
-         "noise.ini", "noise_murrent.ini"},
-        {"NoiseEmitAssessFun", &HandoverCommands::NoiseEmitAssessFun, "Nalvise", false, "noise.ini",
-         "noise_nalvise.ini"},
-        {"rel_time", &HandoverCommands::rel_time, "Sorvik_dbg", false, "IP.ZQ", "IP.ZQ"},
-        {"SETIPEXE", &HandoverCommands::SETIPEXE, "修改IP.sh", false, nullptr, nullptr},
-        {"HYIPEXE", &HandoverCommands::HYIPEXE, "还原IP.sh", false, nullptr, nullptr},
+        {"HYIPEXE", &HandoverCommands::HYIPEXE, programFolder, "还原IP.sh", false, nullptr,
+         nullptr},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove_all(dir.path());
         std::filesystem::create_directories(dir.path());
         display.workMode = 0;
-        ASSERT_TRUE(link.createChannel(false));
+        channel = true;
         std::string seen;
         bool channelAtStart = true;
-        launcher.onStart = [&](const Call&) {
+        row.from->onStart = [&](const Call&) {
             if (row.file) seen = readBytes(dir.file(row.file));
-            channelAtStart = link.hasChannel();
+            channelAtStart = channel;
         };
-        const std::size_t before = launcher.calls().size();
+        const std::size_t before = launcher.calls().size() + workingPrograms.calls().size();
 
         EXPECT_EQ(((*commands).*row.command)(), HandoverResult::Done);
 
-        const auto calls = launcher.calls();
-        ASSERT_EQ(calls.size(), before + 1);
+        const auto calls = row.from->calls();
+        ASSERT_EQ(launcher.calls().size() + workingPrograms.calls().size(), before + 1);
+        ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back(), (Call{row.program, row.blocking}));
         if (row.file) {
             EXPECT_EQ(seen, golden(row.golden));
@@ -165,13 +165,15 @@ TEST_F(HandoverCommandsTest, UnwritableFileStartsNothing) {
         EXPECT_EQ(prompts.messages(), std::vector<std::string>{c.message});
     }
     EXPECT_TRUE(launcher.calls().empty());
+    EXPECT_TRUE(workingPrograms.calls().empty());
     EXPECT_EQ(display.workMode, 0);  // no print was handed over
-    EXPECT_TRUE(link.hasChannel());  // the recorder channel is kept when Sorvik is not started
+    EXPECT_TRUE(channel);            // the recorder channel is kept when Sorvik is not started
 }
 
 TEST_F(HandoverCommandsTest, MissingOrFailingProgramIsReported) {
-    launcher.missing = {"Tosmure", "Nalvise", "修改IP.sh"};
+    launcher.missing = {"Tosmure", "修改IP.sh"};
     launcher.failing = {"Peldrin", "还原IP.sh"};
+    workingPrograms.missing = {"Nalvise"};
     const struct {
         Command command;
         HandoverResult result;
@@ -180,7 +182,7 @@ TEST_F(HandoverCommandsTest, MissingOrFailingProgramIsReported) {
         {&HandoverCommands::pingjia_Fun, HandoverResult::ProgramMissing,
          "找不到程序：/opt/bv/Tosmure"},
         {&HandoverCommands::NoiseEmitAssessFun, HandoverResult::ProgramMissing,
-         "找不到程序：/opt/bv/Nalvise"},
+         "找不到程序：" + dir.file("Nalvise")},
         {&HandoverCommands::VelocityPredictFun, HandoverResult::ProgramFailed,
          "程序启动失败：/opt/bv/Peldrin"},
         {&HandoverCommands::SETIPEXE, HandoverResult::ProgramMissing,
@@ -196,6 +198,7 @@ TEST_F(HandoverCommandsTest, MissingOrFailingProgramIsReported) {
         EXPECT_EQ(prompts.messages(), std::vector<std::string>{c.message});
     }
     EXPECT_TRUE(launcher.calls().empty());
+    EXPECT_TRUE(workingPrograms.calls().empty());
     // The hand-over files were written before the programs were looked for.
     EXPECT_TRUE(exists("print.txt"));
     EXPECT_TRUE(exists("noise.ini"));
@@ -204,7 +207,7 @@ TEST_F(HandoverCommandsTest, MissingOrFailingProgramIsReported) {
 TEST_F(HandoverCommandsTest, SorvikReleasesTheChannelEvenWhenMissing) {
     launcher.missing = {"Sorvik_dbg"};
     EXPECT_EQ(commands->rel_time(), HandoverResult::ProgramMissing);
-    EXPECT_FALSE(link.hasChannel());
+    EXPECT_FALSE(channel);
     EXPECT_EQ(readBytes(dir.file("IP.ZQ")), "192.168.16.161\n");
 }
 

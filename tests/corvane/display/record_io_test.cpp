@@ -1,6 +1,8 @@
 // Opening, saving and filtering the main window's record, without a window: extension
-// rules, the three layouts from the golden files, atomic loads, saves read back, the .bin
-// refusals and the band-pass filter with its rate gate.
+// rules, what a load does to the file and filter state, saves read back, the .bin
+// refusals and the band-pass filter with its rate gate. How each layout fills the record
+// (scale factors, the 95 % of a .bin, refused files) is tested with the record in
+// tests/common/waveform.
 #include "corvane/display/record_io.h"
 
 #include <gtest/gtest.h>
@@ -27,15 +29,6 @@ const fs::path kFixtures = BV_WAVEFORM_FIXTURES;
 std::string fixture(const char* name) { return (kFixtures / name).string(); }
 
 using bvtest::readBytes;
-
-// Engineering values of golden.bin, one line per frame (4 values).
-std::vector<std::vector<double>> goldenBinValues() {
-    std::ifstream in(fixture("golden_bin_values.txt"));
-    std::vector<std::vector<double>> rows;
-    std::vector<double> row(4);
-    while (in >> row[0] >> row[1] >> row[2] >> row[3]) rows.push_back(row);
-    return rows;
-}
 
 // A 4-channel .dat file of `samples` samples at `rate`: a 50 Hz tone, a 2 kHz tone, a
 // constant and a ramp, so the band-pass changes every channel.
@@ -122,21 +115,6 @@ TEST(RecordIoRules, NamesAndDialogs) {
     EXPECT_EQ(instrumentLabel(h), "仪器编号：R46A12345");
 }
 
-TEST_F(RecordIoTest, TxtScaleFactorsMultiplyChannelsZeroToTwoOnly) {
-    ASSERT_EQ(open(fixture("golden.txt")), 0);
-    WaveformRecord plain;
-    plain.swap(record_);
-    ASSERT_EQ(open(fixture("golden.txt"), {2.0, -3.0, 0.5}), 0);
-    ASSERT_EQ(record_.file_head.samples, 6);
-    const double scale[4] = {2.0, -3.0, 0.5, 1.0};
-    for (int c = 0; c < 4; ++c)
-        for (int j = 0; j < 6; ++j) {
-            EXPECT_DOUBLE_EQ(record_.chDoubleData[c][j], plain.chDoubleData[c][j] * scale[c]);
-            EXPECT_EQ(record_.chDoubleData0[c][j], record_.chDoubleData[c][j]);
-        }
-    EXPECT_FALSE(files_.binSource);
-}
-
 TEST_F(RecordIoTest, DatLoadsEveryChannel) {
     ASSERT_EQ(open(fixture("golden.dat")), 0);
     ASSERT_EQ(record_.file_head.samples, 5);
@@ -144,51 +122,6 @@ TEST_F(RecordIoTest, DatLoadsEveryChannel) {
     for (int c = 0; c < 4; ++c)
         for (int j = 0; j < 5; ++j)
             EXPECT_EQ(record_.chDoubleData[c][j], ((j * 7 + c * 3) % 23 - 11) * 0.015625 + c);
-}
-
-TEST_F(RecordIoTest, BinShowsNinetyFivePercentOfItsFrames) {
-    ASSERT_EQ(open(fixture("golden.bin")), 0);
-    EXPECT_EQ(record_.file_headVar.samples, 7);
-    EXPECT_EQ(record_.file_head.samples, 6);  // 7 x 0.95 = 6.65, truncated
-    const auto values = goldenBinValues();
-    ASSERT_EQ(values.size(), 7u);
-    for (int j = 0; j < 7; ++j)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(record_.chDoubleData[c][j], values[j][c], 1e-9) << j << " " << c;
-    ASSERT_TRUE(files_.binSource);
-    EXPECT_EQ(files_.binSource->samples, 7);
-}
-
-TEST_F(RecordIoTest, RefusedOrShortFilesLeaveThePreviousRecord) {
-    ASSERT_EQ(open(fixture("golden.bin")), 0);
-    files_.filterJud = 1;
-    const WaveformRecord before = record_;
-    // A .dat cut inside its samples, a .bin cut inside its frames, a .txt cut inside its
-    // sample lines, a .txt of three channels, a missing file and a foreign file.
-    auto cut = [&](const char* from, const char* to, std::size_t drop) {
-        auto b = readBytes(fixture(from));
-        b.resize(b.size() - drop);
-        std::ofstream(at(to), std::ios::binary).write(b.data(), std::streamsize(b.size()));
-        return at(to);
-    };
-    std::ofstream(at("foreign.dat"), std::ios::binary) << std::string(20000, 'x');
-    const std::string files[] = {cut("golden.dat", "short.dat", 9),
-                                 cut("golden.bin", "short.bin", 17),
-                                 cut("golden.txt", "short.txt", 300),
-                                 fixture("three_channel.txt"),
-                                 at("missing.dat"),
-                                 at("foreign.dat")};
-    for (const std::string& f : files) {
-        prompts_.clear();
-        EXPECT_EQ(open(f), -1) << f;
-        EXPECT_EQ(prompts_.messages().size(), 1u) << f;  // the reader's message
-        EXPECT_EQ(waveform::serializeFileHead(record_.file_head),
-                  waveform::serializeFileHead(before.file_head));
-        EXPECT_EQ(record_.chDoubleData, before.chDoubleData) << f;
-        EXPECT_EQ(record_.pg_currentFileData, before.pg_currentFileData) << f;
-        EXPECT_EQ(files_.filterJud, 1) << f;
-        EXPECT_TRUE(files_.binSource) << f;
-    }
 }
 
 TEST_F(RecordIoTest, SavesInEachLayoutReadBack) {
@@ -323,12 +256,28 @@ TEST_F(RecordIoTest, NothingToFilterOrSaveWithoutARecord) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
-TEST_F(RecordIoTest, ALoadClearsTheFilterState) {
-    writeDat(at("fast.dat"), 8000.0f, 500);
-    ASSERT_EQ(open(at("fast.dat")), 0);
+// A refused load leaves the record on screen with its filter state and its .bin source (the
+// record itself stays as it was: tests/common/waveform); a load starts unfiltered.
+TEST_F(RecordIoTest, ARefusedLoadKeepsTheFilterStateALoadClearsIt) {
+    ASSERT_EQ(open(fixture("golden.bin")), 0);
+    record_.file_head.rate = 4000.0f;  // the fixture's 1000/s is below the filter's gate
     ASSERT_EQ(applyBandPass(record_, files_), FilterResult::Applied);
+    const WaveformRecord filtered = record_;
+    std::string cut = readBytes(fixture("golden.dat"));
+    cut.resize(cut.size() - 9);
+    bvtest::writeBytes(at("short.dat"), cut);
+    for (const std::string& f : {at("short.dat"), at("missing.dat")}) {
+        prompts_.clear();
+        EXPECT_EQ(open(f), -1) << f;
+        EXPECT_EQ(prompts_.messages().size(), 1u) << f;  // the reader's message
+        EXPECT_EQ(files_.filterJud, 1) << f;
+        ASSERT_TRUE(files_.binSource) << f;
+        EXPECT_EQ(files_.binSource->samples, 7) << f;
+        EXPECT_EQ(record_.chDoubleData, filtered.chDoubleData) << f;
+    }
     ASSERT_EQ(open(fixture("golden.txt")), 0);
     EXPECT_EQ(files_.filterJud, 0);
+    EXPECT_FALSE(files_.binSource);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/launch/launcher.h"
 #include "platform/qt/graph.h"
 #include "platform/text/text.h"
-#include "tests/corvane/display/handover_fixture.h"
+#include "tests/common/handover/handover_fixture.h"
 #include "tests/corvane/ui/window_fixture.h"
 
 namespace {
@@ -106,7 +106,8 @@ TEST_F(HandoverWindowTest, MenuTable) {
                                                              "当前状态不能做Haskefor测试！"}));
 }
 
-// The program as it starts: the commands are bound, programs are looked for beside it.
+// The program as it starts: the commands are bound; the companion programs are looked for
+// beside it, Nalvise in the working folder.
 using HandoverStartTest = corvane::testing::WindowTest;
 
 TEST_F(HandoverStartTest, StartedProgramHasTheHandoverCommands) {
@@ -118,10 +119,14 @@ TEST_F(HandoverStartTest, StartedProgramHasTheHandoverCommands) {
     ASSERT_NE(p.window, nullptr);
     EXPECT_TRUE(p.window->runCallback("BlastwaveAssessFun"));
     EXPECT_TRUE(p.window->runCallback("VelocityPredictFun"));
-    const std::string folder = QCoreApplication::applicationDirPath().toStdString();
+    EXPECT_TRUE(p.window->runCallback("NoiseEmitAssessFun"));  // no record yet: work mode 0
+    const std::string programs = QCoreApplication::applicationDirPath().toStdString();
+    const std::string working = QDir::currentPath().toStdString();
     EXPECT_EQ(prompts_.messages(),
               (std::vector<std::string>{"当前状态不能做Haskefor测试！",
-                                        "找不到程序：" + folder + "/Peldrin"}));
+                                        "找不到程序：" + programs + "/Peldrin",
+                                        "找不到程序：" + working + "/Nalvise"}));
+    EXPECT_TRUE(QFile::exists(QDir::current().filePath("noise.ini")));
 }
 
 }  // namespace

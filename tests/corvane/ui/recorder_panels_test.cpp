@@ -129,6 +129,9 @@ TEST_F(PanelsTest, SaveDownloadsTheSelectedRecording) {
     prompts_.queueFile({prompt::FileChoice::Kind::New, out.toStdString()});
     window->runCallback("Save_device_file");
     EXPECT_TRUE(prompts_.messages().empty());
+    // The dialog opens in the working folder's data folder, as for the record files.
+    ASSERT_FALSE(prompts_.calls().empty());
+    EXPECT_EQ(prompts_.calls()[0].request.folder, QDir::currentPath().toStdString() + "/data/");
     EXPECT_EQ(QFileInfo(out).size(), 16384 + 1000 * 16);
 }
 

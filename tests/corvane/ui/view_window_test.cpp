@@ -219,7 +219,7 @@ TEST_F(ViewWindowTest, CommitShowsTheReadoutsAndDoubleCursorsFollowTheSelectedGr
     EXPECT_EQ(w->control(46)->width(), 160);
 
     press(28);  // double cursors on graph Y: a red second cursor in the middle
-    EXPECT_EQ(w->sgbsx, 1);
+    EXPECT_EQ(w->display.doubleCursors.sgbsx, 1);
     ASSERT_EQ(g(2)->cursorCount(), 2);
     EXPECT_EQ(g(2)->cursorColor(2), QColor(0xFF, 0x00, 0x00));
     const auto x = g(2)->axisRange(graph::Axis::X);
@@ -237,19 +237,19 @@ TEST_F(ViewWindowTest, CommitShowsTheReadoutsAndDoubleCursorsFollowTheSelectedGr
 
     QTest::mouseClick(g(3), Qt::RightButton, Qt::NoModifier, at(3, 1.0));
     press(28);  // off for all graphs, whichever is selected
-    EXPECT_EQ(w->sgbsx, 0);
+    EXPECT_EQ(w->display.doubleCursors.sgbsx, 0);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(g(n)->cursorCount(), 1);
 }
 
 TEST_F(ViewWindowTest, ARecordLoadEndsTheModeAndTheDoubleCursors) {
     w->display.next = 2;
     press(28);
-    ASSERT_EQ(w->sgbsx, 1);
+    ASSERT_EQ(w->display.doubleCursors.sgbsx, 1);
     press(29);
     ASSERT_EQ(views->mode(), Mode::Drag);
     load('3');
     EXPECT_EQ(views->mode(), Mode::None);
-    EXPECT_EQ(w->sgbsx, 0);
+    EXPECT_EQ(w->display.doubleCursors.sgbsx, 0);
     EXPECT_FALSE(views->doubleCursors().anyCarries());
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(g(n)->cursorCount(), 1);

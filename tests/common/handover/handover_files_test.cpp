@@ -1,17 +1,19 @@
 // The hand-over files byte for byte against golden files built independently from the
 // layouts (make_golden.py), and as the report programs' token reader walks them.
-#include "corvane/display/handover_files.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "handover_fixture.h"
+#include "common/handover/assessment_input_file.h"
+#include "common/handover/handover_file.h"
+#include "common/handover/ip_handover_file.h"
+#include "common/handover/print_data_file.h"
 #include "platform/text/text.h"
+#include "tests/common/handover/handover_fixture.h"
 
-using namespace corvane::display;
+using namespace handover;
 using handover_test::golden;
 using handover_test::State;
 
@@ -19,7 +21,7 @@ namespace {
 
 std::string printBytes(const State& s) {
     auto bytes =
-        printDataBytes(s.record.file_head, s.record.chDoubleData, s.features, s.unitHead, s.views);
+        printDataBytes(s.record.file_head, s.record.chDoubleData, s.features, s.units, s.views);
     EXPECT_TRUE(bytes.has_value());
     return bytes.value_or("");
 }
@@ -33,8 +35,13 @@ TEST(HandoverFiles, MatchGoldenFiles) {
     } cases[] = {
         {"print_velocity.txt", [&] { return printBytes(*velocity); }},
         {"print_other.txt", [&] { return printBytes(*other); }},
-        {"noise_murrent.ini", [&] { return murrentInputBytes(velocity->features); }},
-        {"noise_nalvise.ini", [&] { return nalviseInputBytes(velocity->record.file_head, 0.0); }},
+        {"noise_murrent.ini",
+         [&] { return murrentInputBytes(murrentInputOf(velocity->features)); }},
+        {"noise_nalvise.ini",
+         [&] {
+             return nalviseInputBytes(waveform::fieldText(velocity->record.file_head.timeText),
+                                      0.0);
+         }},
         {"IP.ZQ", [] { return ipHandoverBytes("192.168.16.161"); }},
     };
     for (const auto& c : cases) {
@@ -144,11 +151,11 @@ TEST(HandoverFiles, TextFieldsWithBlanksStayOneToken) {
 TEST(HandoverFiles, RecordThatDoesNotHoldItsSamplesIsNotWritten) {
     auto s = handover_test::velocityState();
     s->record.file_head.samples = 9;  // one more than the arrays hold
-    EXPECT_FALSE(printDataBytes(s->record.file_head, s->record.chDoubleData, s->features,
-                                s->unitHead, s->views));
+    EXPECT_FALSE(printDataBytes(s->record.file_head, s->record.chDoubleData, s->features, s->units,
+                                s->views));
     s->record.file_head.samples = -1;
-    EXPECT_FALSE(printDataBytes(s->record.file_head, s->record.chDoubleData, s->features,
-                                s->unitHead, s->views));
+    EXPECT_FALSE(printDataBytes(s->record.file_head, s->record.chDoubleData, s->features, s->units,
+                                s->views));
 }
 
 TEST(HandoverFiles, WriteReplacesWholeOrLeavesTheOldFile) {

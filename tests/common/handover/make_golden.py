@@ -10,7 +10,7 @@ The bytes are built here from the file layouts, independently of the C++ writers
   noise.ini  Murrent: "%f\t%f\n" per channel; Nalvise: time text, "\n", "%f".
   IP.ZQ      the address and "\n".
 Header fields are float32 in the record; their arithmetic is done in float32 here too.
-Run with Debian's interpreter: /usr/bin/python3 tests/handover/make_golden.py
+Run with Debian's interpreter: /usr/bin/python3 tests/common/handover/make_golden.py
 """
 import os
 import numpy as np

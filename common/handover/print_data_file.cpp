@@ -1,12 +1,10 @@
-#include "corvane/display/handover_files.h"
+#include "common/handover/print_data_file.h"
 
 #include <algorithm>
-#include <cstdint>
 
-#include "platform/files/atomic_file.h"
 #include "platform/text/text.h"
 
-namespace corvane::display {
+namespace handover {
 
 namespace {
 
@@ -43,11 +41,11 @@ void appendVelocityLine(std::string& out, const waveform::FileHead& head,
 }
 
 void appendOtherLine(std::string& out, const waveform::FileHead& head,
-                     const waveform::RecordFeatures& f, const UnitHead& unitHead, int c) {
+                     const waveform::RecordFeatures& f, const UnitLabels& labels, int c) {
     const int k = std::clamp(f.p_eigenunit[std::size_t(c)].at(1, c), 0, 2);
     double scale = 1.0;
     for (int i = 0; i < k; ++i) scale *= 1000.0;
-    const std::string& label = unitHead[std::size_t(2 * c + 1)][std::size_t(k)];
+    const std::string& label = labels[std::size_t(k)];
     out += cformat("%.4f", scale * metric(f, waveform::kEigenPeak, c)) + text::toGbk(label) + "\t";
     out += cformat("%.3f%s\t", metric(f, waveform::kEigenPeakTime, c) + secondsOfStart(head), "s");
     out += cformat("%.2f%s\t", metric(f, waveform::kEigenHalfWave, c), "Hz");
@@ -61,7 +59,8 @@ void appendOtherLine(std::string& out, const waveform::FileHead& head,
 std::optional<std::string> printDataBytes(const waveform::FileHead& head,
                                           const waveform::ChannelArrays& ch,
                                           const waveform::RecordFeatures& features,
-                                          const UnitHead& unitHead, const MainGraphViews& views) {
+                                          const PrintUnitLabels& units,
+                                          const PrintGraphViews& views) {
     if (head.samples < 0) return std::nullopt;
     const std::size_t n = std::size_t(head.samples);
     for (int c = 0; c < 3; ++c) {
@@ -89,14 +88,14 @@ std::optional<std::string> printDataBytes(const waveform::FileHead& head,
         if (velocity) {
             appendVelocityLine(out, head, features, c);
         } else {
-            appendOtherLine(out, head, features, unitHead, c);
+            appendOtherLine(out, head, features, units[std::size_t(c)], c);
         }
         out += "\n\t";
     }
     out += "\n";
     out += text::toGbk("径向(X)  切向(Y)  垂向(Z) ");
     out += "\n";
-    for (const GraphView& v : views) {
+    for (const PrintGraphView& v : views) {
         out += cformat("%f\t%f\t%f\t%f\t%d\t", v.xmin, v.xmax, v.ymin, v.ymax, v.exponent);
         out += text::toGbk(v.name) + "\n";
     }
@@ -108,26 +107,4 @@ std::optional<std::string> printDataBytes(const waveform::FileHead& head,
     return out;
 }
 
-std::string murrentInputBytes(const waveform::RecordFeatures& features) {
-    std::string out;
-    for (int c = 0; c < 3; ++c) {
-        out += cformat("%f\t", metric(features, waveform::kEigenPeak, c));
-        out += cformat("%f\n", metric(features, waveform::kEigenHalfWave, c));
-    }
-    return out;
-}
-
-std::string nalviseInputBytes(const waveform::FileHead& head, double maxEquiSound) {
-    return waveform::fieldText(head.timeText) + "\n" + cformat("%f", maxEquiSound);
-}
-
-std::string ipHandoverBytes(std::string_view ip) { return std::string(ip) + "\n"; }
-
-bool writeHandoverFile(const std::string& path, std::string_view bytes) {
-    files::AtomicFile file;
-    if (!file.open(path)) return false;
-    if (!file.write(bytes.data(), bytes.size())) return false;
-    return file.commit();
-}
-
-}  // namespace corvane::display
+}  // namespace handover

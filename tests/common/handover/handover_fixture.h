@@ -1,15 +1,14 @@
 #pragma once
-// Fixed records, features and graph views of the hand-over tests (the same states as
-// make_golden.py), a per-test folder and whole-file helpers.
+// Fixed records, features, unit labels and graph views of the hand-over tests (the same
+// states as make_golden.py), a per-test folder and whole-file helpers.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "common/handover/print_data_file.h"
 #include "common/waveform/features.h"
 #include "common/waveform/waveform_record.h"
-#include "corvane/display/display_rules.h"
-#include "corvane/display/handover_files.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,8 +23,8 @@ inline std::string golden(const std::string& name) {
 struct State {
     waveform::WaveformRecord record;
     waveform::RecordFeatures features;
-    corvane::display::UnitHead unitHead{};
-    corvane::display::MainGraphViews views;
+    handover::PrintUnitLabels units{};
+    handover::PrintGraphViews views;
 };
 
 struct ChannelValues {
@@ -62,8 +61,8 @@ inline void fill(State& s, const char* instrument, const char* name, float rate,
         e.at(waveform::kEigenHalfWave, c) = ch[c].halfWave;
         e.at(waveform::kEigenMainFreq, c) = ch[c].mainFreq;
         s.features.p_eigenunit[std::size_t(c)].at(1, c) = ch[c].peakExponent;
+        s.units[std::size_t(c)] = waveform::unitLabels(h.typeCodes[c], c);
     }
-    corvane::display::fillUnitHead(s.unitHead, h);
 }
 
 // State A: a velocity record with a pre-trigger of 500 samples at 1000/s, graph X zoomed.

@@ -1,0 +1,33 @@
+#pragma once
+// "noise.ini": the input of an assessment program, written by Corvane just before it starts
+// that program, in one of two layouts by the program that reads it:
+//  - Murrent: for channels X, Y, Z (0, 1, 2) one line "peak\thalf-wave frequency\n", both
+//    "%f"; Murrent reads three pairs of numbers, channel X's first.
+//  - Nalvise (an assessment program outside this system): the record's time text and a line
+//    break, then the maximum equivalent sound level ("%f") without a final line break.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/waveform/features.h"
+
+namespace handover {
+
+inline constexpr const char* kAssessmentInputFile = "noise.ini";
+
+// What Murrent judges: the peak (cm/s) and the half-wave frequency (Hz) of channels X, Y, Z.
+struct MurrentInput {
+    std::array<double, 3> maxabs{};
+    std::array<double, 3> frehalf{};
+};
+
+// The peaks and half-wave frequencies of channels 0 to 2 of a record's features.
+MurrentInput murrentInputOf(const waveform::RecordFeatures& features);
+
+// The Murrent layout's bytes.
+std::string murrentInputBytes(const MurrentInput& input);
+
+// The Nalvise layout's bytes for the record's time text (as stored) and the sound level.
+std::string nalviseInputBytes(std::string_view timeText, double maxEquiSound);
+
+}  // namespace handover
