@@ -13,7 +13,9 @@
 
 namespace waveform::testing {
 
+#ifdef BV_WAVEFORM_FIXTURES
 using bvtest::fixture;
+#endif
 using bvtest::readBytes;
 using bvtest::writeBytes;
 

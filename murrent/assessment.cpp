@@ -1,0 +1,66 @@
+#include "murrent/assessment.h"
+
+namespace murrent {
+
+const std::array<StructureLimits, kStructureTypes> AssessmentLimitTable = {{
+    {"土窑洞、土坯房、毛石房屋",
+     {{{0.15, 0.45, "0.15～0.45"}, {0.45, 0.9, "0.45～0.9"}, {0.9, 1.5, "0.9～1.5"}}}},
+    {"一般民用建筑物", {{{1.5, 2.0, "1.5～2.0"}, {2.0, 2.5, "2.0～2.5"}, {2.5, 3.0, "2.5～3.0"}}}},
+    {"工业和商业建筑物",
+     {{{2.5, 3.5, "2.5～3.5"}, {3.5, 4.5, "3.5～4.5"}, {4.2, 5.0, "4.2～5.0"}}}},
+    {"一般古建筑与古迹",
+     {{{0.1, 0.2, "0.1～0.2"}, {0.2, 0.3, "0.2～0.3"}, {0.3, 0.5, "0.3～0.5"}}}},
+    {"运行中的水电站及发电厂中心控制室设备",
+     {{{0.5, 0.6, "0.5～0.6"}, {0.6, 0.7, "0.6～0.7"}, {0.7, 0.9, "0.7～0.9"}}}},
+    {"水工隧道", {{{7.0, 8.0, "7～8"}, {8.0, 10.0, "8～10"}, {10.0, 15.0, "10～15"}}}},
+    {"交通隧道", {{{10.0, 12.0, "10～12"}, {12.0, 15.0, "12～15"}, {15.0, 20.0, "15～20"}}}},
+    {"矿山巷道", {{{15.0, 18.0, "15～18"}, {18.0, 25.0, "18～25"}, {20.0, 30.0, "20～30"}}}},
+    {"永久性岩石高边坡", {{{5.0, 9.0, "5～9"}, {8.0, 12.0, "8～12"}, {10.0, 15.0, "10～15"}}}},
+    {"新浇大体积混凝土（龄期：初凝～3d）",
+     {{{1.5, 2.0, "1.5～2.0"}, {2.0, 2.5, "2.0～2.5"}, {2.5, 3.0, "2.5～3.0"}}}},
+    {"新浇大体积混凝土（龄期：3d～7d）",
+     {{{3.0, 4.0, "3.0～4.0"}, {4.0, 5.0, "4.0～5.0"}, {5.0, 7.0, "5.0～7.0"}}}},
+    {"新浇大体积混凝土（龄期：7d～28d）",
+     {{{7.0, 8.0, "7.0～8.0"}, {8.0, 10.0, "8.0～10.0"}, {10.0, 12.0, "10.0～12"}}}},
+}};
+
+int frequencyBand(double hz) {
+    if (hz < 10.0) return 0;
+    if (hz < 50.0) return 1;
+    return 2;
+}
+
+int verdictCode(double peak, const LimitCell& cell) {
+    if (peak < cell.low) return kBelowRange;
+    if (peak <= cell.high) return kWithinRange;
+    return kAboveRange;
+}
+
+std::string Assessment::text() const {
+    std::string out;
+    for (const auto& line : lines) out += line + "\n";
+    return out;
+}
+
+std::optional<Assessment> assess(int type, const std::array<double, 3>& maxabs,
+                                 const std::array<double, 3>& frehalf) {
+    if (type < 0 || type >= kStructureTypes) return std::nullopt;
+    const StructureLimits& limits = AssessmentLimitTable[std::size_t(type)];
+    Assessment a;
+    a.lines[0] = std::string("对于 ") + limits.name + " 本次测量：";
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int band = frequencyBand(frehalf[i]);
+        const LimitCell& cell = limits.bands[std::size_t(band)];
+        a.bands[i] = band;
+        a.codes[i] = verdictCode(maxabs[i], cell);
+        const std::string range = std::string(kBandLabels[std::size_t(band)]) + ";" + cell.text;
+        a.lines[i + 1] = std::string(kAxes[i]) +
+                         (a.codes[i] == kAboveRange
+                              ? "方向质点振动速度超过频率" + range + "cm/s 的标准规定的上限值"
+                              : "方向质点振动速度在频率" + range + "cm/s 的标准规定范围内");
+    }
+    return a;
+}
+
+}  // namespace murrent

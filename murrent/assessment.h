@@ -1,0 +1,52 @@
+#pragma once
+// Murrent's verdict: the peak particle velocity of each axis (X, Y, Z) against the
+// allowed range of the chosen structure type in the frequency band of that axis.
+#include <array>
+#include <optional>
+#include <string>
+
+namespace murrent {
+
+// One cell of the table: the allowed range in cm/s and its text.
+struct LimitCell {
+    double low;
+    double high;
+    const char* text;
+};
+
+struct StructureLimits {
+    const char* name;
+    std::array<LimitCell, 3> bands;  // below 10 Hz, 10 to below 50 Hz, from 50 Hz
+};
+
+inline constexpr int kStructureTypes = 12;
+
+// The 12 structure types with their allowed ranges per band. Some cells overlap their
+// neighbours (types 2 and 7) and one text is shorter than its bounds (type 11): the
+// table is kept as the assessment has always shown it.
+extern const std::array<StructureLimits, kStructureTypes> AssessmentLimitTable;
+
+inline constexpr std::array<const char*, 3> kBandLabels = {"<10Hz", "10Hz～50Hz", ">50Hz"};
+
+// The band of a frequency in Hz: below 10 -> 0, below 50 -> 1, else 2.
+int frequencyBand(double hz);
+
+// Verdict codes: below the range, within it (bounds included), above it.
+enum VerdictCode { kBelowRange = 0, kWithinRange = 1, kAboveRange = 2 };
+int verdictCode(double peak, const LimitCell& cell);
+
+struct Assessment {
+    std::array<int, 3> bands{};
+    std::array<int, 3> codes{};
+    // The heading and one line per axis X, Y, Z, without line ends.
+    std::array<std::string, 4> lines;
+    // The verdict text box: every line followed by a line end.
+    std::string text() const;
+};
+
+// The verdict for structure type `type` (0 to 11; others give nullopt) with the peaks
+// `maxabs` (cm/s) and frequencies `frehalf` (Hz) of X, Y, Z.
+std::optional<Assessment> assess(int type, const std::array<double, 3>& maxabs,
+                                 const std::array<double, 3>& frehalf);
+
+}  // namespace murrent

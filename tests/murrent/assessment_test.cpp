@@ -1,0 +1,108 @@
+// Murrent's limit table, band rule, verdict codes and texts, and the hand-over it reads.
+#include "murrent/assessment.h"
+
+#include <gtest/gtest.h>
+
+#include "murrent/assessment_input.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
+namespace murrent {
+namespace {
+
+TEST(AssessmentTest, TableAsTabled) {
+    const auto& t = AssessmentLimitTable;
+    EXPECT_STREQ(t[0].name, "土窑洞、土坯房、毛石房屋");
+    EXPECT_STREQ(t[4].name, "运行中的水电站及发电厂中心控制室设备");
+    EXPECT_STREQ(t[9].name, "新浇大体积混凝土（龄期：初凝～3d）");
+    EXPECT_STREQ(t[11].name, "新浇大体积混凝土（龄期：7d～28d）");
+    EXPECT_STREQ(t[0].bands[0].text, "0.15～0.45");
+    EXPECT_EQ(t[0].bands[0].low, 0.15);
+    EXPECT_EQ(t[0].bands[0].high, 0.45);
+    // The overlapping cells and the short text, as tabled.
+    EXPECT_EQ(t[2].bands[2].low, 4.2);
+    EXPECT_EQ(t[2].bands[1].high, 4.5);
+    EXPECT_EQ(t[7].bands[2].low, 20.0);
+    EXPECT_EQ(t[7].bands[1].high, 25.0);
+    EXPECT_STREQ(t[11].bands[2].text, "10.0～12");
+    EXPECT_EQ(t[11].bands[2].high, 12.0);
+    EXPECT_STREQ(t[5].bands[0].text, "7～8");
+    EXPECT_EQ(t[8].bands[0].high, 9.0);
+}
+
+TEST(AssessmentTest, BandsAndCodesAtTheirBoundaries) {
+    const struct {
+        int type;
+        double peak, hz;
+        int band, code;
+    } cases[] = {
+        {1, 2.2, 25.0, 1, kWithinRange},
+        {1, 2.5, 25.0, 1, kWithinRange},  // the upper bound is within
+        {1, 2.0, 25.0, 1, kWithinRange},  // so is the lower
+        {1, 1.999, 25.0, 1, kBelowRange},
+        {1, 2.5001, 25.0, 1, kAboveRange},
+        {1, 1.75, 9.999, 0, kWithinRange},
+        {1, 1.75, 10.0, 1, kBelowRange},  // 10 Hz is the middle band
+        {1, 2.75, 49.99, 1, kAboveRange},
+        {1, 2.75, 50.0, 2, kWithinRange},  // 50 Hz is the upper band
+        {2, 4.3, 80.0, 2, kWithinRange},   // inside the overlapping band-2 cell
+        {7, 19.0, 60.0, 2, kBelowRange},
+        {0, 0.45, 0.0, 0, kWithinRange},
+        {0, 0.46, -3.0, 0, kAboveRange},
+        {11, 12.0, 50.0, 2, kWithinRange},
+        {11, 12.01, 50.0, 2, kAboveRange},
+    };
+    for (const auto& c : cases) {
+        const auto v = assess(c.type, {c.peak, 0.0, 0.0}, {c.hz, 0.0, 0.0});
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->bands[0], c.band) << c.type << " " << c.peak << " " << c.hz;
+        EXPECT_EQ(v->codes[0], c.code) << c.type << " " << c.peak << " " << c.hz;
+    }
+    EXPECT_FALSE(assess(12, {1, 1, 1}, {1, 1, 1}));
+    EXPECT_FALSE(assess(-1, {1, 1, 1}, {1, 1, 1}));
+}
+
+TEST(AssessmentTest, TheFourLines) {
+    // X within, Y below (the same "within" line), Z above.
+    const auto v = assess(1, {2.2, 0.15, 3.1}, {25.0, 9.999, 50.0});
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->codes, (std::array<int, 3>{1, 0, 2}));
+    EXPECT_EQ(v->lines[0], "对于 一般民用建筑物 本次测量：");
+    EXPECT_EQ(v->lines[1], "X方向质点振动速度在频率10Hz～50Hz;2.0～2.5cm/s 的标准规定范围内");
+    EXPECT_EQ(v->lines[2], "Y方向质点振动速度在频率<10Hz;1.5～2.0cm/s 的标准规定范围内");
+    EXPECT_EQ(v->lines[3], "Z方向质点振动速度超过频率>50Hz;2.5～3.0cm/s 的标准规定的上限值");
+    EXPECT_EQ(v->text(),
+              v->lines[0] + "\n" + v->lines[1] + "\n" + v->lines[2] + "\n" + v->lines[3] + "\n");
+    // Type 0, band 0: its own range text only.
+    EXPECT_EQ(assess(0, {0.2, 0.2, 0.2}, {5, 5, 5})->lines[1],
+              "X方向质点振动速度在频率<10Hz;0.15～0.45cm/s 的标准规定范围内");
+}
+
+TEST(AssessmentInputTest, SixNumbersOrNothing) {
+    // As Corvane writes it: "%f\t%f\n" for X, Y, Z.
+    const auto in = parseAssessmentInput(
+        "1.234568\t12.345000\n0.500000\t25.500000\n"
+        "2.250000\t8.125000\n");
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->maxabs, (std::array<double, 3>{1.234568, 0.5, 2.25}));
+    EXPECT_EQ(in->frehalf, (std::array<double, 3>{12.345, 25.5, 8.125}));
+    EXPECT_TRUE(parseAssessmentInput("1 2 3 4 5 6 and more"));
+    for (const char* bytes : {"", "1 2 3 4 5", "1 2 3 x 5 6", "1 2 3 4 5 nan", "\n\n"})
+        EXPECT_FALSE(parseAssessmentInput(bytes)) << bytes;
+}
+
+TEST(AssessmentInputTest, MissingOrShortFile) {
+    bvtest::TempFolder folder("bv_murrent");
+    EXPECT_FALSE(readAssessmentInput(folder.file("noise.ini")));
+    bvtest::writeBytes(folder.file("noise.ini"), "2.2\t25\n0.15\t9.999\n3.1\n");
+    EXPECT_FALSE(readAssessmentInput(folder.file("noise.ini")));
+    bvtest::writeBytes(folder.file("noise.ini"), "2.2\t25\n0.15\t9.999\n3.1\t50\n");
+    const auto in = readAssessmentInput(folder.file("noise.ini"));
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->frehalf[2], 50.0);
+    EXPECT_STREQ(kMsgNoInput, "请确认操作的正确性    ");
+    EXPECT_STREQ(kMsgNoInputTitle, "没有匹配的数据");
+}
+
+}  // namespace
+}  // namespace murrent

@@ -1,0 +1,98 @@
+// The report preview's values and texts, and where a refused setting stops it.
+#include "peldrin/report_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/peldrin/peldrin_test.h"
+
+namespace peldrin {
+namespace {
+
+using testing::PeldrinTest;
+
+class ReportPreviewTest : public PeldrinTest {
+  protected:
+    void SetUp() override {
+        settings.wordBUF = {"爆破振动预测报告", "工程：某矿山", "日期：2024-05-01", "仪器：R46A",
+                            "测点：5",          "天气：晴",     "备注：无",         "单点预测"};
+        // R 10..110 at Q 64; Q 0..100 at R 50; the point R 20, Q 8.
+        settings.dayin_data = {10, 110, 64, 0, 100, 50, 20, 8};
+    }
+
+    ReportSettings settings;
+};
+
+TEST_F(ReportPreviewTest, TextsTablesAndThePoint) {
+    SampleList list;
+    for (int i = 0; i < 8; ++i) ASSERT_FALSE(list.addTyped(10 + i, 20 + i, 1.5));
+    // A ninth, imported sample with its three peaks.
+    ASSERT_TRUE(
+        testing::writeWaveform(path("shot.dat"), {{{0.5, -1.256}, {2.0, -0.5}, {0.125, 0.0}}}));
+    ASSERT_FALSE(list.importFile(path("shot.dat"), 120.5, 80.125));
+
+    const ReportPreview p = buildReportPreview(settings, list.samples(), 150, 1.5);
+    EXPECT_FALSE(p.refusal);
+    EXPECT_EQ(p.title, "爆破振动预测报告");
+    EXPECT_EQ(p.line2, "日期：2024-05-01");
+    EXPECT_EQ(p.info[3], "备注：无");
+    ASSERT_EQ(p.sampleRows.size(), 9u);  // the document takes the first kReportTableSamples
+    EXPECT_EQ(p.sampleRows[0],
+              (std::array<std::string, 6>{"1", "10.00", "20.00", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(p.sampleRows[8],
+              (std::array<std::string, 6>{"9", "120.50", "80.12", "1.26", "2.00", "0.12"}));
+    EXPECT_EQ(p.resultText, "计算结果：K=150.00               a=1.50");
+    EXPECT_EQ(p.distanceCaption, "Q=64.00kg,距离R和振速V变化列表");
+    EXPECT_EQ(p.chargeCaption, "R=50.00m,装药Q和振速V变化列表");
+    ASSERT_TRUE(p.chargeTable && p.distanceTable);
+    EXPECT_EQ(p.chargeTable->mode, RangeMode::Charge);
+    EXPECT_EQ(p.chargeTable->minimum, 0.01);
+    EXPECT_EQ(p.chargeTable->fixed, 50.0);
+    EXPECT_EQ(p.distanceTable->mode, RangeMode::Distance);
+    EXPECT_EQ(p.distanceTable->fixed, 64.0);
+    EXPECT_EQ(p.distanceTable->maximum, 110.0);
+    // 150 x 0.1^1.5 = 4.743...
+    EXPECT_EQ(p.pointText, "单点预测\nR距离=20.00m         Q药量=8.00kg         V幅值=4.74cm/s");
+}
+
+TEST_F(ReportPreviewTest, ARefusedSettingStopsThePreviewWhereItStands) {
+    const struct {
+        const char* what;
+        std::size_t index;
+        double value;
+        const char* message;
+        bool charge, distance;
+    } cases[] = {
+        {"Q minimum above maximum", 3, 200, "您所输入的药量Q范围是错误的   ", false, false},
+        {"fixed R of 0", 5, 0, "所输入的数据当为正值   ", false, false},
+        {"R minimum above maximum", 0, 120, "您所输入的距离R范围是错误的   ", true, false},
+        {"point R of 0", 6, 0, "所输入的数据当为正值   ", true, true},
+        {"point Q below 0", 7, -8, "所输入的数据当为正值   ", true, true},
+    };
+    for (const auto& c : cases) {
+        ReportSettings s = settings;
+        s.dayin_data[c.index] = c.value;
+        const ReportPreview p = buildReportPreview(s, {}, 150, 1.5);
+        ASSERT_TRUE(p.refusal) << c.what;
+        EXPECT_EQ(p.refusal->title, "注意");
+        EXPECT_EQ(p.refusal->text, c.message) << c.what;
+        EXPECT_EQ(p.chargeTable.has_value(), c.charge) << c.what;
+        EXPECT_EQ(p.distanceTable.has_value(), c.distance) << c.what;
+        EXPECT_EQ(p.pointText, "") << c.what;
+        EXPECT_EQ(p.resultText, "计算结果：K=150.00               a=1.50") << c.what;
+    }
+}
+
+TEST_F(ReportPreviewTest, DocumentTexts) {
+    EXPECT_EQ(
+        reportCurvesLine(64, 50),
+        "Q=64.00kg,距离R和振速V变化列表                         R=50.00m,装药Q和振速V变化列表");
+    EXPECT_EQ(std::strlen(kReportResultIndent), 21u);
+    EXPECT_EQ(sampleRowNumber(0), "1");
+    EXPECT_EQ(sampleRowNumber(11), "12");
+}
+
+}  // namespace
+}  // namespace peldrin

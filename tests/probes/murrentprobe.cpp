@@ -1,0 +1,36 @@
+// murrentprobe: Murrent's verdict on an assessment hand-over file, as JSON, for checks
+// written outside the project.
+//
+//   murrentprobe NOISE_INI TYPE
+//     {"lines": [heading, X, Y, Z], "codes": [3], "maxabs": [3], "frehalf": [3]}
+// TYPE is the structure type, 0 to 11. A missing file, or one without six numbers, prints
+// {"refused": "<message>"} and exits 1; a usage error exits 2.
+#include <cstdio>
+#include <string>
+
+#include "murrent/assessment.h"
+#include "murrent/assessment_input.h"
+#include "tests/probes/probe_json.h"
+
+using namespace murrent;
+
+int main(int argc, char** argv) {
+    double type = -1.0;
+    if (argc != 3 || !probe::parseNumber(argv[2], type) || type != int(type) || type < 0 ||
+        type >= kStructureTypes) {
+        std::fprintf(stderr, "usage: murrentprobe NOISE_INI TYPE (0 to %d)\n", kStructureTypes - 1);
+        return 2;
+    }
+    const auto input = readAssessmentInput(argv[1]);
+    if (!input) return probe::refused(kMsgNoInput);
+    const auto verdict = assess(int(type), input->maxabs, input->frehalf);
+    std::string lines = "[";
+    for (const auto& line : verdict->lines)
+        lines += (lines.size() > 1 ? ", " : "") + probe::jsonString(line);
+    lines += "]";
+    std::printf("{\"lines\": %s, \"codes\": %s, \"maxabs\": %s, \"frehalf\": %s}\n", lines.c_str(),
+                probe::jsonNumbers(verdict->codes).c_str(),
+                probe::jsonNumbers(input->maxabs).c_str(),
+                probe::jsonNumbers(input->frehalf).c_str());
+    return 0;
+}
