@@ -1,13 +1,16 @@
 #pragma once
 // JSON on the standard output of the probes: UTF-8 strings, numbers in the shortest form that
 // reads back to the same double (null when not finite), the refusal object
-// {"refused": "<message>"}, and a writer that builds objects and arrays in order.
+// {"refused": "<message>"}, a writer that builds objects and arrays in order (Json) and one
+// that streams them as they come (StreamJson).
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text/text.h"
 
 namespace probe {
 
@@ -128,6 +131,45 @@ class Json {
     std::string out_;
     std::vector<bool> first_;
     bool afterKey_ = false;
+};
+
+class StreamJson {
+  public:
+    explicit StreamJson(std::FILE* out) : out_(out) {}
+    void raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), out_); }
+    void number(double v) { raw(jsonNumber(v)); }
+    // UTF-8 text as a JSON string.
+    void string(std::string_view s) { raw(jsonString(s)); }
+    // Stored bytes: GBK text where it decodes, otherwise each byte as U+0000..U+00FF.
+    void bytes(std::string_view s) {
+        if (auto utf8 = text::gbkToUtf8(s)) return string(*utf8);
+        std::string latin;
+        for (unsigned char c : s) {
+            if (c < 0x80) {
+                latin += char(c);
+            } else {
+                latin += char(0xC0 | (c >> 6));
+                latin += char(0x80 | (c & 0x3F));
+            }
+        }
+        string(latin);
+    }
+    void key(const char* k) {
+        string(k);
+        raw(": ");
+    }
+    template <typename T>
+    void array(const T* v, std::size_t n) {
+        raw("[");
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) raw(", ");
+            number(double(v[i]));
+        }
+        raw("]");
+    }
+
+  private:
+    std::FILE* out_;
 };
 
 }  // namespace probe
