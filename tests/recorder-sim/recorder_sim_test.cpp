@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/udp/udp.h"
+
 using namespace std::string_literals;
 
 namespace {
