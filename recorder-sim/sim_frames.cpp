@@ -145,6 +145,12 @@ std::vector<std::string> dataPackets(std::string_view raw) {
     return packets;
 }
 
+std::string noisePacket() {
+    std::string noise(kMaxDatagram, '\0');
+    noise.replace(0, 5, "noise");
+    return noise;
+}
+
 std::string transferHead(const SimRecording& r) {
     std::string head;
     head.push_back(static_cast<char>(r.channels));

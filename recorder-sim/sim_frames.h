@@ -38,6 +38,13 @@ inline constexpr std::size_t kPackStateLength = 6;  // its length field
 inline constexpr std::size_t kNumberSetSize = 19;
 inline constexpr std::size_t kNumberSetLength = 15;  // its length field (no sum byte)
 inline constexpr std::size_t kDataFrameHead = 19;    // words, total words, packet, 9 spare
+// What the two binary commands begin with: tag, type and their fixed length field.
+inline constexpr char kPackStatePrefix[] = {static_cast<char>(kTagToRecorder),
+                                            static_cast<char>(kTypePackState),
+                                            static_cast<char>(kPackStateLength), 0};
+inline constexpr char kNumberSetPrefix[] = {static_cast<char>(kTagToRecorder),
+                                            static_cast<char>(kTypeNumberSet),
+                                            static_cast<char>(kNumberSetLength), 0};
 
 // Packet states a client sends during a binary download.
 inline constexpr int kStateStart = 6;
@@ -45,6 +52,9 @@ inline constexpr int kStateReceived = 8;
 inline constexpr int kStateResume = 9;
 
 // Text frames.
+inline constexpr std::size_t kShortStartCSize = 15;          // list and read requests
+inline constexpr std::size_t kLongStartCSize = 110;          // system query, clock, sensor settings
+inline constexpr std::size_t kLongStartCThirdSelector = 22;  // 'Y': sensor settings follow
 inline constexpr std::string_view kStart = "start";
 inline constexpr std::string_view kEnd = "end";
 inline constexpr std::string_view kListEnd = "startend";  // closes a list or an ASCII download
@@ -88,6 +98,8 @@ std::string asciiHead(const SimRecording& recording);
 // A text data packet: "start", 1440 bytes of SampleFrames (zero-filled), "end".
 std::string dataPacket(std::string_view rows);
 std::vector<std::string> dataPackets(std::string_view raw);
+// A datagram of a data packet's size that is no data packet ("noise", zero bytes).
+std::string noisePacket();
 std::string transferHead(const SimRecording& recording);
 std::vector<std::string> transferData(std::string_view raw, int rowsPerFrame);
 std::string transferEnd();

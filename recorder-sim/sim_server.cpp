@@ -16,6 +16,11 @@ bool startsWith(std::string_view d, std::string_view prefix) {
     return d.size() >= prefix.size() && d.substr(0, prefix.size()) == prefix;
 }
 
+template <std::size_t N>
+constexpr std::string_view bytes(const char (&a)[N]) {
+    return std::string_view(a, N);
+}
+
 bool closedByEnd(std::string_view d) {
     return d.size() >= wire::kEnd.size() && d.substr(d.size() - wire::kEnd.size()) == wire::kEnd;
 }
@@ -25,15 +30,16 @@ bool closedByEnd(std::string_view d) {
 // The commands the recorder knows. The first row whose prefix, length and end marker fit
 // a datagram handles it, so a longer prefix comes before a shorter one it extends.
 std::span<const SimServer::Command> SimServer::commands() {
-    using namespace std::string_view_literals;
     static const Command kCommands[] = {
-        {"pack state", "\xAA\xC8\x06\x00"sv, wire::kPackStateSize, false, &SimServer::onPackState},
-        {"instrument number", "\xAA\xCA\x0F\x00"sv, wire::kNumberSetSize, false,
+        {"pack state", bytes(wire::kPackStatePrefix), wire::kPackStateSize, false,
+         &SimServer::onPackState},
+        {"instrument number", bytes(wire::kNumberSetPrefix), wire::kNumberSetSize, false,
          &SimServer::onNumberSet},
-        {"file read", "startCNY", 15, true, &SimServer::onFileRead},
-        {"file list", "startCN", 15, true, &SimServer::onFileList},
-        {"clock", "startCYY", 110, true, &SimServer::onClock},
-        {"system query or sensors", "startCY", 110, true, &SimServer::onSystemFrame},
+        {"file read", "startCNY", wire::kShortStartCSize, true, &SimServer::onFileRead},
+        {"file list", "startCN", wire::kShortStartCSize, true, &SimServer::onFileList},
+        {"clock", "startCYY", wire::kLongStartCSize, true, &SimServer::onClock},
+        {"system query or sensors", "startCY", wire::kLongStartCSize, true,
+         &SimServer::onSystemFrame},
         {"resume announcements", "startJend", 9, true, &SimServer::onResumeAnnouncements},
         {"format", "startHend", 9, true, &SimServer::onFormat},
         {"addresses", "startA", 45, true, &SimServer::onAddresses},
@@ -189,11 +195,7 @@ void SimServer::streamTick() {
         if (!stray && !foreign) continue;
         const std::string last = batch.back();
         flush();
-        if (stray) {
-            std::string noise(wire::kMaxDatagram, '\0');
-            noise.replace(0, 5, "noise");  // byte 0 is not that of a data packet
-            sendRaw(stream_.peer, noise);
-        }
+        if (stray) sendRaw(stream_.peer, wire::noisePacket());
         if (foreign) foreignStream_.send(plan.foreignAddress, stream_.peer, last);
     }
     flush();
@@ -253,7 +255,7 @@ void SimServer::onClock(const std::string& d, const udp::Endpoint& from) {
 }
 
 void SimServer::onSystemFrame(const std::string& d, const udp::Endpoint& from) {
-    if (d[22] == 'Y') {  // channel settings
+    if (d[wire::kLongStartCThirdSelector] == 'Y') {  // channel settings
         for (std::size_t i = 0; i < 4; ++i) {
             const std::size_t block = 23 + 21 * i;
             device_.unit[i] = d[block];
