@@ -125,7 +125,7 @@ HandoverResult HandoverCommands::BlastwaveAssessFun() {
 }
 
 HandoverResult HandoverCommands::rel_time() {
-    const std::string ip = ctx_.link ? ctx_.link->IP : std::string();
+    const std::string ip = ctx_.link ? ctx_.link->address() : std::string();
     HandoverResult r = writeFile(kIpHandoverFile, ipHandoverBytes(ip), nullptr);
     if (r != HandoverResult::Done) return r;
     // Sorvik binds the same local port: Corvane lets go of its channel first; its next

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "corvane/link/device_list.h"
+#include "common/handover/recorder_list_file.h"
 #include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
@@ -63,10 +63,10 @@ Prepared prepareCorvane(const StartOptions& options) {
     window->openChannel();
     window->SetWorkMode(4);
     window->display.show_select = 0;
-    const auto list = link::readRecorderList(
-        QDir::current().filePath(QString::fromLatin1(link::kRecorderListFile)).toStdString());
+    const auto list = handover::readRecorderList(
+        QDir::current().filePath(QString::fromLatin1(handover::kRecorderListFile)).toStdString());
     if (!list) {
-        prompt::message("提示", "配置文件打开失败！");
+        prompt::message("提示", handover::kMsgRecorderListFailed);
         p.result = 0;
         return p;
     }

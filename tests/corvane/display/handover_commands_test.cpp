@@ -31,7 +31,7 @@ corvane::link::LinkSettings loopback() {
 class HandoverCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        link.IP = "192.168.16.161";  // written to the file only, never a target
+        link.setAddress("192.168.16.161");  // written to the file only, never a target
         ASSERT_TRUE(link.createChannel(false));
         HandoverContext ctx;
         ctx.record = &state->record;

@@ -6,10 +6,11 @@
 #include <thread>
 
 #include "binary_fixture.h"
-#include "corvane/link/recorder_frames.h"
+#include "recorder/recorder_frames.h"
 
 using namespace corvane::link;
 using namespace binarytest;
+using namespace recorder;
 
 namespace {
 

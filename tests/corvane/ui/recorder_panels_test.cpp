@@ -92,7 +92,7 @@ TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
 }
 
 TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
-    corvane::link::RecorderList devices;
+    handover::RecorderList devices;
     devices.colloct_moshi_zw = 1;
     devices.devices = {{"设备1", "地址1", "127.000.000.009"},
                        {"设备2", "地址2", "127.000.000.001"}};
@@ -145,13 +145,13 @@ TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
     field(5)->setText(QStringLiteral("256"));
     click(panel, "okButton");
     EXPECT_TRUE(sim->device().addresses.empty());
-    EXPECT_EQ(window->link.IP, "127.0.0.1");
+    EXPECT_EQ(window->link.address(), "127.0.0.1");
 
     window->runCallback("IPSetFun");
     panel = panels->addressPanel();
     click(panel, "okButton");
     EXPECT_EQ(sim->device().addresses, "127000000001255255255000192168016001");
-    EXPECT_EQ(window->link.IP, "127.000.000.001");
+    EXPECT_EQ(window->link.address(), "127.000.000.001");
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
 }
 
