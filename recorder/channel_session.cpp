@@ -25,8 +25,13 @@ ChannelSession::~ChannelSession() = default;
 
 // ---- Guard ---------------------------------------------------------------------------------
 
-ChannelSession::Guard::Guard(ChannelSession& session)
-    : session_(session), lock_(session.busy_, std::try_to_lock) {
+ChannelSession::Guard::Guard(ChannelSession& session, int patienceMs)
+    : session_(session), lock_(session.busy_, std::defer_lock) {
+    if (patienceMs > 0) {
+        lock_.try_lock_for(std::chrono::milliseconds(patienceMs));
+    } else {
+        lock_.try_lock();
+    }
     if (!lock_.owns_lock()) return;
     nested_ = session_.depth_.load() > 0;  // only this thread can have raised it
     ++session_.depth_;

@@ -41,7 +41,8 @@ class ChannelSession {
     ChannelSession& operator=(const ChannelSession&) = delete;
 
     // Held for the length of one command (or of a multi-step operation such as a
-    // download); the same thread may take it again, another thread is refused.
+    // download); the same thread may take it again, another thread is refused (after
+    // waiting up to patienceMs real milliseconds for it, when given).
     class Guard {
       public:
         ~Guard();
@@ -53,12 +54,12 @@ class ChannelSession {
 
       private:
         friend class ChannelSession;
-        explicit Guard(ChannelSession& session);
+        Guard(ChannelSession& session, int patienceMs);
         ChannelSession& session_;
-        std::unique_lock<std::recursive_mutex> lock_;
+        std::unique_lock<std::recursive_timed_mutex> lock_;
         bool nested_ = false;
     };
-    [[nodiscard]] Guard acquire() { return Guard(*this); }
+    [[nodiscard]] Guard acquire(int patienceMs = 0) { return Guard(*this, patienceMs); }
     // True while no thread holds the guard.
     bool idle() const { return depth_.load() == 0; }
 
@@ -113,7 +114,7 @@ class ChannelSession {
     struct WatchSlot;
 
     LinkSettings settings_;
-    std::recursive_mutex busy_;
+    std::recursive_timed_mutex busy_;
     std::atomic<int> depth_{0};  // guards held, all by one thread
     mutable std::mutex addressMutex_;
     std::string address_;

@@ -390,7 +390,7 @@ void Download::store(const TransferData& frame) {
 }
 
 bool Download::run(int number, waveform::WaveformRecord& record) {
-    const RecorderLink::Guard guard = link_.acquire();
+    const RecorderLink::Guard guard = link_.acquire(kLinkPatienceMs);
     if (!guard) {  // another download or command is running
         report_.busy = true;
         return fail(kMsgLinkBusy);

@@ -70,6 +70,9 @@ inline constexpr int kRequestRounds = 3;
 inline constexpr int kHeadReads = 3;
 inline constexpr int kFrameReads = 2;
 inline constexpr int kStateTries = 10;
+// Real milliseconds a download waits for the link held a moment by the channel's
+// callback (draining a stray datagram) before it is refused as busy.
+inline constexpr int kLinkPatienceMs = 200;
 
 inline constexpr std::uint8_t kStateStart = 6;
 inline constexpr std::uint8_t kStateReceived = 8;

@@ -66,9 +66,9 @@ int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view 
 
 ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists) {
     link.ensureChannel();
-    lists.clear();
     const RecorderLink::Guard guard = link.acquire();
     if (!guard) return ListingOutcome::Busy;
+    lists.clear();
     int count = 0;
     if (!ListFile(link, 1, link.settings().recorderPort, link.address(), count, lists.fileListArray,
                   lists.timeListArray)) {

@@ -60,7 +60,8 @@ enum class ListingOutcome { Listed, Empty, Failed, Busy };
 
 // The recording-list command: creates the channel (with the draining callback) when
 // there is none, clears the lists, reads them; after a listing with entries sets
-// unusedState to 1. On Failed, Empty or Busy the lists are left empty.
+// unusedState to 1. On Failed or Empty the lists are left empty; on Busy (another thread
+// holds the link) as they were.
 ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists);
 // The message for an outcome ("" for Listed).
 const char* listingMessage(ListingOutcome outcome);

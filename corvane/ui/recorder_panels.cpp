@@ -312,6 +312,10 @@ void RecorderPanels::clearRecordings() {
 
 void RecorderPanels::ListFileCallback() {
     const link::ListingOutcome outcome = link::listRecordings(window_.link, lists);
+    if (outcome == link::ListingOutcome::Busy) {  // the lists shown stay
+        prompt::message(kTitle, link::kMsgLinkBusy);
+        return;
+    }
     clearRecordings();
     if (outcome != link::ListingOutcome::Listed) {
         prompt::message(kTitle, link::listingMessage(outcome));

@@ -174,6 +174,19 @@ TEST_F(SessionTest, OneThreadAtATime) {
     EXPECT_TRUE(link.idle());
 }
 
+TEST_F(SessionTest, APatientGuardWaitsForAMomentaryHolder) {
+    std::promise<void> held;
+    std::thread momentary([&] {
+        const ChannelSession::Guard guard = link.acquire();
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    });
+    held.get_future().wait();
+    EXPECT_FALSE(static_cast<bool>(link.acquire()));  // refused at once
+    EXPECT_TRUE(static_cast<bool>(link.acquire(10000)));
+    momentary.join();
+}
+
 // The address is written only under the guard and read whole: a reader on another thread
 // sees one address or the other, never a mix.
 TEST_F(SessionTest, AddressIsReadWholeWhileAnotherThreadChangesIt) {

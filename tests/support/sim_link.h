@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <thread>
 
 #include "recorder-sim/recorder_sim.h"
@@ -27,6 +28,33 @@ inline void scaleWaits(recorder::ChannelSession& session, double scale) {
     s.waitScale = scale;
     session.setSettings(s);
 }
+
+// Holds a session's guard on a thread of its own for the life of the object, as a worker
+// that downloads holds it.
+class HeldElsewhere {
+  public:
+    explicit HeldElsewhere(recorder::ChannelSession& session) {
+        thread_ = std::thread([this, &session] {
+            const recorder::ChannelSession::Guard guard = session.acquire();
+            held_.set_value(static_cast<bool>(guard));
+            release_.get_future().wait();
+        });
+        holding_ = held_.get_future().get();
+    }
+    ~HeldElsewhere() {
+        release_.set_value();
+        thread_.join();
+    }
+    HeldElsewhere(const HeldElsewhere&) = delete;
+    HeldElsewhere& operator=(const HeldElsewhere&) = delete;
+    bool holding() const { return holding_; }
+
+  private:
+    std::promise<bool> held_;
+    std::promise<void> release_;
+    std::thread thread_;
+    bool holding_ = false;
+};
 
 // The simulated recorder with its default configuration, started, and a session of type
 // Session (recorder::ChannelSession or a link derived from it) pointed at it.

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,9 +11,11 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/main_window.h"
 #include "recorder-sim/recorder_sim.h"
 #include "tests/corvane/ui/window_fixture.h"
+#include "tests/support/sim_link.h"
 
 namespace {
 
@@ -173,6 +176,85 @@ TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
     EXPECT_EQ(prompts_.messages(),
               (std::vector<std::string>{"设置系统时间失败！", "系统信息读取失败！",
                                         "格式化存储器失败！"}));
+}
+
+// While a worker holds the link, every recorder command of the window says so, sends
+// nothing and leaves the lists shown as they were.
+TEST_F(PanelsTest, CommandsRefusedWhileAWorkerHoldsTheLinkSaySo) {
+    connectSingle();
+    const std::size_t sent = sim->received().size();
+    {
+        bvtest::HeldElsewhere worker(window->link);
+        ASSERT_TRUE(worker.holding());
+        window->runCallback("SetTimeFun");
+        window->runCallback("systemInfo");
+        window->runCallback("FormatSD");
+        click(panels->formatPanel(), "okButton");
+        window->runCallback("ListFileCallback");
+        window->runCallback("IPSetFun");
+        click(panels->addressPanel(), "okButton");
+        list(1)->setCurrentRow(0);
+        window->runCallback("Delete_device_file");
+        click(panels->deletePanel(), "okButton");
+        window->runCallback("Save_device_file");
+        window->menuCommand("ConnectDeviceFun")->trigger();
+    }
+    const auto calls = prompts_.calls();
+    ASSERT_EQ(calls.size(), 8u);
+    for (const auto& c : calls) {
+        EXPECT_EQ(c.title, "提示");
+        EXPECT_EQ(c.text, "正在与仪器通信，请稍后再试！");
+    }
+    EXPECT_EQ(list(1)->count(), 3);
+    EXPECT_EQ(panels->lists.filenumber, 3);
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim->received().size(), sent);
+}
+
+// The channel's callback runs from the event loop: a stray datagram is drained while the
+// link is idle, and left alone once the callback is switched off.
+TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
+    connectSingle();  // unusedState 1; the connection's channel has no callback
+    corvane::ui::ChannelNotifier* notifier = panels->channelNotifier();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_FALSE(notifier->watching());
+    ASSERT_TRUE(window->link.disposeChannel());
+    window->runCallback("SetTimeFun");  // creates the channel with its callback
+    ASSERT_EQ(prompts_.messages(), std::vector<std::string>{"设置系统时间成功！"});
+    EXPECT_TRUE(window->link.callbackInstalled);
+    EXPECT_TRUE(notifier->watching());
+
+    udp::Channel peer;
+    ASSERT_TRUE(peer.open("127.0.0.1", 0));
+    const auto stray = [&] {
+        peer.write("127.0.0.1", window->link.channel.localPort(), "x", 1);
+        // Serve the window for a while: long enough for the notifier to fire.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const auto pending = [&] {
+        char b[8];
+        return window->link.channel.read(b, sizeof b, 0).status == udp::Status::Ok;
+    };
+    stray();
+    EXPECT_FALSE(pending());
+
+    {
+        // A worker holding the link keeps the datagram for its command.
+        bvtest::HeldElsewhere worker(window->link);
+        stray();
+        EXPECT_FALSE(notifier->watching());
+        EXPECT_TRUE(pending());
+    }
+    QCoreApplication::processEvents();  // the worker's release reaches the window
+    EXPECT_TRUE(notifier->watching());
+
+    window->link.switchCallbackOff();  // as the export does
+    EXPECT_FALSE(notifier->watching());
+    stray();
+    EXPECT_TRUE(pending());
 }
 
 }  // namespace
