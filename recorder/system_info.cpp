@@ -29,11 +29,9 @@ std::optional<int> NominalRateTable(int code) {
 }
 
 std::optional<int> SampleRateCode(std::string_view twoDigits) {
-    if (twoDigits.size() < 2) return std::nullopt;
-    const char hi = twoDigits[0];
-    const char lo = twoDigits[1];
-    if (hi < '0' || hi > '9' || lo < '0' || lo > '9') return std::nullopt;
-    return (hi - '0') * 10 + (lo - '0');
+    const std::string_view code = twoDigits.substr(0, 2);
+    if (code.size() < 2 || !fields::isDigits(code)) return std::nullopt;
+    return static_cast<int>(fields::digitWeights(code));
 }
 
 void DivideSystemInfo(const char* record, SystemInfoFields& f) {
