@@ -1,6 +1,8 @@
 // The recorder commands of the main window, offscreen, against the simulated recorder.
 #include "corvane/ui/recorder_panels.h"
 
+#include <poll.h>
+
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <functional>
 
 #include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/main_window.h"
@@ -227,34 +230,37 @@ TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
 
     udp::Channel peer;
     ASSERT_TRUE(peer.open("127.0.0.1", 0));
-    const auto stray = [&] {
+    // A datagram is queued on the link's channel (looked at, not read).
+    const auto waiting = [&] {
+        pollfd p{window->link.descriptor(), POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    };
+    // Sends a stray and serves the window for 100 ms, or until `done` (up to 5 s).
+    const auto stray = [&](const std::function<bool()>& done) {
         peer.write("127.0.0.1", window->link.channel.localPort(), "x", 1);
-        // Serve the window for a while: long enough for the notifier to fire.
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (done ? !done() && t.elapsed() < 5000 : t.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
-    const auto pending = [&] {
-        char b[8];
-        return window->link.channel.read(b, sizeof b, 0).status == udp::Status::Ok;
-    };
-    stray();
-    EXPECT_FALSE(pending());
+    stray([&] { return !waiting(); });
+    EXPECT_FALSE(waiting());
 
     {
         // A worker holding the link keeps the datagram for its command.
         bvtest::HeldElsewhere worker(window->link);
-        stray();
+        stray([&] { return !notifier->watching(); });
         EXPECT_FALSE(notifier->watching());
-        EXPECT_TRUE(pending());
+        EXPECT_TRUE(waiting());
+        window->link.drainPending();
     }
     QCoreApplication::processEvents();  // the worker's release reaches the window
     EXPECT_TRUE(notifier->watching());
 
     window->link.switchCallbackOff();  // as the export does
     EXPECT_FALSE(notifier->watching());
-    stray();
-    EXPECT_TRUE(pending());
+    stray({});
+    EXPECT_TRUE(waiting());
 }
 
 }  // namespace
