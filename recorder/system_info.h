@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane::link {
+namespace recorder {
 
 inline constexpr std::size_t kSystemInfoSize = 265;
 inline constexpr std::size_t kSystemInfoBuffer = 268;
@@ -59,4 +59,4 @@ struct SystemInfoFields {
 // into fields. Texts end at their first NUL byte, as the recorder pads with NULs.
 void DivideSystemInfo(const char* record, SystemInfoFields& fields);
 
-}  // namespace corvane::link
+}  // namespace recorder

@@ -1,5 +1,5 @@
 #pragma once
-// Every frame Corvane sends to a recorder, built byte for byte, and the binary
+// Every frame the programs send to a recorder, built byte for byte, and the binary
 // RecorderFrame (tag, type, u16 length L, payload, 8-bit sum; L counts the payload and
 // the sum byte, so the frame is L + 4 bytes). Frames are byte strings (std::string).
 //
@@ -15,9 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "corvane/link/system_info.h"
+#include "recorder/system_info.h"
 
-namespace corvane::link {
+namespace recorder {
+
+// The largest datagram a recorder sends (a data packet).
+inline constexpr std::size_t kMaxDatagram = 1448;
 
 inline constexpr std::size_t kShortStartCSize = 15;
 inline constexpr std::size_t kLongStartCSize = 110;
@@ -81,4 +84,4 @@ std::uint32_t readU32(const void* p);
 void appendU16(std::string& s, std::uint16_t v);
 void appendU32(std::string& s, std::uint32_t v);
 
-}  // namespace corvane::link
+}  // namespace recorder

@@ -1,12 +1,14 @@
-#include "corvane/link/device_list.h"
+#include "common/handover/recorder_list_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
+#include "platform/files/atomic_file.h"
 #include "platform/text/text.h"
 
-namespace corvane::link {
+namespace handover {
 
 namespace {
 
@@ -24,6 +26,15 @@ bool readField(text::TokenReader& reader, std::size_t width, std::string& out) {
     }
     out.clear();
     return true;
+}
+
+std::string tokenField(const std::string& utf8) {
+    if (utf8.empty()) return "_";
+    std::string out = utf8;
+    for (char& c : out) {
+        if (std::isspace(static_cast<unsigned char>(c))) c = '_';
+    }
+    return out;
 }
 
 }  // namespace
@@ -56,8 +67,20 @@ std::optional<RecorderList> readRecorderList(const std::string& path) {
     return parseRecorderList(bytes);
 }
 
-std::string_view modeLabel(int colloct_moshi_zw) {
-    return colloct_moshi_zw == 0 ? "单台模式" : "组网模式";
+std::string recorderListText(const RecorderList& list) {
+    const std::size_t n = std::min(list.devices.size(), static_cast<std::size_t>(kMaxDevices));
+    std::string out = text::cformat("%d\t%d\n", static_cast<int>(n), list.colloct_moshi_zw);
+    for (std::size_t i = 0; i < n; ++i) {
+        const DeviceEntry& d = list.devices[i];
+        out += text::toGbk(tokenField(d.name)) + '\t' + text::toGbk(tokenField(d.address)) + '\t' +
+               tokenField(d.ip) + '\n';
+    }
+    return out;
 }
 
-}  // namespace corvane::link
+bool writeRecorderList(const std::string& path, const RecorderList& list) {
+    files::AtomicFile file;
+    return file.open(path) && file.write(recorderListText(list)) && file.commit();
+}
+
+}  // namespace handover

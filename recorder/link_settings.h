@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace corvane::link {
+namespace recorder {
 
 struct LinkSettings {
     std::string recorderAddress = "192.168.16.161";
@@ -26,4 +26,4 @@ struct LinkSettings {
     int scaled(int nominalMs) const;
 };
 
-}  // namespace corvane::link
+}  // namespace recorder

@@ -1,11 +1,11 @@
-#include "corvane/link/recorder_frames.h"
+#include "recorder/recorder_frames.h"
 
 #include <cstring>
 
 #include "platform/text/text.h"
 #include "recorder/frame_fields.h"
 
-namespace corvane::link {
+namespace recorder {
 
 bool sendheadC(char* frame, char letter6, char letter7, char letter22,
                const SystemInfoFields& fields) {
@@ -41,13 +41,6 @@ std::string longStartC(char letter7, char letter22, const SystemInfoFields& fiel
     const bool filled = sendheadC(frame.data(), 'Y', letter7, letter22, fields);
     if (ok) *ok = filled;
     return frame;
-}
-
-bool isDigits(std::string_view s) {
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -95,7 +88,7 @@ std::string ShortCommandFrame(char letter) { return std::string("start") + lette
 std::optional<std::string> AddressSetFrame(const std::array<std::string_view, 12>& octets) {
     std::string frame = "startA";
     for (std::string_view octet : octets) {
-        if (octet.empty() || octet.size() > 3 || !isDigits(octet)) return std::nullopt;
+        if (octet.empty() || octet.size() > 3 || !fields::isDigits(octet)) return std::nullopt;
         const int value = std::stoi(std::string(octet));
         if (value > 255) return std::nullopt;
         frame += text::cformat("%03d", value);
@@ -206,4 +199,4 @@ void appendU32(std::string& s, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-}  // namespace corvane::link
+}  // namespace recorder

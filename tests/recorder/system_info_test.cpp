@@ -1,10 +1,10 @@
-#include "corvane/link/system_info.h"
+#include "recorder/system_info.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace corvane::link;
+using namespace recorder;
 
 namespace {
 

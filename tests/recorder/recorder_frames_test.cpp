@@ -1,4 +1,4 @@
-#include "corvane/link/recorder_frames.h"
+#include "recorder/recorder_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "tests/support/clock.h"
 
 using namespace std::string_literals;
-using namespace corvane::link;
+using namespace recorder;
 
 namespace {
 

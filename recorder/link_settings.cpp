@@ -1,4 +1,4 @@
-#include "corvane/link/link_settings.h"
+#include "recorder/link_settings.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "platform/udp/udp.h"
 
-namespace corvane::link {
+namespace recorder {
 
 namespace {
 
@@ -46,4 +46,4 @@ int LinkSettings::scaled(int nominalMs) const {
     return ms < 1.0 ? 1 : static_cast<int>(ms);
 }
 
-}  // namespace corvane::link
+}  // namespace recorder
