@@ -6,22 +6,20 @@
 //
 // Its frames are built here from the recorder's layouts, independently of the
 // programs' own frame code, so that the two cannot share one mistake unseen.
+//
+// Inside: sim_frames (the recorder's byte layouts), sim_faults (the seeded fault
+// draws), sim_stream (the live stream's rates and schedule), sim_server (the socket
+// loop and the command table), sim_options (the demo program's command line).
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <random>
+#include <memory>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
-#include "platform/udp/udp.h"
-
 namespace recsim {
+
+class SimServer;
 
 // The ASCII and the binary download are asked for with the same request, so the
 // recorder is set to one of them.
@@ -69,7 +67,8 @@ struct SimDevice {
     int usedMemory = 512;
     int totalMemory = 8000;
     std::string hardware = "HV2.10A01";
-    std::string instrument = "VD5309140";
+    std::string instrument = "VD5309140";  // instrument number of the system record
+    std::string name;                      // name in the announcements; "" = instrument
     char powerSource = '1';
     std::string voltage = "074";
     int rateCode = 9;
@@ -91,7 +90,7 @@ struct SimDevice {
     std::string sensorTest;  // the nine bytes of the last sensor test
     std::array<int, 4> range{10, 10, 10, 10};
     std::string mac;
-    int streamRateCode = 9;
+    int streamRateCode = 9;  // rate code of the last real-time mode frame
 };
 
 // Fault switches. Command replies: silence (always, or for the first k commands),
@@ -116,6 +115,23 @@ struct FaultPlan {
     int badHeadSums = 0;              // the first k binary head frames carry a sum off by one
 };
 
+// The live stream. Packets of 90 rows leave at the nominal rate of the rate code of
+// the last real-time mode frame (codes 6 to 12; the recorder streams nothing for other
+// codes), on a schedule counted from the stream's start, so the average rate holds
+// whatever the loop's timing. The shape of the stream can be changed for tests of the
+// receiving side: bursts, pauses, datagrams that are no data packets, data packets
+// from another address.
+struct StreamPlan {
+    StreamPlan() = default;
+    int intervalMs = 0;    // > 0: one packet per intervalMs, whatever the rate code
+    int burstPackets = 1;  // packets sent back to back each time (the average rate holds)
+    int gapEvery = 0;      // > 0: after every gapEvery packets the stream pauses gapMs
+    int gapMs = 0;
+    int strayEvery = 0;    // > 0: after every strayEvery packets, a datagram that is no packet
+    int foreignEvery = 0;  // > 0: after every foreignEvery packets, a copy from foreignAddress
+    std::string foreignAddress = "127.0.0.3";
+};
+
 struct SimConfig {
     // Declared so that `{}` and `SimConfig()` build every member from its default below
     // (g++ 12 otherwise thinks a temporary's strings may be left unset).
@@ -136,7 +152,7 @@ struct SimConfig {
     std::string announceInterface = "127.0.0.1";
     bool announcing = false;
     int announceIntervalMs = 50;
-    int streamIntervalMs = 0;  // live-stream packet interval; 0 = from the rate code
+    StreamPlan stream;
 };
 
 class RecorderSim {
@@ -150,13 +166,14 @@ class RecorderSim {
 
     bool start();  // binds and starts the thread; false (see error()) when it cannot bind
     void stop();
-    bool running() const { return thread_.joinable(); }
-    std::uint16_t port() const { return port_; }
-    const std::string& address() const { return config_.address; }
-    const std::string& error() const { return error_; }
+    bool running() const;
+    std::uint16_t port() const;
+    const std::string& address() const;
+    const std::string& error() const;
 
     void setTransferMode(TransferMode mode);
     void setFaults(const FaultPlan& faults);
+    void setStream(const StreamPlan& stream);
     void setAnnouncing(bool on);
     SimDevice device() const;
     void setDevice(const SimDevice& device);
@@ -169,61 +186,11 @@ class RecorderSim {
     std::vector<std::string> received() const;
     // Datagrams that were no command the recorder knows.
     std::size_t ignoredCount() const;
+    // Live packets are going out (a stream was switched on at a rate code it streams).
     bool streaming() const;
 
   private:
-    struct Transfer {
-        bool active = false;
-        udp::Endpoint peer;
-        std::vector<std::string> frames;
-        long long lastAcked = -1;
-        long long sentUpTo = -1;
-    };
-
-    void run();
-    void handle(const std::string& d, const udp::Endpoint& from);
-    void handleStartC(const std::string& d, const udp::Endpoint& from);
-    void handlePackState(const std::string& d, const udp::Endpoint& from);
-    void sendFileList(const udp::Endpoint& to);
-    void sendAsciiRecording(const std::string& request, int index, const udp::Endpoint& to);
-    void startBinaryTransfer(const std::string& request, int index, const udp::Endpoint& to);
-    void sendBinaryFrom(long long packet);
-    void handleConfig(const std::string& d);
-    void tick();
-    std::string recordText() const;
-
-    void reply(const udp::Endpoint& to, std::string_view bytes);
-    void sendRaw(const udp::Endpoint& to, std::string_view bytes);
-    void sendPaced(const udp::Endpoint& to, std::string_view bytes);
-    // Sends data frames with the data faults; a reordered frame goes after the next.
-    void sendDataBurst(const udp::Endpoint& to, const std::vector<std::string>& frames);
-    std::string corrupted(std::string frame);
-    bool chance(double p);
-    int findRecording(std::string_view number) const;
-
-    SimConfig config_;
-    SimDevice device_;
-    std::vector<SimRecording> recordings_;
-    Transfer transfer_;
-    std::deque<std::string> log_;
-    std::size_t ignored_ = 0;
-    long long commandsSeen_ = 0;
-    bool silentNow_ = false;
-    std::mt19937 random_;
-    bool streaming_ = false;
-    udp::Endpoint streamPeer_;
-    long long streamRow_ = 0;
-    std::chrono::steady_clock::time_point nextStream_{};
-    long long burstCount_ = 0;
-    int headsSent_ = 0;
-
-    udp::Channel channel_;
-    udp::Channel foreign_;
-    std::uint16_t port_ = 0;
-    std::string error_;
-    mutable std::mutex mutex_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::unique_ptr<SimServer> server_;
 };
 
 }  // namespace recsim

@@ -1,8 +1,10 @@
 #include "recorder/frame_fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace fields {
 
@@ -49,6 +51,40 @@ bool treatrange(char* out, int value) {
     }
     std::memcpy(out, field->data(), field->size());
     return true;
+}
+
+std::string_view fieldAt(std::string_view data, std::size_t pos, std::size_t width) {
+    if (pos >= data.size()) return {};
+    return data.substr(pos, width);
+}
+
+std::string fieldText(std::string_view data, std::size_t pos, std::size_t width) {
+    const std::string_view field = fieldAt(data, pos, width);
+    return std::string(field.substr(0, field.find('\0')));
+}
+
+std::int64_t leadingDecimal(std::string_view f) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::size_t i = 0;
+    while (i < f.size() && (f[i] == ' ' || (f[i] >= '\t' && f[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < f.size() && (f[i] == '+' || f[i] == '-')) negative = f[i++] == '-';
+    std::int64_t v = 0;
+    for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) {
+        const int digit = f[i] - '0';
+        v = v > (kMax - digit) / 10 ? kMax : v * 10 + digit;
+    }
+    return negative ? -v : v;
+}
+
+std::int64_t digitWeights(std::string_view field) {
+    std::int64_t v = 0;
+    for (char c : field.substr(0, 16)) v = v * 10 + (static_cast<unsigned char>(c) - '0');
+    return v;
+}
+
+bool isDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace fields

@@ -1,5 +1,6 @@
 #pragma once
-// The two fixed-width decimal fields of the recorders' text frames.
+// The fixed-width fields of the recorders' text frames and records: the two decimal
+// encodings the programs write, and the readers of text and decimal fields.
 //
 // SignedDigitField: ten ASCII characters, a sign ('-' below 0.0, '+' otherwise) and the
 // nine decimal digits of the truncated magnitude, most significant first. The leading
@@ -10,7 +11,11 @@
 // FourDigitField: four ASCII characters of an integer: '0' + v / 1000 (not reduced
 // modulo 10, so 12345 gives "<345"), then the hundreds, tens and units digits.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace fields {
 
@@ -34,5 +39,26 @@ bool treat(char* out, double value);
 
 // Writes the FourDigitField of value into out[0..3]; false (out untouched) when refused.
 bool treatrange(char* out, int value);
+
+// Reading fields. A field is bytes [pos, pos + width) of a record or datagram; bytes
+// beyond its end read as absent (the field is cut there), never past it.
+
+// The field's view, cut at the end of data.
+std::string_view fieldAt(std::string_view data, std::size_t pos, std::size_t width);
+
+// The field as text, ending at its first NUL (the recorders pad texts with NULs).
+std::string fieldText(std::string_view data, std::size_t pos, std::size_t width);
+
+// A decimal number at the start of a field, as a C string-to-integer conversion reads it:
+// leading white space, an optional sign, then digits up to the first other character;
+// 0 when there are none. Saturates instead of overflowing.
+std::int64_t leadingDecimal(std::string_view field);
+
+// The recorders' own digit fields: each character minus '0', most significant first,
+// whatever the character (only the first 16 characters are read).
+std::int64_t digitWeights(std::string_view field);
+
+// True when every character is a decimal digit (also for an empty text).
+bool isDigits(std::string_view text);
 
 }  // namespace fields

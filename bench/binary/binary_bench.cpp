@@ -95,7 +95,7 @@ void BM_BinaryDownloadOneMinute(benchmark::State& state) {
         state.SkipWithError("no channel");
         return;
     }
-    link.IP = "127.0.0.1";
+    link.setAddress("127.0.0.1");
     gFigures.roundTrip = loopbackRoundTrip(5000);
 
     for (auto _ : state) {

@@ -1,14 +1,16 @@
 // Writes a working folder for trying Corvane: a device list "device_congif" and a few
 // waveform files of synthetic blasting vibrations in data/, through the program's own
-// writers.
+// writers. The device list (group mode) names the two simulated recorders that
+// scripts/run-corvane starts: binary downloads at 127.0.0.1, ASCII downloads at 127.0.0.2.
 //   corvane-samples <folder>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "common/waveform/waveform_file.h"
+#include "platform/files/atomic_file.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -69,6 +71,17 @@ bool write(const std::filesystem::path& path, float rate, int samples, int start
     return r == 0;
 }
 
+// Group mode with the two simulated recorders: count and flag, then name, place and IP of
+// each, blank-separated tokens in GBK.
+bool writeDeviceList(const std::filesystem::path& path) {
+    const std::string list = text::toGbk(
+        "2\t1\n"
+        "VD5309141\t二进制下载\t127.0.0.1\n"
+        "VD5309142\tASCII下载\t127.0.0.2\n");
+    files::AtomicFile out;
+    return out.open(path.string()) && out.write(list) && out.commit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,12 +97,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::filesystem::path list = folder / "device_congif";
-    if (!std::filesystem::exists(list)) {
-        // Single-unit mode with one entry pointing at the local simulated recorder.
-        std::ofstream out(list, std::ios::binary);
-        out << "1\t0\n\xC9\xE8\xB1\xB8"
-               "1\t\xB5\xD8\xD6\xB7"
-               "1\t127.0.0.1\n";
+    if (!std::filesystem::exists(list) && !writeDeviceList(list)) {
+        std::fprintf(stderr, "corvane-samples: cannot write %s\n", list.c_str());
+        return 1;
     }
     const bool ok =
         write(folder / "data" / "blast_velocity.dat", 8000.0f, 16000, -1000, '0', 1.0, 0.004) &&

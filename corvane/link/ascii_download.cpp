@@ -2,35 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "common/waveform/waveform_file.h"
-#include "corvane/link/recorder_frames.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
+#include "recorder/frame_fields.h"
+#include "recorder/recorder_frames.h"
 
 namespace corvane::link {
 
 namespace {
 
-// A decimal text field read like an ordinary string-to-integer conversion: leading
-// blanks, an optional sign, then digits up to the first other character.
+// A decimal text field of the head packet.
 std::int64_t fieldNumber(std::string_view packet, std::size_t at, std::size_t width) {
-    const std::string_view f = packet.substr(at, width);
-    std::size_t i = 0;
-    while (i < f.size() && std::isspace(static_cast<unsigned char>(f[i]))) ++i;
-    bool negative = false;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-')) negative = f[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < f.size() && f[i] >= '0' && f[i] <= '9'; ++i) v = v * 10 + (f[i] - '0');
-    return negative ? -v : v;
-}
-
-bool isDigitText(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return fields::leadingDecimal(fields::fieldAt(packet, at, width));
 }
 
 template <typename T>
@@ -69,7 +57,7 @@ bool parseFileHeadPacket(std::string_view p, std::string_view recordingName,
     if (samples <= 0 || samples > std::numeric_limits<std::int32_t>::max()) return false;
     const std::int64_t rateCode = fieldNumber(p, 17, 2);
     const std::optional<int> rate = rateCode >= 6 && rateCode <= 13
-                                        ? NominalRateTable(static_cast<int>(rateCode))
+                                        ? recorder::NominalRateTable(static_cast<int>(rateCode))
                                         : std::nullopt;
     if (!rate) return false;
 
@@ -101,17 +89,17 @@ std::optional<std::vector<unsigned char>> ReadFileData(
     using Raw = std::vector<unsigned char>;
     if (stats) *stats = AsciiTransferStats{};
     if (mode != 1 && mode != 2 && mode != 3) return fail<Raw>(stats, "mode");
-    if (numberText.size() != 4 || !isDigitText(numberText)) return fail<Raw>(stats, "number");
+    if (numberText.size() != 4 || !fields::isDigits(numberText)) return fail<Raw>(stats, "number");
     const RecorderLink::Guard guard = link.acquire();
     if (!guard) return fail<Raw>(stats, "busy");
     if (mode != 3) {
-        std::array<char, kShortStartCSize> echo{};
-        if (!link.exchange(*FileReadRequest(numberText), echo.data(), echo.size(), kEchoWaitMs,
-                           kCommandTries, address, port)) {
+        std::array<char, recorder::kShortStartCSize> echo{};
+        if (!link.exchange(*recorder::FileReadRequest(numberText), echo.data(), echo.size(),
+                           kEchoWaitMs, kCommandTries, address, port)) {
             return fail<Raw>(stats, "no echo");
         }
     }
-    std::array<char, kMaxDatagram> packet{};
+    std::array<char, recorder::kMaxDatagram> packet{};
     udp::ReadResult got = link.receive(packet.data(), kFileHeadPacketSize, kEchoWaitMs, address);
     if (got.status != udp::Status::Ok) return fail<Raw>(stats, "no head");
     waveform::FileHead head = headOut;
@@ -191,8 +179,13 @@ SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& li
     // Indexes from 10000 on do not fit the four-digit request: refused, not truncated.
     if (lists.validIndex(index) && index <= kMaxRequestIndex) {
         name = lists.timeListArray[static_cast<std::size_t>(index)];
+        const RecorderLink::Guard guard = link.acquire();
+        if (!guard) {
+            prompt::message(kLinkBusyTitle, kMsgLinkBusy);
+            return SaveCommandOutcome::Busy;
+        }
         std::int64_t size = 0;
-        raw = ReadFileData(link, 1, link.settings().recorderPort, link.IP,
+        raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(),
                            text::cformat("%.4d", index), name, size, head);
     }
     if (!raw) {

@@ -77,8 +77,9 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 // index filenumber - 1 - row over the ASCII transfer (indexes from 10000 on cannot be
 // requested and are refused), puts instrument into the head, asks for the file (folder
 // projectDir + "/data/", default name the recording's name when it is a valid one) and
-// writes it. A failed download shows "空数据指针！" (title "提示") and asks nothing.
-enum class SaveCommandOutcome { Saved, DownloadFailed, Cancelled, WriteFailed, NotWritten };
+// writes it. A failed download shows "空数据指针！" (title "提示") and asks nothing; one
+// refused because another thread holds the link shows kMsgLinkBusy instead.
+enum class SaveCommandOutcome { Saved, DownloadFailed, Cancelled, WriteFailed, NotWritten, Busy };
 SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
                                     const std::string& instrument, const std::string& projectDir);
 

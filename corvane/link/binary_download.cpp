@@ -1,7 +1,6 @@
 #include "corvane/link/binary_download.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -9,14 +8,21 @@
 #include <stdexcept>
 #include <utility>
 
-#include "corvane/link/recorder_frames.h"
 #include "platform/prompt/prompt.h"
+#include "recorder/recorder_frames.h"
 
 namespace corvane::link {
 
-namespace {
+using recorder::byteSum;
+using recorder::kTagFromRecorder;
+using recorder::kTypePackState;
+using recorder::kTypeTransferData;
+using recorder::kTypeTransferEnd;
+using recorder::kTypeTransferHead;
+using recorder::readU16;
+using recorder::readU32;
 
-using Clock = std::chrono::steady_clock;
+namespace {
 
 constexpr std::uint8_t kRefusalMark = 9;
 constexpr std::size_t kHeadFixed = 26;  // bytes before the first channel block
@@ -37,11 +43,17 @@ float readFloat(const unsigned char* p) {
     return f;
 }
 
-// The frame's length field fits the datagram and its sum matches.
-bool frameChecks(const unsigned char* p, std::size_t size) {
-    if (size < 5) return false;
-    const std::size_t length = readU16(p + 2);
-    return length >= 1 && length + 4 <= size && byteSum(p, length + 3) == p[length + 3];
+// The position of the sum byte of a RecorderFrame that passes its checks (its length
+// fits the datagram, its sum matches); 0 for one that does not.
+std::size_t checkedSumAt(const unsigned char* p, std::size_t size) {
+    const auto frame = recorder::checkRecorderFrame(p, size);
+    return frame ? 4 + frame->payload.size() : 0;
+}
+
+// The short frames of the transfer (acknowledgement, end) carry at byte 5 the sum of
+// bytes 0-4.
+bool shortSumMatches(const unsigned char* p, std::size_t size) {
+    return size >= 6 && p[5] == byteSum(p, 5);
 }
 
 }  // namespace
@@ -66,8 +78,7 @@ HeadCheck decodeTransferHead(const void* data, std::size_t size, DeviceFileHead&
             p[1] == kTypeTransferData || p[1] == kTypeTransferEnd || p[1] == kTypePackState;
         return !transferFrame && p[4] == kRefusalMark ? HeadCheck::Refusal : HeadCheck::Other;
     }
-    if (!frameChecks(p, size)) return HeadCheck::Bad;
-    const std::size_t sumAt = readU16(p + 2) + 3;
+    const std::size_t sumAt = checkedSumAt(p, size);
     if (sumAt < kHeadFixed) return HeadCheck::Bad;
 
     DeviceFileHead h;
@@ -109,11 +120,10 @@ FrameKind classifyTransferFrame(const void* data, std::size_t size, TransferData
     const unsigned char* p = bytes(data);
     if (size < 6 || p[0] != kTagFromRecorder) return FrameKind::Other;
     if (p[1] == kTypeTransferEnd) {
-        return p[4] == 2 && p[5] == byteSum(p, 5) ? FrameKind::End : FrameKind::Bad;
+        return p[4] == 2 && shortSumMatches(p, size) ? FrameKind::End : FrameKind::Bad;
     }
     if (p[1] != kTypeTransferData) return FrameKind::Other;
-    if (!frameChecks(p, size)) return FrameKind::Bad;
-    const std::size_t sumAt = readU16(p + 2) + 3;
+    const std::size_t sumAt = checkedSumAt(p, size);
     const std::uint16_t words = readU16(p + 4);
     // The words must lie before the sum byte and make whole 16-byte rows.
     if (sumAt < kDataStart || kDataStart + 4 * std::size_t{words} > sumAt || words % 4 != 0) {
@@ -130,7 +140,7 @@ FrameKind classifyTransferFrame(const void* data, std::size_t size, TransferData
 
 bool isAcknowledgement(const void* data, std::size_t size) {
     const unsigned char* p = bytes(data);
-    return size >= 6 && p[4] == kTypePackState && p[5] == byteSum(p, 5);
+    return size >= 6 && p[4] == kTypePackState && shortSumMatches(p, size);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -150,7 +160,7 @@ udp::ReadResult BinaryDownload::read(int waitMs, std::string_view address) {
 }
 
 int BinaryDownload::Vorlex_ReadFileData(int number, std::uint16_t port, std::string_view address) {
-    const auto request = FileReadRequest(number);
+    const auto request = recorder::FileReadRequest(number);
     if (!request || !udp::parseIPv4(address)) return 0;
     // Whatever is still queued from before belongs to no part of this download.
     link_.drainPending();
@@ -176,28 +186,22 @@ HeadCheck BinaryDownload::Vorlex_GetFileHead(DeviceFileHead& head, std::uint16_t
 
 int BinaryDownload::Vorlex_GivePackState(int state, std::uint32_t packet, std::uint16_t port,
                                          std::string_view address) {
-    const auto from = udp::parseIPv4(address);
-    if (!from) return 0;
-    if (!write(PackStateFrame(static_cast<std::uint8_t>(state), packet), port, address)) return 0;
+    if (!udp::parseIPv4(address)) return 0;
+    if (!write(recorder::PackStateFrame(static_cast<std::uint8_t>(state), packet), port, address)) {
+        return 0;
+    }
     // The acknowledgement may come after a frame the recorder sent before it (a repeat):
     // such frames are kept for the frame reads, anything else is dropped.
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(link_.settings().scaled(kAckWaitMs));
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const udp::ReadResult r =
-            link_.channel.read(y0_.data(), y0_.size(), left > 0 ? static_cast<int>(left) : 0);
-        if (r.status != udp::Status::Ok) return 0;
-        if (r.sender.address == *from) {
-            if (isAcknowledgement(y0_.data(), r.size)) return 1;
-            if (classifyTransferFrame(y0_.data(), r.size, nullptr) != FrameKind::Other &&
+    const udp::ReadResult r =
+        link_.receive(y0_.data(), y0_.size(), kAckWaitMs, address, [this](std::size_t size) {
+            if (isAcknowledgement(y0_.data(), size)) return true;
+            if (classifyTransferFrame(y0_.data(), size, nullptr) != FrameKind::Other &&
                 pending_.size() < kMaxPending) {
-                pending_.emplace_back(y0_.data(), r.size);
+                pending_.emplace_back(y0_.data(), size);
             }
-        }
-        if (left <= 0) return 0;
-    }
+            return false;
+        });
+    return r.status == udp::Status::Ok ? 1 : 0;
 }
 
 int BinaryDownload::Vorlex_GetFileData(TransferData& out, std::uint16_t /*port*/,
@@ -286,8 +290,7 @@ class Download {
           frames_(link),
           options_(options),
           report_(report),
-          port_(link.settings().recorderPort),
-          address_(link.IP) {}
+          port_(link.settings().recorderPort) {}
 
     bool run(int number, waveform::WaveformRecord& record);
 
@@ -320,7 +323,7 @@ class Download {
     const DownloadOptions& options_;
     DownloadReport& report_;
     std::uint16_t port_;
-    std::string address_;
+    std::string address_;  // read once the guard is held
 
     std::array<Conversion, waveform::kMaxChannels> conversion_{};
     int channels_ = 0;
@@ -387,8 +390,12 @@ void Download::store(const TransferData& frame) {
 }
 
 bool Download::run(int number, waveform::WaveformRecord& record) {
-    const RecorderLink::Guard guard = link_.acquire();
-    if (!guard) return fail(kMsgReadFailed);  // another download or command is running
+    const RecorderLink::Guard guard = link_.acquire(kLinkPatienceMs);
+    if (!guard) {  // another download or command is running
+        report_.busy = true;
+        return fail(kMsgLinkBusy);
+    }
+    address_ = link_.address();
 
     if (options_.frames) options_.frames->clear();
     DeviceFileHead head;

@@ -45,6 +45,7 @@
 
 #include "common/waveform/waveform_record.h"
 #include "corvane/link/recorder_link.h"
+#include "recorder/recorder_frames.h"
 
 namespace corvane::link {
 
@@ -69,6 +70,9 @@ inline constexpr int kRequestRounds = 3;
 inline constexpr int kHeadReads = 3;
 inline constexpr int kFrameReads = 2;
 inline constexpr int kStateTries = 10;
+// Real milliseconds a download waits for the link held a moment by the channel's
+// callback (draining a stray datagram) before it is refused as busy.
+inline constexpr int kLinkPatienceMs = 200;
 
 inline constexpr std::uint8_t kStateStart = 6;
 inline constexpr std::uint8_t kStateReceived = 8;
@@ -126,6 +130,7 @@ bool isAcknowledgement(const void* data, std::size_t size);
 // What a download did (for the probe and for the tests).
 struct DownloadReport {
     std::string message;         // on failure: the reason's text, else ""
+    bool busy = false;           // refused: another thread held the link
     int rounds = 0;              // request rounds used
     std::int64_t packets = 0;    // data frames stored
     std::int64_t repeated = 0;   // frames that came again (acknowledged, not stored)
@@ -170,7 +175,7 @@ class BinaryDownload {
     udp::ReadResult read(int waitMs, std::string_view address);
 
     RecorderLink& link_;
-    std::vector<char> y0_ = std::vector<char>(kMaxDatagram);
+    std::vector<char> y0_ = std::vector<char>(recorder::kMaxDatagram);
     std::deque<std::string> pending_;
     bool writeFailed_ = false;
 };
@@ -180,7 +185,7 @@ class BinaryDownload {
 // samples + 90 values in each of the four channels; chDoubleData0 emptied, to be copied
 // from chDoubleData by the openers; file_headVar and the raw .bin frames untouched); on
 // failure (0) record is left as it was. Runs on the calling thread; refused at once
-// while another thread uses the link.
+// (report: busy, kMsgLinkBusy) while another thread uses the link.
 int ReadCF(RecorderLink& link, int number, waveform::WaveformRecord& record,
            const DownloadOptions& options = {}, DownloadReport* report = nullptr);
 

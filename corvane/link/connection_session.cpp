@@ -4,21 +4,13 @@
 #include <cstdlib>
 
 #include "common/waveform/file_head.h"
-#include "corvane/link/recorder_frames.h"
 #include "platform/text/text.h"
+#include "recorder/frame_fields.h"
+#include "recorder/recorder_frames.h"
 
 namespace corvane::link {
 
 namespace {
-
-int decimal(std::string_view s) {
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
 
 char charAt(std::string_view s, std::size_t i) { return i < s.size() && s[i] ? s[i] : '0'; }
 
@@ -34,7 +26,21 @@ const char* channelTitle(int workMode, int channel) {
     return kTitles[channel][column];
 }
 
+// The link's command with the guard taken first, so that the address it sends to is read
+// under the guard.
+template <typename Command>
+CommandOutcome guarded(RecorderLink& link, Command command) {
+    const RecorderLink::Guard guard = link.acquire();
+    if (!guard) return CommandOutcome::Busy;
+    return command(link.settings().recorderPort, link.address()) == 1 ? CommandOutcome::Done
+                                                                      : CommandOutcome::Failed;
+}
+
 }  // namespace
+
+std::string_view modeLabel(int colloct_moshi_zw) {
+    return colloct_moshi_zw == 0 ? "单台模式" : "组网模式";
+}
 
 void stripThirdOctetPadding(std::string& e) {
     if (e.size() < 10) return;
@@ -45,13 +51,14 @@ void stripThirdOctetPadding(std::string& e) {
 ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int deviceIndex) {
     ConnectResult result;
     const RecorderLink::Guard guard = link.acquire();
-    if (!guard) {  // another command holds the link
-        result.message = kMsgConnectFailed;
+    if (!guard) {  // another thread holds the link
+        result.busy = true;
+        result.message = kMsgLinkBusy;
         return result;
     }
     state.start_flag = 0;
     link.createChannel(false);
-    link.IP.clear();
+    link.setAddress("");
     if (state.groupMode()) {
         if (deviceIndex < 0 || deviceIndex >= static_cast<int>(state.devices.devices.size())) {
             result.message = kMsgConnectFailed;
@@ -59,16 +66,18 @@ ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int devi
         }
         std::string& entry = state.devices.devices[static_cast<std::size_t>(deviceIndex)].ip;
         stripThirdOctetPadding(entry);
-        link.IP = entry.substr(0, 15);
+        link.setAddress(entry.substr(0, 15));
     } else {
-        link.IP = link.settings().recorderAddress;
+        link.setAddress(link.settings().recorderAddress);
     }
+    const std::string address = link.address();
     const std::uint16_t port = link.settings().recorderPort;
     std::array<char, 16> stopEcho{};
-    link.exchange(RecordStopFrame(), stopEcho.data(), 9, kStopWaitMs, kStopTries, link.IP, port);
+    link.exchange(recorder::RecordStopFrame(), stopEcho.data(), 9, kStopWaitMs, kStopTries, address,
+                  port);
     state.workMode = 4;
     state.workMode1 = 4;
-    if (!link.ConnectDevice(1, port, link.IP)) {
+    if (!link.ConnectDevice(1, port, address)) {
         result.message = kMsgConnectFailed;
         return result;
     }
@@ -78,7 +87,7 @@ ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int devi
         link.unsubscribeAnnouncements();
         state.sendBroadCastFlag = 0;
     }
-    result.systemInfoRead = link.ReadSystemInfo(1, port, link.IP, link.g_systemInf.data()) == 1;
+    result.systemInfoRead = link.ReadSystemInfo(1, port, address, link.g_systemInf.data()) == 1;
     link.DivideSystemInfo(link.g_systemInf.data());
     readSerial(link, state);
     if (!result.systemInfoRead) result.message = kMsgSystemInfoFailed;
@@ -88,16 +97,17 @@ ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int devi
 void readSerial(RecorderLink& link, ConnectionState& state) {
     const RecorderLink::Guard guard = link.acquire();
     if (!guard) return;
-    const std::string frame = SerialQueryFrame();
+    const std::string frame = recorder::SerialQueryFrame();
+    const std::string address = link.address();
     for (int attempt = 0; attempt < kSerialAttempts; ++attempt) {
         state.sensorName = kInitialSerial;
         link.drainPending();
-        link.send(frame, link.IP, link.settings().recorderPort);
+        link.send(frame, address, link.settings().recorderPort);
         std::string last;
         for (int read = 0; read < 2; ++read) {
-            std::array<char, kMaxDatagram> buffer{};
+            std::array<char, recorder::kMaxDatagram> buffer{};
             const udp::ReadResult got =
-                link.receive(buffer.data(), buffer.size(), kSerialWaitMs, link.IP);
+                link.receive(buffer.data(), buffer.size(), kSerialWaitMs, address);
             if (got.status == udp::Status::Ok) last.assign(buffer.data(), got.size);
         }
         if (last.size() > 5) {
@@ -114,8 +124,9 @@ std::string xinxi(const SystemInfoFields& f, std::string_view sensorName, int wo
     times.resize(14, ' ');
     t += "时间 : " + times.substr(0, 4) + "-" + times.substr(4, 2) + "-" + times.substr(6, 2) +
          " " + times.substr(8, 2) + ":" + times.substr(10, 2) + ":" + times.substr(12, 2) + " ";
-    const float freeGb =
-        static_cast<float>(decimal(f.totalcapacity) - decimal(f.usecapacity)) / 1024.0f;
+    const float freeGb = static_cast<float>(fields::leadingDecimal(f.totalcapacity) -
+                                            fields::leadingDecimal(f.usecapacity)) /
+                         1024.0f;
     t += "\n存储：" + text::cformat("%.2f G", static_cast<double>(freeGb));
     t += text::cformat("\n电压：%c.%c V", charAt(f.power, 1), charAt(f.power, 2));
     t += "\n项目：cm/s 速度";
@@ -154,33 +165,42 @@ std::array<std::string, 4> addressFieldsFromIP(std::string_view ip) {
 std::optional<std::string> buildAddressFrame(const std::array<std::string, 12>& fields) {
     std::array<std::string_view, 12> views;
     std::copy(fields.begin(), fields.end(), views.begin());
-    return AddressSetFrame(views);
+    return recorder::AddressSetFrame(views);
 }
 
-bool setAddresses(RecorderLink& link, const std::string& frame) {
-    if (frame.size() != 45) return false;
-    if (!link.SetIP(1, link.settings().recorderPort, link.IP, frame)) return false;
-    link.IP = frame.substr(6, 3) + "." + frame.substr(9, 3) + "." + frame.substr(12, 3) + "." +
-              frame.substr(15, 3);
-    return true;
+CommandOutcome setAddresses(RecorderLink& link, const std::string& frame) {
+    if (frame.size() != 45) return CommandOutcome::Failed;
+    const RecorderLink::Guard guard = link.acquire();
+    if (!guard) return CommandOutcome::Busy;
+    if (!link.SetIP(1, link.settings().recorderPort, link.address(), frame)) {
+        return CommandOutcome::Failed;
+    }
+    link.setAddress(frame.substr(6, 3) + "." + frame.substr(9, 3) + "." + frame.substr(12, 3) +
+                    "." + frame.substr(15, 3));
+    return CommandOutcome::Done;
 }
 
-bool setRecorderClock(RecorderLink& link) {
+CommandOutcome setRecorderClock(RecorderLink& link) {
     link.ensureChannel();
-    return link.SetDeviceSystemTime(1, link.settings().recorderPort, link.IP) == 1;
+    return guarded(link, [&](std::uint16_t port, const std::string& address) {
+        return link.SetDeviceSystemTime(1, port, address);
+    });
 }
 
-bool formatRecorderMemory(RecorderLink& link) {
+CommandOutcome formatRecorderMemory(RecorderLink& link) {
     link.ensureChannel();
-    return link.FormatMemorizer(1, link.settings().recorderPort, link.IP) == 1;
+    return guarded(link, [&](std::uint16_t port, const std::string& address) {
+        return link.FormatMemorizer(1, port, address);
+    });
 }
 
-bool readSystemInformation(RecorderLink& link) {
+CommandOutcome readSystemInformation(RecorderLink& link) {
     link.ensureChannel();
-    const bool ok =
-        link.ReadSystemInfo(1, link.settings().recorderPort, link.IP, link.g_systemInf.data()) == 1;
-    link.DivideSystemInfo(link.g_systemInf.data());
-    return ok;
+    return guarded(link, [&](std::uint16_t port, const std::string& address) {
+        const int read = link.ReadSystemInfo(1, port, address, link.g_systemInf.data());
+        link.DivideSystemInfo(link.g_systemInf.data());
+        return read;
+    });
 }
 
 }  // namespace corvane::link

@@ -16,13 +16,14 @@
 // Safe forms: a device index outside the list fails the connection; the serial is taken
 // only from bytes a reply carried; the system-information command reports a failed read
 // instead of showing the old record as new; address octets are validated (0-255) and
-// every field is padded to three digits.
+// every field is padded to three digits. A command refused because another thread holds
+// the link says so (kMsgLinkBusy) instead of reporting a recorder failure.
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "corvane/link/device_list.h"
+#include "common/handover/recorder_list_file.h"
 #include "corvane/link/recorder_link.h"
 
 namespace corvane::link {
@@ -47,7 +48,7 @@ inline constexpr const char* kInitialSerial = "00000000000";
 
 // Corvane's connection state besides the link's own.
 struct ConnectionState {
-    link::RecorderList devices;  // zw_number, colloct_moshi_zw (GroupModeFlag), entries
+    handover::RecorderList devices;  // zw_number, colloct_moshi_zw (GroupModeFlag), entries
     std::string sensorName = kInitialSerial;
     int sendBroadCastFlag = 0;
     int start_flag = 0;
@@ -55,6 +56,9 @@ struct ConnectionState {
     int workMode1 = 0;
     bool groupMode() const { return devices.colloct_moshi_zw != 0; }
 };
+
+// The mode label of the main window for a group flag (GroupModeFlag).
+std::string_view modeLabel(int colloct_moshi_zw);
 
 // Removes the zero padding of a device IP's third octet in place, as the group-mode
 // connection does: '0' at 8 and not '0' at 9 drops character 8; then '0' at 8 and 9
@@ -65,6 +69,7 @@ void stripThirdOctetPadding(std::string& entry);
 struct ConnectResult {
     bool connected = false;       // the handshake was answered
     bool systemInfoRead = false;  // the system record was read
+    bool busy = false;            // refused: another thread holds the link
     std::string message;          // "" or the message to show
 };
 
@@ -74,6 +79,7 @@ struct ConnectResult {
 ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int deviceIndex);
 
 // The serial query: sensorName's first nine characters from bytes 5-13 of the last reply.
+// Nothing is sent while another thread holds the link.
 void readSerial(RecorderLink& link, ConnectionState& state);
 
 // The system-information text (UTF-8) shown on the main window's tab pages.
@@ -84,14 +90,14 @@ std::array<std::string, 4> addressFieldsFromIP(std::string_view ip);
 // The 45-byte address frame from the panel's twelve fields; nullopt when one is not a
 // number of 0-255.
 std::optional<std::string> buildAddressFrame(const std::array<std::string, 12>& fields);
-// Sends the address frame (SetIP); on success IP becomes the first group as
-// "aaa.bbb.ccc.ddd".
-bool setAddresses(RecorderLink& link, const std::string& frame);
+// Sends the address frame (SetIP); on success the link's address becomes the first group
+// as "aaa.bbb.ccc.ddd".
+CommandOutcome setAddresses(RecorderLink& link, const std::string& frame);
 
 // The menu commands; each creates the channel (with the draining callback) when there
 // is none. The system-information command reads and parses the record.
-bool setRecorderClock(RecorderLink& link);
-bool formatRecorderMemory(RecorderLink& link);
-bool readSystemInformation(RecorderLink& link);
+CommandOutcome setRecorderClock(RecorderLink& link);
+CommandOutcome formatRecorderMemory(RecorderLink& link);
+CommandOutcome readSystemInformation(RecorderLink& link);
 
 }  // namespace corvane::link

@@ -1,36 +1,35 @@
 #pragma once
-// Corvane's link to one recorder: the UDP channel all recorder traffic uses, the
-// send-and-wait exchange every command follows, the command senders and the decoded
+// Corvane's link to one recorder: the channel session (recorder/channel_session.h) with
+// Corvane's command senders, the draining callback of the channel and the decoded
 // system-information record. Toolkit-free; usable from a worker thread.
-//
-// The exchange: write the frame in one datagram to the recorder, then wait for one
-// reply; a failed write, a read error or a time-out is one failed try, and the next
-// try follows at once. Safe forms kept by every exchange:
-//  - only a datagram from the recorder's address counts as its reply (others are read
-//    and dropped while the wait goes on);
-//  - datagrams already pending when a command starts are drained first, so a late
-//    reply to an earlier command never answers this one;
-//  - one exchange at a time: a second thread that tries to use the link while another
-//    holds it is refused at once (the sender returns 0) rather than interleaved.
 //
 // Senders take (mode, port, address): mode 1 or 2 sends and waits; mode 3 sends
 // nothing (ConnectDevice and ReadSystemInfo then only read the record, the others
-// succeed at once); any other mode fails at once. They return 1 or 0.
+// succeed at once); any other mode fails at once. They return 1 or 0; a sender called
+// while another thread holds the link returns 0 without sending.
+//
+// The sessions built on the link (connection, list, downloads, export) take its guard
+// first and read the address under it; one refused because another thread holds the
+// link reports Busy, and the window shows kMsgLinkBusy for it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "corvane/link/link_settings.h"
-#include "corvane/link/system_info.h"
 #include "platform/udp/udp.h"
+#include "recorder/channel_session.h"
+#include "recorder/link_settings.h"
+#include "recorder/system_info.h"
 
 namespace corvane::link {
+
+// The shared protocol's vocabulary, as Corvane's sessions use it.
+using recorder::LinkSettings;
+using recorder::SystemInfoFields;
 
 // Nominal waits (ms) and tries of the commands, scaled by LinkSettings::waitScale.
 inline constexpr int kEchoWaitMs = 2000;
@@ -38,53 +37,31 @@ inline constexpr int kRecordWaitMs = 2000;
 inline constexpr int kResumeWaitMs = 200;
 inline constexpr int kConnectTries = 3;
 inline constexpr int kCommandTries = 5;
-inline constexpr std::size_t kMaxDatagram = 1448;
 
 // Values of `error` besides a byte count.
 inline constexpr int kReadTimeout = -1;
 inline constexpr int kReadFailed = -2;
 inline constexpr int kRecordShort = -3;
 
-class RecorderLink : public SystemInfoFields {
+// Shown when a command is refused because another thread holds the link.
+inline constexpr const char* kLinkBusyTitle = "提示";
+inline constexpr const char* kMsgLinkBusy = "正在与仪器通信，请稍后再试！";
+
+// What a recorder command of the window did.
+enum class CommandOutcome { Done, Failed, Busy };
+// The message for an outcome: done, failed, or kMsgLinkBusy.
+const char* outcomeMessage(CommandOutcome outcome, const char* done, const char* failed);
+
+class RecorderLink : public recorder::ChannelSession {
   public:
     explicit RecorderLink(LinkSettings settings = LinkSettings::fromEnvironment());
 
-    // Held for the length of one command (or of a multi-step operation such as a
-    // download); the same thread may take it again, another thread is refused.
-    class Guard {
-      public:
-        explicit operator bool() const { return lock_.owns_lock(); }
-
-      private:
-        friend class RecorderLink;
-        explicit Guard(std::recursive_mutex& m) : lock_(m, std::try_to_lock) {}
-        std::unique_lock<std::recursive_mutex> lock_;
-    };
-    [[nodiscard]] Guard acquire() { return Guard(busy_); }
-
-    const LinkSettings& settings() const { return settings_; }
-    void setSettings(const LinkSettings& s) { settings_ = s; }
-
     // Channel lifecycle: (re)create on the local address and port, with or without the
-    // draining callback; create only when there is none; dispose.
+    // draining callback; create only when there is none; dispose. Refused while another
+    // thread holds the link.
     bool createChannel(bool withCallback);
     bool ensureChannel();
-    void disposeChannel();
-    bool hasChannel() const { return channel.isOpen(); }
-
-    // Building blocks for the commands of the other recorder operations. Waits are
-    // nominal milliseconds (scaled by the settings).
-    bool send(std::string_view frame, std::string_view address, std::uint16_t port);
-    // One datagram from address within waitMs; datagrams from elsewhere are dropped.
-    udp::ReadResult receive(void* buffer, std::size_t capacity, int waitMs,
-                            std::string_view address);
-    int drainPending();
-    // Drain, then up to tries times: write, wait for a reply of at most replyCapacity
-    // bytes. True at the first reply; *last receives the last read's result.
-    bool exchange(std::string_view frame, void* reply, std::size_t replyCapacity, int waitMs,
-                  int tries, std::string_view address, std::uint16_t port,
-                  udp::ReadResult* last = nullptr);
-    void pause(int nominalMs) const;
+    bool disposeChannel();
 
     // The senders.
     int ConnectDevice(int mode, std::uint16_t port, std::string_view address);
@@ -97,25 +74,33 @@ class RecorderLink : public SystemInfoFields {
     int SetIP(int mode, std::uint16_t port, std::string_view address, std::string_view frame);
     int SetDeviceSystemTime(int mode, std::uint16_t port, std::string_view address);
 
-    // Fills a startC frame from this link's unit1a, ka and offseta (see recorder_frames.h).
+    // Fills a startC frame from the record's unit1a, ka and offseta (recorder_frames.h).
     bool sendheadC(char* frame, char letter6, char letter7, char letter22) const;
+    // Parses a record into systemInfo.
     void DivideSystemInfo(const char* record);
 
-    // The channel's callback, run when a datagram is waiting while no command runs:
-    // with unusedState 1 (and the callback installed) it reads and drops one datagram.
+    // The channel's callback, run by the event loop when a datagram is waiting: with
+    // unusedState 1 (and the callback installed) it reads and drops one datagram, unless
+    // a command holds the link (on any thread: the datagram is that command's).
     int UDPCallback();
+    // True when a waiting datagram is the callback's to drain now: a channel with the
+    // callback installed, unusedState 1 and no command holding the link. An event loop
+    // watches the descriptor only then, and looks again when watch() reports.
+    bool callbackWanted() const;
+    // The export's "callback off": it stays off until the channel is created anew.
+    void switchCallbackOff();
 
     // Announcements: membership of the multicast group on the configured interface.
     bool subscribeAnnouncements();
     bool unsubscribeAnnouncements();
 
     // The link's state, with the names the other recorder operations use.
-    udp::Channel channel;
     bool callbackInstalled = false;
-    std::string IP;
     int unusedState = 0;
     int error = 0;
-    std::array<char, kSystemInfoBuffer> g_systemInf{};
+    std::array<char, recorder::kSystemInfoBuffer> g_systemInf{};
+    // The decoded fields of the last record parsed (DivideSystemInfo).
+    SystemInfoFields systemInfo;
     // The PC's local date and time for the clock command (replaceable in tests).
     std::function<std::tm()> localClock;
 
@@ -128,9 +113,6 @@ class RecorderLink : public SystemInfoFields {
                                                      std::string_view address, char* buffer);
     int simpleCommand(int mode, std::uint16_t port, std::string_view address,
                       std::string_view frame, std::size_t replySize, int waitMs);
-
-    LinkSettings settings_;
-    std::recursive_mutex busy_;
 };
 
 }  // namespace corvane::link

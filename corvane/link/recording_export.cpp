@@ -7,6 +7,7 @@
 
 #include "common/waveform/waveform_file.h"
 #include "platform/prompt/prompt.h"
+#include "recorder/frame_fields.h"
 
 namespace corvane::link {
 
@@ -33,7 +34,15 @@ bool plainFileName(std::string_view name) {
     return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-void readFailed() { prompt::message(waveform::kMessageTitle, kMsgReadFailed); }
+// Shows why a download failed and returns the text shown.
+const char* readFailed(const DownloadReport& report) {
+    if (report.busy) {
+        prompt::message(kLinkBusyTitle, kMsgLinkBusy);
+        return kMsgLinkBusy;
+    }
+    prompt::message(waveform::kMessageTitle, kMsgReadFailed);
+    return kMsgReadFailed;
+}
 
 }  // namespace
 
@@ -56,13 +65,8 @@ int fileNumber(std::string_view number) {
     while (!number.empty() && (number.back() == ' ' || number.back() == '\0')) {
         number.remove_suffix(1);
     }
-    if (number.empty() || number.size() > 4) return -1;
-    int value = 0;
-    for (char c : number) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    if (number.empty() || number.size() > 4 || !fields::isDigits(number)) return -1;
+    return static_cast<int>(fields::leadingDecimal(number));
 }
 
 std::string exportFolderOf(std::string_view chosenPath) {
@@ -92,13 +96,15 @@ bool openRecording(RecorderLink& link, int number, std::string_view instrument,
     try {
         record = std::make_shared<waveform::WaveformRecord>();
     } catch (const std::bad_alloc&) {
-        readFailed();
+        readFailed(DownloadReport{});
         return false;
     }
     DownloadOptions options;
     options.progress = callbacks.progress;
-    if (ReadCF(link, number, *record, options, report) != 1) {
-        readFailed();
+    DownloadReport local;
+    DownloadReport& r = report ? *report : local;
+    if (ReadCF(link, number, *record, options, &r) != 1) {
+        readFailed(r);
         return false;
     }
     prepareDownloadedRecord(*record, instrument);
@@ -130,8 +136,7 @@ ExportOutcome exportRecordings(RecorderLink& link, const std::vector<RecordingEn
         DownloadReport report;
         if (number < 0 || !plainFileName(entry.name) ||
             ReadCF(link, number, record, options, &report) != 1) {
-            readFailed();
-            return stop(entry, kMsgReadFailed);
+            return stop(entry, readFailed(report));
         }
         prepareDownloadedRecord(record, instrument);
         const std::string path = folder + entry.name + ".dat";

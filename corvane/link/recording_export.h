@@ -67,8 +67,8 @@ struct OpenCallbacks {
 
 // Downloads recorder file number `number` into a record of its own, prepares it and
 // copies chDoubleData into chDoubleData0; on success hands it to recordReady and
-// returns true. On failure shows "文件读取失败！"
-// (title "提示") and returns false; nothing is handed over.
+// returns true. On failure shows "文件读取失败！" (kMsgLinkBusy when another thread held
+// the link; title "提示") and returns false; nothing is handed over.
 bool openRecording(RecorderLink& link, int number, std::string_view instrument,
                    const OpenCallbacks& callbacks = {}, DownloadReport* report = nullptr);
 
@@ -92,7 +92,8 @@ struct ExportOutcome {
 // is created when missing; folder ends with its separator). Each is downloaded into a
 // record of its own (the record shown is never touched), prepared as the openers do and
 // written with SaveFiledat. The first recording that cannot be downloaded shows
-// "文件读取失败！" (title "提示") and stops the export; one that cannot be written
+// "文件读取失败！" (kMsgLinkBusy when another thread held the link; title "提示") and
+// stops the export; one that cannot be written
 // (its message shown by the writer) stops it too. Files already written stay.
 ExportOutcome exportRecordings(RecorderLink& link, const std::vector<RecordingEntry>& recordings,
                                const std::string& folder, std::string_view instrument,

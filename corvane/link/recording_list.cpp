@@ -4,32 +4,20 @@
 #include <array>
 #include <numeric>
 
-#include "corvane/link/recorder_frames.h"
 #include "platform/text/text.h"
+#include "recorder/frame_fields.h"
+#include "recorder/recorder_frames.h"
 
 namespace corvane::link {
 
 namespace {
 
-int digitsValue(std::string_view s) {
-    int v = 0;
-    for (char c : s) v = v * 10 + (c - '0');
-    return v;
-}
-
-// The bytes of a fixed field up to its first NUL.
-std::string fieldAt(const char* data, std::size_t at, std::size_t width) {
-    std::string_view field(data + at, width);
-    return std::string(field.substr(0, field.find('\0')));
-}
+int digitsValue(std::string_view s) { return static_cast<int>(fields::digitWeights(s)); }
 
 }  // namespace
 
 bool isRecordingName(std::string_view name) {
-    if (name.size() != 14) return false;
-    for (char c : name) {
-        if (c < '0' || c > '9') return false;
-    }
+    if (name.size() != 14 || !fields::isDigits(name)) return false;
     const int month = digitsValue(name.substr(4, 2));
     const int day = digitsValue(name.substr(6, 2));
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
@@ -49,9 +37,9 @@ int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view 
     const RecorderLink::Guard guard = link.acquire();
     if (!guard) return 0;
     if (mode != 3) {
-        std::array<char, kShortStartCSize> echo{};
-        if (!link.exchange(FileListRequest(), echo.data(), echo.size(), kEchoWaitMs, kCommandTries,
-                           address, port)) {
+        std::array<char, recorder::kShortStartCSize> echo{};
+        if (!link.exchange(recorder::FileListRequest(), echo.data(), echo.size(), kEchoWaitMs,
+                           kCommandTries, address, port)) {
             return 0;
         }
     }
@@ -67,8 +55,9 @@ int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view 
         }
         if (packet[0] == 's' && packet[7] == 'd') break;
         if (names.size() < static_cast<std::size_t>(kListCapacity)) {
-            numbers.push_back(fieldAt(packet.data(), 5, 4));
-            names.push_back(fieldAt(packet.data(), 9, 14));
+            const std::string_view datagram(packet.data(), packet.size());
+            numbers.push_back(fields::fieldText(datagram, 5, 4));
+            names.push_back(fields::fieldText(datagram, 9, 14));
         }
     }
     count = static_cast<int>(names.size());
@@ -77,9 +66,11 @@ int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view 
 
 ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists) {
     link.ensureChannel();
+    const RecorderLink::Guard guard = link.acquire();
+    if (!guard) return ListingOutcome::Busy;
     lists.clear();
     int count = 0;
-    if (!ListFile(link, 1, link.settings().recorderPort, link.IP, count, lists.fileListArray,
+    if (!ListFile(link, 1, link.settings().recorderPort, link.address(), count, lists.fileListArray,
                   lists.timeListArray)) {
         lists.clear();
         return ListingOutcome::Failed;
@@ -99,6 +90,8 @@ const char* listingMessage(ListingOutcome outcome) {
             return kMsgListFailed;
         case ListingOutcome::Empty:
             return kMsgListEmpty;
+        case ListingOutcome::Busy:
+            return kMsgLinkBusy;
         case ListingOutcome::Listed:
             break;
     }
@@ -169,13 +162,18 @@ std::string deleteQuestion(const RecordingLists& lists, int index) {
     return "是否确认删除文件\n" + name;
 }
 
-bool deleteRecording(RecorderLink& link, const RecordingLists& lists, int index) {
-    if (!lists.validIndex(index)) return false;
-    const auto frame = FileDeleteFrame(lists.fileListArray[static_cast<std::size_t>(index)]);
-    if (!frame) return false;
+CommandOutcome deleteRecording(RecorderLink& link, const RecordingLists& lists, int index) {
+    if (!lists.validIndex(index)) return CommandOutcome::Failed;
+    const auto frame =
+        recorder::FileDeleteFrame(lists.fileListArray[static_cast<std::size_t>(index)]);
+    if (!frame) return CommandOutcome::Failed;
+    const RecorderLink::Guard guard = link.acquire();
+    if (!guard) return CommandOutcome::Busy;
     std::array<char, 13> reply{};
-    return link.exchange(*frame, reply.data(), reply.size(), kDeleteWaitMs, 1, link.IP,
-                         link.settings().recorderPort);
+    return link.exchange(*frame, reply.data(), reply.size(), kDeleteWaitMs, 1, link.address(),
+                         link.settings().recorderPort)
+               ? CommandOutcome::Done
+               : CommandOutcome::Failed;
 }
 
 }  // namespace corvane::link

@@ -56,11 +56,12 @@ struct RecordingLists {
 int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view address, int& count,
              std::vector<std::string>& numbers, std::vector<std::string>& names);
 
-enum class ListingOutcome { Listed, Empty, Failed };
+enum class ListingOutcome { Listed, Empty, Failed, Busy };
 
 // The recording-list command: creates the channel (with the draining callback) when
 // there is none, clears the lists, reads them; after a listing with entries sets
-// unusedState to 1. On Failed or Empty the lists are left empty.
+// unusedState to 1. On Failed or Empty the lists are left empty; on Busy (another thread
+// holds the link) as they were.
 ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists);
 // The message for an outcome ("" for Listed).
 const char* listingMessage(ListingOutcome outcome);
@@ -94,8 +95,9 @@ std::vector<TreeNode> buildRecordingTree(const FileTree& tree);
 std::string deleteQuestion(const RecordingLists& lists, int index);
 
 // Deletes recorder index `index`: the FileDeleteFrame with its file number, one try,
-// a reply of up to 13 bytes within 1000 ms. False when the index or its number is not
-// valid, when the frame could not be sent or when no reply came.
-bool deleteRecording(RecorderLink& link, const RecordingLists& lists, int index);
+// a reply of up to 13 bytes within 1000 ms. Failed when the index or its number is not
+// valid, when the frame could not be sent or when no reply came; Busy while another thread
+// holds the link.
+CommandOutcome deleteRecording(RecorderLink& link, const RecordingLists& lists, int index);
 
 }  // namespace corvane::link

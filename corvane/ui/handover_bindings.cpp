@@ -55,7 +55,7 @@ class HandoverBinding : public QObject {
             }
             return views;
         };
-        ctx.recorderAddress = [&w] { return w.link.IP; };
+        ctx.recorderAddress = [&w] { return w.link.address(); };
         ctx.releaseRecorderChannel = [&w] { w.link.disposeChannel(); };
         return ctx;
     }

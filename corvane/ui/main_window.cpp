@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "corvane/display/window_state.h"
+#include "corvane/link/connection_session.h"
 #include "corvane/ui/file_commands.h"
 #include "corvane/ui/folders.h"
 #include "platform/prompt/prompt.h"
@@ -459,7 +460,7 @@ void MainWindow::Init() {
         const QRect r = screen->availableGeometry();
         setGeometry(r.x(), r.y() + 25, r.width(), std::max(r.height() - 25, 200));
     }
-    devices = link::RecorderList{};
+    devices = handover::RecorderList{};
     modeLabel()->setText(qs(link::modeLabel(0)));
 }
 
@@ -469,7 +470,7 @@ int MainWindow::openChannel() {
     return status;
 }
 
-void MainWindow::setDeviceList(link::RecorderList list) {
+void MainWindow::setDeviceList(handover::RecorderList list) {
     devices = std::move(list);
     modeLabel()->setText(qs(link::modeLabel(devices.colloct_moshi_zw)));
 }
@@ -784,8 +785,9 @@ void MainWindow::QuitCallback() {
 void MainWindow::close_yes() {
     // The resume-announcements command goes to the recorder of the current connection;
     // without one there is nobody to tell, and nothing is sent.
-    if (link.hasChannel() && !link.IP.empty())
-        link.ReSendBroadCast(1, link.settings().recorderPort, link.IP);
+    const std::string address = link.address();
+    if (link.hasChannel() && !address.empty())
+        link.ReSendBroadCast(1, link.settings().recorderPort, address);
     requestQuit();
 }
 

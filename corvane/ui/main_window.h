@@ -19,10 +19,10 @@
 #include <map>
 #include <string>
 
+#include "common/handover/recorder_list_file.h"
 #include "common/waveform/features.h"
 #include "common/waveform/waveform_record.h"
 #include "corvane/display/display_state.h"
-#include "corvane/link/device_list.h"
 #include "corvane/link/recorder_link.h"
 
 class QAction;
@@ -56,8 +56,8 @@ class MainWindow : public QMainWindow {
     waveform::RecordFeatures features;
     display::DisplayState display;
     link::RecorderLink link;
-    link::RecorderList devices;  // zw_number, colloct_moshi_zw, device_*_middle, IP_middle
-    int status = 0;              // result of the start-up channel creation
+    handover::RecorderList devices;  // zw_number, colloct_moshi_zw, device_*_middle, IP_middle
+    int status = 0;                  // result of the start-up channel creation
 
     // ---- Start-up
     // -------------------------------------------------------------------------------- One-time
@@ -67,7 +67,7 @@ class MainWindow : public QMainWindow {
     // on failure. Returns the channel status (0 or -1).
     int openChannel();
     // Takes the device list read at start-up and sets the mode label.
-    void setDeviceList(link::RecorderList list);
+    void setDeviceList(handover::RecorderList list);
 
     // ---- Window states --------------------------------------------------------------------------
     void state_machine(int state);

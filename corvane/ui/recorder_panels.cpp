@@ -18,8 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/handover/recorder_list_file.h"
 #include "corvane/link/ascii_download.h"
-#include "corvane/link/device_list_file.h"
+#include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
@@ -71,6 +72,8 @@ QDialog* confirmationPanel(QWidget* parent, const char* name, const QString& tex
 
 RecorderPanels::RecorderPanels(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("recorderPanels"));
+    // The commands create the channel with its draining callback: the event loop runs it.
+    channelNotifier_ = new ChannelNotifier(window.link, this);
     window.setCallback("ConnectDeviceFun", [this] { ConnectDeviceCallback(); });
     window.setCallback("ConnectDeviceCallback", [this] { ConnectDeviceCallback(); });
     window.setCallback("ListDeviceFun", [this] { ListDeviceFun(); });
@@ -130,9 +133,9 @@ int RecorderPanels::selectedIndex() const {
 
 void RecorderPanels::writeDeviceList() {
     const std::string path =
-        QDir::current().filePath(QString::fromLatin1(link::kRecorderListFile)).toStdString();
-    if (!link::writeRecorderList(path, window_.devices)) {
-        prompt::message(kTitle, link::kMsgListFileFailed);
+        QDir::current().filePath(QString::fromLatin1(handover::kRecorderListFile)).toStdString();
+    if (!handover::writeRecorderList(path, window_.devices)) {
+        prompt::message(kTitle, handover::kMsgRecorderListFailed);
     }
 }
 
@@ -186,7 +189,8 @@ void RecorderPanels::ListDeviceFun() {
 }
 
 void RecorderPanels::xinxi() {
-    const QString text = qs(link::xinxi(window_.link, state.sensorName, window_.display.workMode));
+    const QString text =
+        qs(link::xinxi(window_.link.systemInfo, state.sensorName, window_.display.workMode));
     for (int page : {0, 2}) {
         if (auto* box = qobject_cast<QTextEdit*>(window_.tabPageControl(page, 2))) {
             box->setPlainText(text);
@@ -196,11 +200,12 @@ void RecorderPanels::xinxi() {
 }
 
 void RecorderPanels::systemInfo() {
-    const bool ok = link::readSystemInformation(window_.link);
+    const link::CommandOutcome outcome = link::readSystemInformation(window_.link);
     xinxi();
     window_.tabs()->setCurrentIndex(0);
     // A failed read would show the previous record as if it were new.
-    if (!ok) prompt::message(kTitle, link::kMsgSystemInfoFailed);
+    if (outcome != link::CommandOutcome::Done)
+        prompt::message(kTitle, link::outcomeMessage(outcome, "", link::kMsgSystemInfoFailed));
 }
 
 // ---- Address panel ----------------------------------------------------------------------
@@ -213,7 +218,7 @@ void RecorderPanels::IPSetFun() {
     panel->setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(panel);
     const char* rows[3] = {"IP地址", "子网掩码", "网关"};
-    const std::array<std::string, 4> first = link::addressFieldsFromIP(window_.link.IP);
+    const std::array<std::string, 4> first = link::addressFieldsFromIP(window_.link.address());
     const std::array<std::array<const char*, 4>, 2> others = {
         {{"255", "255", "255", "0"}, {"192", "168", "16", "1"}}};
     auto* validator = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), panel);
@@ -253,7 +258,14 @@ void RecorderPanels::SetIPFun() {
     const std::optional<std::string> frame = link::buildAddressFrame(fields);
     window_.showProgress(QString::fromUtf8(link::kTextSettingIP));
     pauseUi(1000);
-    if (!frame || !link::setAddresses(window_.link, *frame)) {
+    const link::CommandOutcome outcome =
+        frame ? link::setAddresses(window_.link, *frame) : link::CommandOutcome::Failed;
+    if (outcome == link::CommandOutcome::Busy) {
+        window_.FileProFun();
+        prompt::message(kTitle, link::kMsgLinkBusy);
+        return;
+    }
+    if (outcome != link::CommandOutcome::Done) {
         window_.showProgress(QString::fromUtf8(link::kTextIPFailed));
         pauseUi(1000);
         window_.FileProFun();
@@ -268,8 +280,8 @@ void RecorderPanels::SetIPFun() {
 // ---- Clock and format ---------------------------------------------------------------------
 
 void RecorderPanels::SetTimeFun() {
-    prompt::message(
-        kTitle, link::setRecorderClock(window_.link) ? link::kMsgClockSet : link::kMsgClockFailed);
+    prompt::message(kTitle, link::outcomeMessage(link::setRecorderClock(window_.link),
+                                                 link::kMsgClockSet, link::kMsgClockFailed));
 }
 
 void RecorderPanels::FormatSD() {
@@ -281,8 +293,9 @@ void RecorderPanels::FormatSD() {
 
 void RecorderPanels::formatOK() {
     if (formatPanel_) formatPanel_->close();
-    if (!link::formatRecorderMemory(window_.link)) {
-        prompt::message(kTitle, link::kMsgFormatFailed);
+    const link::CommandOutcome outcome = link::formatRecorderMemory(window_.link);
+    if (outcome != link::CommandOutcome::Done) {
+        prompt::message(kTitle, link::outcomeMessage(outcome, "", link::kMsgFormatFailed));
         return;
     }
     // The recordings are gone: no row or tree item may still refer to one.
@@ -300,6 +313,10 @@ void RecorderPanels::clearRecordings() {
 
 void RecorderPanels::ListFileCallback() {
     const link::ListingOutcome outcome = link::listRecordings(window_.link, lists);
+    if (outcome == link::ListingOutcome::Busy) {  // the lists shown stay
+        prompt::message(kTitle, link::kMsgLinkBusy);
+        return;
+    }
     clearRecordings();
     if (outcome != link::ListingOutcome::Listed) {
         prompt::message(kTitle, link::listingMessage(outcome));
@@ -326,7 +343,16 @@ void RecorderPanels::DeleteDeviceFile() {
 void RecorderPanels::DeleteSelectedFile() {
     const int index = selectedIndex();
     window_.showProgress(QString::fromUtf8(link::kTextDeleting));
-    const bool deleted = index >= 0 && link::deleteRecording(window_.link, lists, index);
+    const link::CommandOutcome outcome = index >= 0
+                                             ? link::deleteRecording(window_.link, lists, index)
+                                             : link::CommandOutcome::Failed;
+    if (outcome == link::CommandOutcome::Busy) {
+        if (deletePanel_) deletePanel_->close();
+        window_.FileProFun();
+        prompt::message(kTitle, link::kMsgLinkBusy);
+        return;
+    }
+    const bool deleted = outcome == link::CommandOutcome::Done;
     window_.showProgress(QString::fromUtf8(deleted ? link::kTextDeleted : link::kTextDeleteFailed));
     if (deletePanel_) deletePanel_->close();
     pauseUi(1000);
@@ -338,7 +364,7 @@ void RecorderPanels::Save_device_file() {
     const QListWidgetItem* item = recordingList()->currentItem();
     if (!item) return;
     const int row = recordingList()->row(item);
-    link::Save_device_file(window_.link, lists, row, window_.link.names,
+    link::Save_device_file(window_.link, lists, row, window_.link.systemInfo.names,
                            workingFolder().toStdString());
 }
 

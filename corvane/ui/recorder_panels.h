@@ -16,6 +16,7 @@ class QTreeWidget;
 
 namespace corvane::ui {
 
+class ChannelNotifier;
 class MainWindow;
 
 class RecorderPanels : public QObject {
@@ -50,6 +51,7 @@ class RecorderPanels : public QObject {
     QDialog* addressPanel() const { return addressPanel_; }
     QDialog* formatPanel() const { return formatPanel_; }
     QDialog* deletePanel() const { return deletePanel_; }
+    ChannelNotifier* channelNotifier() const { return channelNotifier_; }
 
   private:
     QListWidget* deviceList() const;
@@ -66,6 +68,7 @@ class RecorderPanels : public QObject {
     QPointer<QDialog> addressPanel_;
     QPointer<QDialog> formatPanel_;
     QPointer<QDialog> deletePanel_;
+    ChannelNotifier* channelNotifier_ = nullptr;
     int fileIndex = -1;
 };
 

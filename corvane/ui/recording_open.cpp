@@ -210,7 +210,8 @@ bool RecordingOpeners::ListFileCallbackFun() {
         downloaded = std::move(r);
     };
     // Indexes the four-digit request cannot name fail like any other download.
-    const bool opened = link::openRecording(window_.link, fileIndex, window_.link.names, callbacks);
+    const bool opened =
+        link::openRecording(window_.link, fileIndex, window_.link.systemInfo.names, callbacks);
     busy_ = false;
     if (!opened || !downloaded) {
         // "文件读取失败！" was shown; the record shown before stays. The popup goes too:
@@ -243,7 +244,7 @@ bool RecordingOpeners::TreeFileCallbackFun() {
     const link::RecordingEntry entry = found.front();
     fileIndex = link::fileNumber(entry.number);
     const int number = fileIndex;
-    const std::string instrument = window_.link.names;
+    const std::string instrument = window_.link.systemInfo.names;
 
     // Dimmed before the worker is scheduled, so nothing can start a second download.
     busy_ = true;
@@ -300,11 +301,11 @@ bool RecordingOpeners::Save_All_device_file() {
     }
     all_save_path = link::exportFolderOf(choice.path);
     const std::string folder = all_save_path;
-    const std::string instrument = window_.link.names;
+    const std::string instrument = window_.link.systemInfo.names;
 
     // The channel's draining callback would take frames meant for the export; it stays
     // off until the channel is created anew.
-    window_.link.callbackInstalled = false;
+    window_.link.switchCallbackOff();
     window_.state_machine(2);
     setBar(kDownloadBar, 0, kBarSteps);
     setBar(kFileBar, 0, int(entries.size()));

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <cstdlib>
 
-#include "corvane/link/device_list.h"
+#include "common/handover/recorder_list_file.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
@@ -64,10 +64,12 @@ Prepared prepareCorvane(const StartOptions& options) {
     window->openChannel();
     window->SetWorkMode(4);
     window->display.show_select = 0;
-    const auto list = link::readRecorderList(
-        QDir(workingFolder()).filePath(QString::fromLatin1(link::kRecorderListFile)).toStdString());
+    const auto list =
+        handover::readRecorderList(QDir(workingFolder())
+                                       .filePath(QString::fromLatin1(handover::kRecorderListFile))
+                                       .toStdString());
     if (!list) {
-        prompt::message("提示", "配置文件打开失败！");
+        prompt::message("提示", handover::kMsgRecorderListFailed);
         p.result = 0;
         return p;
     }

@@ -2,7 +2,7 @@
 // Corvane's start-up: splash, main window, channel, device list, event loop.
 #include <memory>
 
-#include "corvane/link/link_settings.h"
+#include "corvane/link/recorder_link.h"
 
 class QApplication;
 

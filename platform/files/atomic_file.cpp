@@ -57,6 +57,44 @@ bool AtomicFile::commit() {
     return ok;
 }
 
+namespace {
+
+// Renames `from` onto `to` unless `to` exists, on file systems with and without an atomic
+// no-replace rename.
+AtomicFile::NewFile renameNoReplace(const std::string& from, const std::string& to) {
+    using NewFile = AtomicFile::NewFile;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return NewFile::Committed;
+    if (errno == EEXIST) return NewFile::Exists;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return NewFile::Failed;
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return NewFile::Committed;
+    }
+    if (errno == EEXIST) return NewFile::Exists;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) return NewFile::Exists;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? NewFile::Committed : NewFile::Failed;
+}
+
+}  // namespace
+
+AtomicFile::NewFile AtomicFile::commitNew(const std::string& target) {
+    if (fd_ >= 0) {
+        bool ok = !failed_ && ::close(fd_) == 0;
+        fd_ = -1;
+        if (!ok) {
+            discard();
+            return NewFile::Failed;
+        }
+    }
+    if (temp_.empty()) return NewFile::Failed;
+    NewFile result = renameNoReplace(temp_, target);
+    if (result == NewFile::Committed) temp_.clear();
+    if (result == NewFile::Failed) discard();
+    return result;
+}
+
 void AtomicFile::discard() {
     if (fd_ >= 0) {
         ::close(fd_);

@@ -20,6 +20,12 @@ class AtomicFile {
     bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
     // Flushes, closes and renames the temporary file onto the target.
     bool commit();
+
+    enum class NewFile { Committed, Exists, Failed };
+    // Like commit(), but never replaces a file: the temporary file becomes `target` (a name
+    // in the same folder as the path given to open()) only when no file has that name. On
+    // Exists the temporary file is kept, so another name can be tried.
+    NewFile commitNew(const std::string& target);
     // Removes the temporary file, leaving any existing target as it was.
     void discard();
 

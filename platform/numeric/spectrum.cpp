@@ -156,9 +156,13 @@ class PlanCache {
         PlanPtr plan(raw, PlanDeleter{});
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            // Least recently used first: long plans go while there would be too many of them.
+            std::size_t large = n > kLargeLength ? 1 : 0;
+            for (const auto& e : entries_) large += e.first.n > kLargeLength ? 1 : 0;
             for (auto it = entries_.begin(); it != entries_.end();) {
-                const bool anotherLarge = n > kLargeLength && it->first.n > kLargeLength;
-                if (anotherLarge || entries_.size() >= kMaxPlans) {
+                const bool isLarge = it->first.n > kLargeLength;
+                if ((isLarge && large > kMaxLargePlans) || entries_.size() >= kMaxPlans) {
+                    large -= isLarge ? 1 : 0;
                     evicted.push_back(std::move(it->second));
                     it = entries_.erase(it);
                 } else {
@@ -184,8 +188,10 @@ class PlanCache {
     }
 
     // A plan holds tables of about its length: tens of megabytes for a long record. Short
-    // lengths are kept by the eight, and only the latest long one is kept.
+    // lengths are kept by the eight, and the two latest long ones (an analysis alternates the
+    // length of a window and that of its spectrum).
     static constexpr std::size_t kMaxPlans = 8;
+    static constexpr std::size_t kMaxLargePlans = 2;
     static constexpr std::size_t kLargeLength = std::size_t{1} << 20;
     std::mutex mutex_;
     std::vector<std::pair<PlanKey, PlanPtr>> entries_;  // most recently used last

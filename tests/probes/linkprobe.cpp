@@ -87,14 +87,15 @@ std::optional<int> parseIndex(const std::string& s) {
 // Lists the recordings first, as the window does before a row can be chosen.
 bool listFirst(Probe& p, std::string& failure) {
     const ListingOutcome outcome = listRecordings(p.link, p.lists);
-    if (outcome == ListingOutcome::Failed) failure = listingMessage(outcome);
-    return outcome != ListingOutcome::Failed;
+    const bool listed = outcome == ListingOutcome::Listed || outcome == ListingOutcome::Empty;
+    if (!listed) failure = listingMessage(outcome);
+    return listed;
 }
 
 int runConnect(Probe& p, const std::vector<std::string>&) {
     const ConnectResult r = ListDeviceFun(p.link, p.state, 0);
     if (!r.connected || !r.systemInfoRead) return failWith(r.message);
-    const SystemInfoFields& f = p.link;
+    const SystemInfoFields& f = p.link.systemInfo;
     std::string s = "\"system\": {";
     s += "\"times\": " + quoted(f.times);
     s += ", \"plus\": " + numbers(f.plus) + ", \"C\": " + numbers(f.C);
@@ -141,7 +142,7 @@ int runAscii(Probe& p, const std::vector<std::string>& args) {
     std::int64_t size = 0;
     AsciiTransferStats stats;
     const auto raw = ReadFileData(
-        p.link, 1, p.link.settings().recorderPort, p.link.IP, text::cformat("%.4d", *index),
+        p.link, 1, p.link.settings().recorderPort, p.link.address(), text::cformat("%.4d", *index),
         p.lists.timeListArray[static_cast<std::size_t>(*index)], size, head, &stats);
     if (!raw) return failWith(waveform::kMsgNoData);
     const SaveOutcome saved = saveRecordingAs(args[1], head, *raw);
@@ -174,7 +175,7 @@ int runBinary(Probe& p, const std::vector<std::string>& args) {
     if (!index || ReadCF(p.link, *index, record, options, &report) != 1) {
         return failWith(index ? report.message : kMsgReadFailed);
     }
-    prepareDownloadedRecord(record, p.link.names);
+    prepareDownloadedRecord(record, p.link.systemInfo.names);
     const waveform::FileHead& head = record.file_head;
     const int written = ending == ".txt"   ? waveform::SaveFiletxt(out, head, record.chDoubleData)
                         : ending == ".dat" ? waveform::SaveFiledat(out, head, record.chDoubleData)
@@ -195,17 +196,19 @@ int runDelete(Probe& p, const std::vector<std::string>& args) {
     const auto index = parseIndex(args[0]);
     std::string failure;
     if (!listFirst(p, failure)) return failWith(failure);
-    if (!index || !deleteRecording(p.link, p.lists, *index)) return failWith(kTextDeleteFailed);
+    if (!index || deleteRecording(p.link, p.lists, *index) != CommandOutcome::Done) {
+        return failWith(kTextDeleteFailed);
+    }
     return succeed("\"outcome\": " + quoted(kTextDeleted));
 }
 
 int runFormat(Probe& p, const std::vector<std::string>&) {
-    if (!formatRecorderMemory(p.link)) return failWith(kMsgFormatFailed);
+    if (formatRecorderMemory(p.link) != CommandOutcome::Done) return failWith(kMsgFormatFailed);
     return succeed("\"outcome\": " + quoted(kMsgFormatted));
 }
 
 int runClock(Probe& p, const std::vector<std::string>&) {
-    if (!setRecorderClock(p.link)) return failWith(kMsgClockFailed);
+    if (setRecorderClock(p.link) != CommandOutcome::Done) return failWith(kMsgClockFailed);
     return succeed("\"outcome\": " + quoted(kMsgClockSet));
 }
 
@@ -276,7 +279,7 @@ int main(int argc, char** argv) {
         prompt::ScopedPrompt scoped(probe.prompt);
         probe.link.setSettings(settings);
         if (!probe.link.createChannel(false)) return failWith(probe.link.channel.error());
-        probe.link.IP = recorder;
+        probe.link.setAddress(recorder);
         return command.run(probe, args);
     }
     return usage();

@@ -1,11 +1,16 @@
 #pragma once
-// JSON output of the probes: UTF-8 strings, numbers in their shortest exact form (null
-// when not finite), and the refusal object {"refused": "<message>"}.
+// JSON on the standard output of the probes: UTF-8 strings, numbers in the shortest form that
+// reads back to the same double (null when not finite), the refusal object
+// {"refused": "<message>"}, a writer that builds objects and arrays in order (Json) and one
+// that streams them as they come (StreamJson).
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/text/text.h"
 
 namespace probe {
 
@@ -15,6 +20,8 @@ inline std::string jsonString(std::string_view s) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
         } else if (c < 0x20 || c == 0x7f) {
             char esc[8];
             std::snprintf(esc, sizeof esc, "\\u%04x", c);
@@ -53,5 +60,116 @@ inline bool parseNumber(const char* s, double& out) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
 }
+
+class Json {
+  public:
+    Json& beginObject() { return open('{'); }
+    Json& endObject() { return close('}'); }
+    Json& beginArray() { return open('['); }
+    Json& endArray() { return close(']'); }
+
+    Json& key(std::string_view name) {
+        value();
+        quote(name);
+        out_ += ": ";
+        afterKey_ = true;
+        return *this;
+    }
+    Json& string(std::string_view utf8) {
+        value();
+        quote(utf8);
+        return *this;
+    }
+    Json& number(double v) {
+        value();
+        out_ += jsonNumber(v);
+        return *this;
+    }
+    template <typename Range>
+    Json& numbers(const Range& values) {
+        beginArray();
+        for (const auto& v : values) number(double(v));
+        return endArray();
+    }
+    template <typename Range>
+    Json& strings(const Range& values) {
+        beginArray();
+        for (const auto& v : values) string(v);
+        return endArray();
+    }
+
+    const std::string& text() const { return out_; }
+    // Writes the document and a line end to the standard output.
+    void print() const { std::printf("%s\n", out_.c_str()); }
+
+  private:
+    // Before a value: a separator unless it is the first in its object or array, or follows
+    // its key.
+    void value() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (!first_.empty()) {
+            if (!first_.back()) out_ += ", ";
+            first_.back() = false;
+        }
+    }
+    Json& open(char c) {
+        value();
+        out_ += c;
+        first_.push_back(true);
+        return *this;
+    }
+    Json& close(char c) {
+        out_ += c;
+        if (!first_.empty()) first_.pop_back();
+        return *this;
+    }
+    void quote(std::string_view s) { out_ += jsonString(s); }
+
+    std::string out_;
+    std::vector<bool> first_;
+    bool afterKey_ = false;
+};
+
+class StreamJson {
+  public:
+    explicit StreamJson(std::FILE* out) : out_(out) {}
+    void raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), out_); }
+    void number(double v) { raw(jsonNumber(v)); }
+    // UTF-8 text as a JSON string.
+    void string(std::string_view s) { raw(jsonString(s)); }
+    // Stored bytes: GBK text where it decodes, otherwise each byte as U+0000..U+00FF.
+    void bytes(std::string_view s) {
+        if (auto utf8 = text::gbkToUtf8(s)) return string(*utf8);
+        std::string latin;
+        for (unsigned char c : s) {
+            if (c < 0x80) {
+                latin += char(c);
+            } else {
+                latin += char(0xC0 | (c >> 6));
+                latin += char(0x80 | (c & 0x3F));
+            }
+        }
+        string(latin);
+    }
+    void key(const char* k) {
+        string(k);
+        raw(": ");
+    }
+    template <typename T>
+    void array(const T* v, std::size_t n) {
+        raw("[");
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) raw(", ");
+            number(double(v[i]));
+        }
+        raw("]");
+    }
+
+  private:
+    std::FILE* out_;
+};
 
 }  // namespace probe

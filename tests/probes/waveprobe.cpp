@@ -9,7 +9,6 @@
 // channel-count channels. A refused file prints {"refused": "<message>"} and exits 1.
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -19,81 +18,19 @@
 #include "common/waveform/waveform_record.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
+#include "tests/probes/probe_json.h"
 
 using namespace waveform;
+using probe::StreamJson;
 
 namespace {
 
 const char* kMsgOpenExtension = "打开文件失败！";
 const char* kMsgSaveExtension = "文件类型选择错误\n请重新选择！    ";
 
-class Json {
-  public:
-    explicit Json(std::FILE* out) : out_(out) {}
-    void raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), out_); }
-    void number(double v) {
-        if (!std::isfinite(v)) return raw("null");
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        raw(std::string_view(buf, std::size_t(r.ptr - buf)));
-    }
-    // UTF-8 text as a JSON string.
-    void string(std::string_view s) {
-        std::string out = "\"";
-        for (unsigned char c : s) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += char(c);
-            } else if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-        raw(out + "\"");
-    }
-    // Stored bytes: GBK text where it decodes, otherwise each byte as U+0000..U+00FF.
-    void bytes(std::string_view s) {
-        if (auto utf8 = text::gbkToUtf8(s)) return string(*utf8);
-        std::string latin;
-        for (unsigned char c : s) {
-            if (c < 0x80) {
-                latin += char(c);
-            } else {
-                latin += char(0xC0 | (c >> 6));
-                latin += char(0x80 | (c & 0x3F));
-            }
-        }
-        string(latin);
-    }
-    void key(const char* k) {
-        string(k);
-        raw(": ");
-    }
-    template <typename T>
-    void array(const T* v, std::size_t n) {
-        raw("[");
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i) raw(", ");
-            number(double(v[i]));
-        }
-        raw("]");
-    }
-
-  private:
-    std::FILE* out_;
-};
-
 int refuse(const prompt::RecordingPrompt& p, const char* fallback) {
     auto msgs = p.messages();
-    Json json(stdout);
-    json.raw("{");
-    json.key("refused");
-    json.string(msgs.empty() ? fallback : msgs.back());
-    json.raw("}\n");
-    return 1;
+    return probe::refused(msgs.empty() ? fallback : msgs.back());
 }
 
 std::string ending(const std::string& path) {
@@ -122,7 +59,7 @@ bool load(const std::string& path, WaveformRecord& rec, FileHead& head, int& cha
 }
 
 void printRecord(const WaveformRecord& rec, const FileHead& h, int channels) {
-    Json j(stdout);
+    StreamJson j(stdout);
     const int n = std::clamp(h.channelCount, 0, kMaxChannels);
     j.raw("{\"head\": {");
     j.key("name"), j.bytes(fieldText(h.name)), j.raw(", ");

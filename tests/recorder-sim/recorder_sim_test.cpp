@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/udp/udp.h"
+#include "recorder-sim/sim_stream.h"
 
 using namespace std::string_literals;
 
@@ -52,10 +56,11 @@ class SimTest : public ::testing::Test {
     void send(std::string_view frame) {
         client.write("127.0.0.1", sim.port(), frame.data(), frame.size());
     }
-    // The next datagram within waitMs, or "" on a time-out.
-    std::string next(int waitMs = 500) {
+    // The next datagram within waitMs, or "" on a time-out; `from` gets its sender.
+    std::string next(int waitMs = 500, std::string* from = nullptr) {
         std::vector<char> b(2000);
         const udp::ReadResult r = client.read(b.data(), b.size(), waitMs);
+        if (from) *from = udp::formatIPv4(r.sender.address);
         return r.status == udp::Status::Ok ? std::string(b.data(), r.size) : std::string();
     }
 
@@ -345,6 +350,77 @@ TEST_F(SimTest, ConfigFrameAndLiveStream) {
     EXPECT_EQ(packet[0], 's');
     send("ctrlNend");
     EXPECT_EQ(sim.device().streamRateCode, 12);
+}
+
+TEST_F(SimTest, StreamsNothingForARateCodeWithoutAStreamRate) {
+    send("startE413end");
+    send("ctrlYend");
+    EXPECT_EQ(next(), "ctrlYend");
+    EXPECT_EQ(next(300), "");
+    EXPECT_FALSE(sim.streaming());
+    EXPECT_EQ(sim.device().streamRateCode, 13);
+
+    send("startE406end");
+    send("ctrlYend");
+    EXPECT_EQ(next(), "ctrlYend");
+    const std::string packet = next(3000);  // code 6: one packet every 0.96 s, the first at once
+    ASSERT_EQ(packet.size(), 1448u);
+    EXPECT_EQ(packet.substr(5, 1440), recsim::liveRows(0, 93.75));
+    EXPECT_TRUE(sim.streaming());
+    send("ctrlNend");
+}
+
+TEST_F(SimTest, StreamKeepsToItsScheduleOnTheWire) {
+    // Code 12 streams 9375 samples a second: no more packets can arrive within a second
+    // of switching it on than the schedule allows by then.
+    send("startE412end");
+    const auto switchedOn = std::chrono::steady_clock::now();
+    send("ctrlYend");
+    EXPECT_EQ(next(), "ctrlYend");
+    int packets = 0;
+    const auto window = std::chrono::seconds(1);
+    for (;;) {
+        const std::string p = next(50);
+        // A packet in hand now was sent by now: count those in hand within the window.
+        if (std::chrono::steady_clock::now() - switchedOn > window) break;
+        if (p.size() == 1448u) ++packets;
+    }
+    send("ctrlNend");
+    EXPECT_LE(packets, recsim::StreamSchedule(9375.0, {}).dueBy(window));
+    EXPECT_GE(packets, 10);  // and it does stream
+}
+
+TEST_F(SimTest, StreamBurstsStraysAndForeignPackets) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.burstPackets = 4;
+    plan.strayEvery = 4;
+    plan.foreignEvery = 8;
+    sim.setStream(plan);
+    send("ctrlYend");  // at the default code 9
+    EXPECT_EQ(next(), "ctrlYend");
+    // Bursts of four, each followed by a datagram that is no packet; after every eighth
+    // packet a copy of it from another address. The rows run on without a gap.
+    std::string order;
+    long long row = 0;
+    while (order.size() < 11) {
+        std::string from;
+        const std::string d = next(2000, &from);
+        ASSERT_FALSE(d.empty()) << order;
+        ASSERT_EQ(d.size(), 1448u);
+        if (from == "127.0.0.3") {
+            order += 'f';
+            EXPECT_EQ(d.substr(5, 1440), recsim::liveRows(row - 90, 937.5));
+        } else if (d[0] == 's') {
+            order += 'p';
+            EXPECT_EQ(d.substr(5, 1440), recsim::liveRows(row, 937.5));
+            row += 90;
+        } else {
+            order += 'n';
+        }
+    }
+    send("ctrlNend");
+    EXPECT_EQ(order, "ppppnppppnf");
 }
 
 TEST_F(SimTest, CommandFaults) {

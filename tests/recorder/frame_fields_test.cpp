@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -73,6 +74,49 @@ TEST(FourDigitField, GoldenFieldsWithUnreducedFirstDigit) {
             EXPECT_EQ(std::string(out, 4), c.field);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FieldReaders, LeadingDecimalReadsAsACConversion) {
+    const struct {
+        const char* field;
+        std::int64_t value;
+    } cases[] = {
+        {"+000002800", 2800},
+        {"-000005000", -5000},
+        {"  42abc", 42},
+        {"\t-7", -7},
+        {"0512", 512},
+        {"+", 0},
+        {"", 0},
+        {"x12", 0},
+        {"- 5", 0},
+        {"99999999999999999999999", std::numeric_limits<std::int64_t>::max()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fields::leadingDecimal(c.field), c.value) << c.field;
+}
+
+TEST(FieldReaders, DigitWeightsTakeEveryCharacterAsADigit) {
+    EXPECT_EQ(fields::digitWeights("00040321"), 40321);
+    EXPECT_EQ(fields::digitWeights(""), 0);
+    EXPECT_EQ(fields::digitWeights(":0"), 100);                               // ':' is '0' + 10
+    EXPECT_EQ(fields::digitWeights(std::string(40, '9')), 9999999999999999);  // 16 read
+}
+
+TEST(FieldReaders, TextFieldsEndAtTheirFirstNulAndAtTheEndOfTheData) {
+    const std::string data("start0007\0\0ab", 13);
+    EXPECT_EQ(fields::fieldText(data, 5, 4), "0007");
+    EXPECT_EQ(fields::fieldText(data, 5, 8), "0007");
+    EXPECT_EQ(fields::fieldText(data, 11, 14), "ab");  // cut at the end of the data
+    EXPECT_EQ(fields::fieldText(data, 20, 4), "");
+    EXPECT_EQ(fields::fieldAt(data, 11, 14), "ab");
+    EXPECT_TRUE(fields::isDigits("0123456789"));
+    EXPECT_TRUE(fields::isDigits(""));
+    EXPECT_FALSE(fields::isDigits("12a4"));
+    EXPECT_FALSE(fields::isDigits(" 12"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // port, and the link's waits scaled down.
 #include <cstdint>
 
-#include "corvane/link/link_settings.h"
+#include "recorder/link_settings.h"
 
 namespace bvtest {
 
@@ -15,9 +15,9 @@ inline constexpr double kAnswerScale = 0.5;
 inline constexpr double kInterruptScale = 0.1;
 inline constexpr double kFailScale = 0.01;
 
-inline corvane::link::LinkSettings loopbackSettings(std::uint16_t recorderPort,
-                                                    double scale = kAnswerScale) {
-    corvane::link::LinkSettings s;
+inline recorder::LinkSettings loopbackSettings(std::uint16_t recorderPort,
+                                               double scale = kAnswerScale) {
+    recorder::LinkSettings s;
     s.recorderAddress = "127.0.0.1";
     s.recorderPort = recorderPort;
     s.localAddress = "127.0.0.1";

@@ -1,5 +1,5 @@
 // Display rules of the main window: exponents and labels, graph stacking, the automatic
-// time window, peak markers, window states and the device list.
+// time window, peak markers and window states.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,12 +8,8 @@
 
 #include "corvane/display/display_rules.h"
 #include "corvane/display/window_state.h"
-#include "corvane/link/device_list.h"
 
 using namespace corvane::display;
-using corvane::link::modeLabel;
-using corvane::link::parseRecorderList;
-using corvane::link::RecorderList;
 
 TEST(ChannelTitles, FourPerWorkMode) {
     const ChannelTitles t = makeCHName();
@@ -246,58 +242,4 @@ TEST(WindowStates, TablesAndUnknownStates) {
     EXPECT_EQ(ids(3, T::MenuItem, false), ids(2, T::MenuItem, true));
     EXPECT_EQ(windowStateChanges(3).size(), windowStateChanges(2).size());
     for (int state : {-1, 4, 100}) EXPECT_TRUE(windowStateChanges(state).empty()) << state;
-}
-
-TEST(DeviceList, Cases) {
-    RecorderList l = parseRecorderList("0\t0\n");
-    EXPECT_EQ(l.zw_number, 0);
-    EXPECT_EQ(l.colloct_moshi_zw, 0);
-    EXPECT_EQ(modeLabel(l.colloct_moshi_zw), "单台模式");
-
-    l = parseRecorderList(
-        "2\t1\n\xC9\xE8\xB1\xB8"
-        "1\t\xB5\xD8\xD6\xB7"
-        "1\t192.168.001.161\n"
-        "b\tc\t127.0.0.1\n");
-    ASSERT_EQ(l.zw_number, 2);
-    EXPECT_EQ(l.devices[0].name, "设备1");
-    EXPECT_EQ(l.devices[0].address, "地址1");
-    EXPECT_EQ(l.devices[0].ip, "192.168.001.161");
-    EXPECT_EQ(l.devices[1].ip, "127.0.0.1");
-    EXPECT_EQ(modeLabel(l.colloct_moshi_zw), "组网模式");
-}
-
-TEST(DeviceList, CountIsWhatWasReadAndTextsAreCut) {
-    // The count claims five, three are present.
-    RecorderList l = parseRecorderList("5 1\na b c\nd e f\ng h i\n");
-    EXPECT_EQ(l.zw_number, 3);
-    // Over-long texts are cut to their fields and do not spill into the next field.
-    const std::string longName(80, 'n');
-    const std::string longIp(30, '9');
-    l = parseRecorderList("1 0\n" + longName + " addr " + longIp + "\n");
-    ASSERT_EQ(l.zw_number, 1);
-    EXPECT_EQ(l.devices[0].name, std::string(49, 'n'));
-    EXPECT_EQ(l.devices[0].address, "addr");
-    EXPECT_EQ(l.devices[0].ip, std::string(19, '9'));
-    // A negative or empty count gives no devices.
-    EXPECT_EQ(parseRecorderList("-3 0\na b c\n").zw_number, 0);
-    EXPECT_EQ(parseRecorderList("").zw_number, 0);
-    // A cut inside a double-byte character drops its first byte.
-    std::string gbk;
-    for (int i = 0; i < 30; ++i) gbk += "\xC9\xE8";  // 60 bytes of 设
-    l = parseRecorderList("1 0\n" + gbk + " a b\n");
-    ASSERT_EQ(l.zw_number, 1);
-    EXPECT_EQ(l.devices[0].name.size(), 24u * 3u);  // 24 whole characters of 3 UTF-8 bytes
-}
-
-TEST(DeviceList, AtMostTwoHundred) {
-    std::string file = "250 1\n";
-    for (int i = 0; i < 250; ++i) {
-        file += 'n';
-        file += std::to_string(i);
-        file += " a 127.0.0.1\n";
-    }
-    const RecorderList l = parseRecorderList(file);
-    EXPECT_EQ(l.zw_number, 200);
-    EXPECT_EQ(l.devices.back().name, "n199");
 }

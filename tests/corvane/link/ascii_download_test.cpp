@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "common/waveform/waveform_file.h"
-#include "corvane/link/recorder_frames.h"
 #include "platform/text/text.h"
+#include "recorder/recorder_frames.h"
 #include "session_support.h"
 
 using namespace corvane::link;
@@ -30,7 +30,7 @@ class AsciiTest : public SessionTest {
         std::int64_t size = -1;
         head = waveform::emptyFileHead();
         auto raw = ReadFileData(
-            link, 1, link.settings().recorderPort, link.IP, text::cformat("%.4d", index),
+            link, 1, link.settings().recorderPort, link.address(), text::cformat("%.4d", index),
             lists.timeListArray[static_cast<std::size_t>(index)], size, head, stats);
         if (raw) {
             EXPECT_EQ(size, static_cast<std::int64_t>(raw->size()));
@@ -77,12 +77,12 @@ TEST_F(AsciiTest, MissingRecordingAndLostPacketsFail) {
     waveform::FileHead head;
     std::int64_t size = 0;
     AsciiTransferStats stats;
-    EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.IP, "0042",
+    EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0042",
                               "20230115083000", size, head, &stats));
     EXPECT_EQ(stats.failure, "head refused");
     for (const char* number : {"42", "00a1", "10000"}) {
-        EXPECT_FALSE(
-            ReadFileData(link, 1, link.settings().recorderPort, link.IP, number, "", size, head));
+        EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.address(), number, "",
+                                  size, head));
     }
     recsim::FaultPlan plan;
     plan.dropData = 0.3;
@@ -122,7 +122,7 @@ TEST_F(SessionTest, ExtraPacketsBeyondTheBufferAreDroppedAndShortOnesCarryNoStal
     waveform::FileHead head = waveform::emptyFileHead();
     std::int64_t size = 0;
     AsciiTransferStats stats;
-    const auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.IP, "0000",
+    const auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000",
                                   "20230115083000", size, head, &stats);
     ASSERT_TRUE(raw) << stats.failure;
     EXPECT_EQ(size, 1600);
@@ -146,8 +146,8 @@ TEST_F(SessionTest, EarlyEndMarkerFailsTheDownload) {
     waveform::FileHead head{};
     std::int64_t size = 0;
     AsciiTransferStats stats;
-    EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.IP, "0000", "", size,
-                              head, &stats));
+    EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000", "",
+                              size, head, &stats));
     EXPECT_EQ(stats.expectedPackets, 3);
     EXPECT_EQ(stats.failure, "end before all packets");
 }

@@ -6,10 +6,11 @@
 #include <thread>
 
 #include "binary_fixture.h"
-#include "corvane/link/recorder_frames.h"
+#include "recorder/recorder_frames.h"
 
 using namespace corvane::link;
 using namespace binarytest;
+using namespace recorder;
 
 namespace {
 
@@ -326,6 +327,8 @@ TEST_F(BinaryTest, ADownloadWhileAnotherHoldsTheLinkIsRefused) {
     EXPECT_EQ(ReadCF(link, 0, record, {}, &report), 0);
     release.set_value();
     other.join();
+    EXPECT_TRUE(report.busy);
+    EXPECT_EQ(report.message, "正在与仪器通信，请稍后再试！");
     expectSentinel(record);
     EXPECT_TRUE(sim.received().empty());  // nothing went to the recorder
 }

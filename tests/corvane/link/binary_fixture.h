@@ -82,12 +82,12 @@ inline void expectSentinel(const waveform::WaveformRecord& r) {
     EXPECT_EQ(r.chDoubleData0[0], (std::vector<double>{1.0, 2.0, 3.0}));
 }
 
-class BinaryTest : public bvtest::SimLinkTest {
+class BinaryTest : public bvtest::SimSessionTest<RecorderLink> {
   protected:
     // Rounds and packets are counted: nominal waits, so that a frame late on a loaded
     // machine never starts a round of its own. Tests of lost frames shorten them.
     void SetUp() override {
-        SimLinkTest::SetUp();
+        SimSessionTest::SetUp();
         scaleWaits(1.0);
     }
 

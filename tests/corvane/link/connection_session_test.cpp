@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "corvane/link/device_list_file.h"
-#include "corvane/link/recorder_frames.h"
-#include "platform/text/text.h"
+#include "recorder/recorder_frames.h"
 #include "session_support.h"
 #include "tests/support/clock.h"
-#include "tests/support/files.h"
 
 using namespace corvane::link;
+using recorder::SerialQueryFrame;
+using recorder::SystemQueryFrame;
 using sessions::testing::SessionTest;
 
 namespace {
@@ -28,19 +24,19 @@ class ConnectionTest : public SessionTest {
 };
 
 TEST_F(ConnectionTest, SingleModeConnectsToTheConfiguredRecorder) {
-    link.IP = "";
+    link.setAddress("");
     const ConnectResult r = ListDeviceFun(link, state, 0);
     EXPECT_TRUE(r.connected);
     EXPECT_TRUE(r.systemInfoRead);
     EXPECT_EQ(r.message, "");
-    EXPECT_EQ(link.IP, "127.0.0.1");
+    EXPECT_EQ(link.address(), "127.0.0.1");
     EXPECT_EQ(link.unusedState, 1);
     EXPECT_EQ(state.workMode, 4);
     EXPECT_EQ(state.workMode1, 4);
     EXPECT_EQ(state.sensorName, "T2023091700");
-    EXPECT_EQ(link.names, "VD5309140");
-    EXPECT_EQ(link.times, "20240102030405");
-    EXPECT_DOUBLE_EQ(link.ka[1], 0.281);
+    EXPECT_EQ(link.systemInfo.names, "VD5309140");
+    EXPECT_EQ(link.systemInfo.times, "20240102030405");
+    EXPECT_DOUBLE_EQ(link.systemInfo.ka[1], 0.281);
     // The stop frame goes first, then the system query (handshake and record), the serial.
     const auto got = sim.received();
     ASSERT_GE(got.size(), 4u);
@@ -58,7 +54,7 @@ TEST_F(ConnectionTest, GroupModeConnectsToTheChosenDeviceAndStripsItsPadding) {
     const ConnectResult r = ListDeviceFun(link, state, 1);
     EXPECT_TRUE(r.connected) << r.message;
     EXPECT_EQ(state.devices.devices[1].ip, "127.000.00.001");
-    EXPECT_EQ(link.IP, "127.000.00.001");
+    EXPECT_EQ(link.address(), "127.000.00.001");
     EXPECT_EQ(state.devices.devices[0].ip, "127.000.000.009");  // not touched
 }
 
@@ -83,7 +79,7 @@ TEST_F(ConnectionTest, SilentRecorderFailsTheConnection) {
     EXPECT_FALSE(r.connected);
     EXPECT_EQ(r.message, kMsgConnectFailed);
     EXPECT_EQ(link.unusedState, 0);
-    EXPECT_EQ(link.IP, "127.0.0.1");  // the address tried stays
+    EXPECT_EQ(link.address(), "127.0.0.1");  // the address tried stays
 }
 
 TEST_F(ConnectionTest, LateRepliesWithinTheWaitStillConnect) {
@@ -106,7 +102,7 @@ TEST_F(ConnectionTest, ShortRecordIsReportedAndNotParsedAsNew) {
     EXPECT_TRUE(r.connected);  // any datagram is the handshake's echo
     EXPECT_FALSE(r.systemInfoRead);
     EXPECT_EQ(r.message, kMsgSystemInfoFailed);
-    EXPECT_EQ(link.names, "");  // the old (empty) record, not three bytes of a new one
+    EXPECT_EQ(link.systemInfo.names, "");  // the old (empty) record, not three bytes of a new one
     // A serial reply that never starts with 'T' keeps what the last reply carried.
     EXPECT_EQ(state.sensorName, "00000000000");
 }
@@ -129,7 +125,7 @@ TEST(StripThirdOctet, RemovesThePaddingOfTheThirdOctetOnly) {
 SystemInfoFields simFields() {
     recsim::RecorderSim sim;
     SystemInfoFields f;
-    DivideSystemInfo(sim.systemRecord().c_str(), f);
+    recorder::DivideSystemInfo(sim.systemRecord().c_str(), f);
     return f;
 }
 
@@ -188,56 +184,43 @@ TEST_F(ConnectionTest, AddressFrameSetsTheRecorderAndTheNewAddress) {
     const auto frame =
         buildAddressFrame({"127", "0", "0", "1", "255", "255", "255", "0", "127", "0", "0", "254"});
     ASSERT_TRUE(frame);
-    EXPECT_TRUE(setAddresses(link, *frame));
-    EXPECT_EQ(link.IP, "127.000.000.001");
+    EXPECT_EQ(setAddresses(link, *frame), CommandOutcome::Done);
+    EXPECT_EQ(link.address(), "127.000.000.001");
     EXPECT_EQ(sim.device().addresses, "127000000001255255255000127000000254");
 
     recsim::FaultPlan plan;
     plan.silentAlways = true;
     sim.setFaults(plan);
     scaleWaits(sessions::testing::kFailScale);
-    link.IP = "127.0.0.1";
-    EXPECT_FALSE(setAddresses(link, *frame));
-    EXPECT_EQ(link.IP, "127.0.0.1");
+    link.setAddress("127.0.0.1");
+    EXPECT_EQ(setAddresses(link, *frame), CommandOutcome::Failed);
+    EXPECT_EQ(link.address(), "127.0.0.1");
 }
 
 TEST_F(ConnectionTest, MenuCommandsReportSuccessAndFailure) {
     link.disposeChannel();
     link.localClock = [] { return bvtest::calendarTime(2025, 3, 9, 7, 5, 3); };
-    EXPECT_TRUE(setRecorderClock(link));  // creates the channel first
+    EXPECT_EQ(setRecorderClock(link), CommandOutcome::Done);  // creates the channel first
     EXPECT_TRUE(link.callbackInstalled);
     EXPECT_EQ(sim.device().clock, "20250309070503");
-    EXPECT_TRUE(readSystemInformation(link));
-    EXPECT_EQ(link.hardversion, "HV2.10A01");
-    EXPECT_TRUE(formatRecorderMemory(link));
+    EXPECT_EQ(readSystemInformation(link), CommandOutcome::Done);
+    EXPECT_EQ(link.systemInfo.hardversion, "HV2.10A01");
+    EXPECT_EQ(formatRecorderMemory(link), CommandOutcome::Done);
     EXPECT_TRUE(sim.recordings().empty());
 
     recsim::FaultPlan plan;
     plan.silentAlways = true;
     sim.setFaults(plan);
     scaleWaits(sessions::testing::kFailScale);
-    EXPECT_FALSE(setRecorderClock(link));
-    EXPECT_FALSE(formatRecorderMemory(link));
-    EXPECT_FALSE(readSystemInformation(link));
+    EXPECT_EQ(setRecorderClock(link), CommandOutcome::Failed);
+    EXPECT_EQ(formatRecorderMemory(link), CommandOutcome::Failed);
+    EXPECT_EQ(readSystemInformation(link), CommandOutcome::Failed);
 }
 
-TEST_F(SessionTest, DeviceListFileRoundTripsThroughTheStartUpReader) {
-    corvane::link::RecorderList list;
-    list.colloct_moshi_zw = 1;
-    list.zw_number = 7;  // stale: the count written is the entries written
-    list.devices = {{"设备1", "地址1", "192.168.001.161"}, {"two words", "", "192.168.16.161"}};
-    const std::string file = path("device_congif");
-    ASSERT_TRUE(writeRecorderList(file, list));
-    const std::string bytes = bvtest::readBytes(file);
-    EXPECT_EQ(bytes, "2\t1\n" + text::toGbk("设备1") + "\t" + text::toGbk("地址1") +
-                         "\t192.168.001.161\ntwo_words\t_\t192.168.16.161\n");
-    const auto back = corvane::link::parseRecorderList(bytes);
-    EXPECT_EQ(back.zw_number, 2);
-    EXPECT_EQ(back.colloct_moshi_zw, 1);
-    ASSERT_EQ(back.devices.size(), 2u);
-    EXPECT_EQ(back.devices[0].name, "设备1");
-    EXPECT_EQ(back.devices[1].ip, "192.168.16.161");
-    EXPECT_FALSE(writeRecorderList(path("missing/device_congif"), list));
+TEST(ModeLabel, SingleAndGroupMode) {
+    EXPECT_EQ(modeLabel(0), "单台模式");
+    EXPECT_EQ(modeLabel(1), "组网模式");
+    EXPECT_EQ(modeLabel(-3), "组网模式");
 }
 
 }  // namespace

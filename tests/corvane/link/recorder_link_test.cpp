@@ -2,38 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <thread>
 
-#include "corvane/link/recorder_frames.h"
 #include "recorder-sim/recorder_sim.h"
+#include "recorder/recorder_frames.h"
 #include "tests/support/clock.h"
 #include "tests/support/sim_link.h"
 
 using namespace corvane::link;
+using namespace recorder;
 
 namespace {
 
 using bvtest::kAnswerScale;
 using bvtest::kFailScale;
 
-class LinkTest : public bvtest::SimLinkTest {
-  protected:
-    void faults(const recsim::FaultPlan& plan) { sim.setFaults(plan); }
-    std::size_t framesSent() const { return sim.received().size(); }
-    // The count once the simulator has taken at least `expected` frames (it reads them on
-    // its own thread), or after a second.
-    std::size_t framesSentReaching(std::size_t expected) const {
-        for (int i = 0; i < 200 && framesSent() < expected; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return framesSent();
-    }
-    std::uint16_t port() const { return sim.port(); }
-};
+class LinkTest : public bvtest::SimSessionTest<RecorderLink> {};
 
 // The senders with one echo each, run through the same cases.
 struct Sender {
@@ -47,23 +35,29 @@ std::vector<Sender> echoSenders() {
         *AddressSetFrame({"127", "0", "0", "9", "255", "255", "255", "0", "127", "0", "0", "1"});
     return {
         {"ReSendBroadCast",
-         [](RecorderLink& l, int m, std::uint16_t p) { return l.ReSendBroadCast(m, p, l.IP); },
+         [](RecorderLink& l, int m, std::uint16_t p) {
+             return l.ReSendBroadCast(m, p, l.address());
+         },
          "startJend"},
         {"FormatMemorizer",
-         [](RecorderLink& l, int m, std::uint16_t p) { return l.FormatMemorizer(m, p, l.IP); },
+         [](RecorderLink& l, int m, std::uint16_t p) {
+             return l.FormatMemorizer(m, p, l.address());
+         },
          "startHend"},
         {"SetIP",
          [](RecorderLink& l, int m, std::uint16_t p) {
-             return l.SetIP(m, p, l.IP,
+             return l.SetIP(m, p, l.address(),
                             *AddressSetFrame({"127", "0", "0", "9", "255", "255", "255", "0", "127",
                                               "0", "0", "1"}));
          },
          address},
         {"SetDeviceSystemTime",
-         [](RecorderLink& l, int m, std::uint16_t p) { return l.SetDeviceSystemTime(m, p, l.IP); },
+         [](RecorderLink& l, int m, std::uint16_t p) {
+             return l.SetDeviceSystemTime(m, p, l.address());
+         },
          "startCYY20101201093005N" + std::string(84, '0') + "end"},
         {"ConnectDevice",
-         [](RecorderLink& l, int m, std::uint16_t p) { return l.ConnectDevice(m, p, l.IP); },
+         [](RecorderLink& l, int m, std::uint16_t p) { return l.ConnectDevice(m, p, l.address()); },
          SystemQueryFrame()},
     };
 }
@@ -101,25 +95,6 @@ TEST_F(LinkTest, SilenceUsesEveryTryThenFails) {
     }
 }
 
-TEST_F(LinkTest, TheLastTryStillCounts) {
-    scaleWaits(kFailScale);
-    const struct {
-        int silentFirst;
-        int connect;  // ConnectDevice: 3 tries
-        int format;   // FormatMemorizer: 5 tries
-    } cases[] = {{2, 1, 1}, {3, 0, 1}, {4, 0, 1}, {5, 0, 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.silentFirst);
-        recsim::FaultPlan plan;
-        plan.silentFirst = c.silentFirst;
-        faults(plan);
-        EXPECT_EQ(link.ConnectDevice(1, port(), link.IP), c.connect);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // let a late record pass
-        faults(plan);
-        EXPECT_EQ(link.FormatMemorizer(1, port(), link.IP), c.format);
-    }
-}
-
 TEST_F(LinkTest, ModesThreeAndOthers) {
     for (const Sender& s : echoSenders()) {
         SCOPED_TRACE(s.name);
@@ -131,26 +106,27 @@ TEST_F(LinkTest, ModesThreeAndOthers) {
         EXPECT_EQ(s.call(link, 4, port()), 0);
         EXPECT_EQ(framesSent(), before);  // nothing sent in these modes
     }
-    EXPECT_EQ(link.ReSendBroadCast(2, port(), link.IP), 1);
+    EXPECT_EQ(link.ReSendBroadCast(2, port(), link.address()), 1);
 }
 
 TEST_F(LinkTest, ReadSystemInfoFillsTheRecordAndIgnoresThePortGiven) {
     std::array<char, kSystemInfoBuffer> record{};
-    ASSERT_EQ(link.ReadSystemInfo(1, 9, link.IP, record.data()), 1);
+    ASSERT_EQ(link.ReadSystemInfo(1, 9, link.address(), record.data()), 1);
     EXPECT_EQ(link.error, 265);
     EXPECT_EQ(std::string(record.data(), 265), sim.systemRecord());
     link.DivideSystemInfo(record.data());
     const recsim::SimDevice d = sim.device();
-    EXPECT_EQ(link.times, d.clock);
-    EXPECT_DOUBLE_EQ(link.plus[1], 1.1);
-    EXPECT_DOUBLE_EQ(link.C[0], -0.25);
-    EXPECT_DOUBLE_EQ(link.ka[2], 3.3);
-    EXPECT_DOUBLE_EQ(link.offseta[0], -0.5);
-    EXPECT_EQ(link.names, d.instrument);
-    EXPECT_EQ(link.systemRate, 1000);
-    EXPECT_EQ(link.fuyanshi1, -500);
-    EXPECT_EQ(link.sensitivity, 3);
-    EXPECT_EQ(link.participate, 1);
+    const SystemInfoFields& f = link.systemInfo;
+    EXPECT_EQ(f.times, d.clock);
+    EXPECT_DOUBLE_EQ(f.plus[1], 1.1);
+    EXPECT_DOUBLE_EQ(f.C[0], -0.25);
+    EXPECT_DOUBLE_EQ(f.ka[2], 3.3);
+    EXPECT_DOUBLE_EQ(f.offseta[0], -0.5);
+    EXPECT_EQ(f.names, d.instrument);
+    EXPECT_EQ(f.systemRate, 1000);
+    EXPECT_EQ(f.fuyanshi1, -500);
+    EXPECT_EQ(f.sensitivity, 3);
+    EXPECT_EQ(f.participate, 1);
 }
 
 TEST_F(LinkTest, ReadSystemInfoFailuresKeepTheBuffer) {
@@ -161,13 +137,13 @@ TEST_F(LinkTest, ReadSystemInfoFailuresKeepTheBuffer) {
     silent.silentAlways = true;
     faults(silent);
     link.error = 99;
-    EXPECT_EQ(link.ReadSystemInfo(1, port(), link.IP, record.data()), 0);
+    EXPECT_EQ(link.ReadSystemInfo(1, port(), link.address(), record.data()), 0);
     EXPECT_EQ(link.error, 99);  // no record read after five silent tries
 
     recsim::FaultPlan shortReplies;
     shortReplies.shortReplyBytes = 3;
     faults(shortReplies);
-    EXPECT_EQ(link.ReadSystemInfo(1, port(), link.IP, record.data()), 0);
+    EXPECT_EQ(link.ReadSystemInfo(1, port(), link.address(), record.data()), 0);
     EXPECT_EQ(link.error, kRecordShort);
     EXPECT_EQ(std::string(record.data(), 265), std::string(265, 'k'));
 }
@@ -182,113 +158,65 @@ TEST_F(LinkTest, ShortEchoStillCompletesTheExchange) {
     }
 }
 
-TEST_F(LinkTest, LateReplyWithinTheWaitSucceeds) {
-    recsim::FaultPlan plan;
-    plan.lateReplyMs = 40;  // the format command waits 2000 ms x 0.5 = 1000 ms
-    faults(plan);
-    EXPECT_EQ(link.FormatMemorizer(1, port(), link.IP), 1);
-    EXPECT_EQ(framesSent(), 1u);
-}
-
-TEST_F(LinkTest, LateReplyNeverAnswersTheNextCommand) {
-    scaleWaits(0.05);  // J waits 10 ms, five tries
-    recsim::FaultPlan plan;
-    plan.lateReplyMs = 150;
-    faults(plan);
-    EXPECT_EQ(link.ReSendBroadCast(1, port(), link.IP), 0);
-    // The late echoes (one per try) arrive after the command gave up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 * 150 + 100));
-    recsim::FaultPlan silent;
-    silent.silentAlways = true;
-    faults(silent);
-    EXPECT_EQ(link.ReSendBroadCast(1, port(), link.IP), 0);
-}
-
-TEST_F(LinkTest, ReplyFromAnotherAddressIsIgnored) {
-    scaleWaits(kFailScale);
-    recsim::FaultPlan foreignOnly;
-    foreignOnly.foreignAddress = "127.0.0.2";
-    foreignOnly.foreignOnly = true;
-    faults(foreignOnly);
-    EXPECT_EQ(link.FormatMemorizer(1, port(), link.IP), 0);
-    EXPECT_EQ(framesSentReaching(kCommandTries), static_cast<std::size_t>(kCommandTries));
-
-    scaleWaits(kAnswerScale);
-    recsim::FaultPlan both = foreignOnly;
-    both.foreignOnly = false;  // the foreign copy comes first, then the real echo
-    faults(both);
-    EXPECT_EQ(link.ReSendBroadCast(1, port(), link.IP), 1);
-}
-
-TEST_F(LinkTest, PendingStrayIsDrainedBeforeACommand) {
-    scaleWaits(kFailScale);
-    udp::Channel stray;
-    ASSERT_TRUE(stray.open("127.0.0.1", 0));
-    stray.write("127.0.0.1", link.channel.localPort(), "xyz", 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    recsim::FaultPlan silent;
-    silent.silentAlways = true;
-    faults(silent);
-    EXPECT_EQ(link.ReSendBroadCast(1, port(), link.IP), 0);
-}
-
-TEST_F(LinkTest, OneExchangeAtATime) {
+// Another thread's command, or a change of the channel, waits for nothing: it is refused
+// at once, sends nothing and leaves the channel as it is.
+TEST_F(LinkTest, SendersAndChannelChangesAreRefusedWhileAnotherThreadHoldsTheLink) {
     const RecorderLink::Guard held = link.acquire();
     ASSERT_TRUE(held);
-    auto other =
-        std::async(std::launch::async, [this] { return link.FormatMemorizer(1, port(), link.IP); });
-    EXPECT_EQ(other.get(), 0);
+    const int descriptor = link.descriptor();
+    auto other = std::async(std::launch::async, [this] {
+        return std::array<bool, 3>{link.FormatMemorizer(1, port(), link.address()) == 1,
+                                   link.createChannel(true), link.disposeChannel()};
+    });
+    EXPECT_EQ(other.get(), (std::array<bool, 3>{false, false, false}));
+    EXPECT_EQ(link.descriptor(), descriptor);
     EXPECT_EQ(framesSent(), 0u);
     // The holder itself may go on.
-    EXPECT_EQ(link.FormatMemorizer(1, port(), link.IP), 1);
+    EXPECT_EQ(link.FormatMemorizer(1, port(), link.address()), 1);
 }
 
-TEST_F(LinkTest, CallbackDrainsOnlyWhenSwitchedOn) {
+TEST_F(LinkTest, CallbackDrainsOnlyWhenSwitchedOnAndIdle) {
     udp::Channel peer;
     ASSERT_TRUE(peer.open("127.0.0.1", 0));
+    const auto stray = [&](const char* text) {
+        peer.write("127.0.0.1", link.channel.localPort(), text, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
     const auto pending = [&] {
         char b[16];
         return link.channel.read(b, sizeof b, 20).status == udp::Status::Ok;
     };
     link.callbackInstalled = true;
     link.unusedState = 0;
-    peer.write("127.0.0.1", link.channel.localPort(), "a", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(link.callbackWanted());
+    stray("a");
     link.UDPCallback();
     EXPECT_TRUE(pending());
+
     link.unusedState = 1;
-    peer.write("127.0.0.1", link.channel.localPort(), "b", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(link.callbackWanted());
+    stray("b");
     link.UDPCallback();
     EXPECT_FALSE(pending());
-}
 
-TEST(LinkSettingsTest, DefaultsAndEnvironment) {
-    ::unsetenv("BV_RECORDER_ADDRESS");
-    ::unsetenv("BV_RECORDER_PORT");
-    ::unsetenv("BV_LOCAL_PORT");
-    ::unsetenv("BV_MULTICAST_GROUP");
-    LinkSettings d = LinkSettings::fromEnvironment();
-    EXPECT_EQ(d.recorderAddress, "192.168.16.161");
-    EXPECT_EQ(d.recorderPort, 1025);
-    EXPECT_EQ(d.localPort, 1026);
-    EXPECT_EQ(d.multicastGroup, "233.234.235.236");
-    ::setenv("BV_RECORDER_ADDRESS", "127.0.0.5", 1);
-    ::setenv("BV_RECORDER_PORT", "40001", 1);
-    ::setenv("BV_LOCAL_PORT", "notaport", 1);
-    ::setenv("BV_MULTICAST_GROUP", "239.1.2.3", 1);
-    LinkSettings e = LinkSettings::fromEnvironment();
-    EXPECT_EQ(e.recorderAddress, "127.0.0.5");
-    EXPECT_EQ(e.recorderPort, 40001);
-    EXPECT_EQ(e.localPort, 1026);
-    EXPECT_EQ(e.multicastGroup, "239.1.2.3");
-    for (const char* v :
-         {"BV_RECORDER_ADDRESS", "BV_RECORDER_PORT", "BV_LOCAL_PORT", "BV_MULTICAST_GROUP"}) {
-        ::unsetenv(v);
+    {
+        // A command of this thread waits for the datagram (a question asked during a
+        // download serves the event loop): the callback leaves it.
+        const RecorderLink::Guard command = link.acquire();
+        EXPECT_FALSE(link.callbackWanted());
+        stray("c");
+        link.UDPCallback();
+        EXPECT_TRUE(pending());
     }
-    d.waitScale = 0.001;
-    EXPECT_EQ(d.scaled(2000), 2);
-    EXPECT_EQ(d.scaled(200), 1);
+    EXPECT_TRUE(link.callbackWanted());
+    link.switchCallbackOff();
+    EXPECT_FALSE(link.callbackWanted());
+    stray("d");
+    link.UDPCallback();
+    EXPECT_TRUE(pending());
+    // A channel created anew with the callback has it on again.
+    ASSERT_TRUE(link.createChannel(true));
+    EXPECT_TRUE(link.callbackWanted());
 }
 
 TEST(LinkAnnouncements, ResumedAnnouncementsArriveOnTheLoopbackGroup) {

@@ -159,18 +159,18 @@ TEST_F(ListTest, DeleteRemovesTheRecordingAndALostReplyKeepsTheList) {
     start({"20230115083000", "20230116120000", "20240229235959"});
     ASSERT_EQ(listRecordings(link, lists), ListingOutcome::Listed);
     EXPECT_EQ(deleteQuestion(lists, 1), "是否确认删除文件\n20230116120000");
-    EXPECT_TRUE(deleteRecording(link, lists, 1));
+    EXPECT_EQ(deleteRecording(link, lists, 1), CommandOutcome::Done);
     EXPECT_EQ(sim->received().back(), "startK0001end");
     ASSERT_EQ(listRecordings(link, lists), ListingOutcome::Listed);
     EXPECT_EQ(lists.timeListArray, (std::vector<std::string>{"20230115083000", "20240229235959"}));
 
-    EXPECT_FALSE(deleteRecording(link, lists, 2));  // no such index
-    EXPECT_FALSE(deleteRecording(link, lists, -1));
+    EXPECT_EQ(deleteRecording(link, lists, 2), CommandOutcome::Failed);  // no such index
+    EXPECT_EQ(deleteRecording(link, lists, -1), CommandOutcome::Failed);
     recsim::FaultPlan plan;
     plan.silentAlways = true;
     sim->setFaults(plan);
     scaleWaits(sessions::testing::kFailScale);
-    EXPECT_FALSE(deleteRecording(link, lists, 0));
+    EXPECT_EQ(deleteRecording(link, lists, 0), CommandOutcome::Failed);
     EXPECT_EQ(lists.filenumber, 2);
 }
 

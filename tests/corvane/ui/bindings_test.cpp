@@ -96,7 +96,7 @@ TEST_F(HandoverWindowTest, MenuTable) {
         EXPECT_EQ(launcher.calls().back(), row.call);
     }
     EXPECT_FALSE(window->link.hasChannel());
-    EXPECT_EQ(fileText("IP.ZQ"), window->link.IP + "\n");
+    EXPECT_EQ(fileText("IP.ZQ"), window->link.address() + "\n");
     EXPECT_EQ(window->runCallback("FilePrintCallback"), true);
     EXPECT_EQ(launcher.calls().back(), (Call{"zi", true}));
     // After a record was shown: the two assessments that are never possible here.

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "corvane/link/recorder_frames.h"
 #include "corvane/ui/main_window.h"
 #include "recorder-sim/recorder_sim.h"
+#include "recorder/recorder_frames.h"
 #include "window_fixture.h"
 
 using corvane::testing::loopbackSettings;
@@ -37,7 +37,7 @@ class QuitTest : public WindowTest {
 }  // namespace
 
 TEST_F(QuitTest, ConfirmationYesSendsResumeThenEnds) {
-    window_->link.IP = "127.0.0.1";  // as left by a connection
+    window_->link.setAddress("127.0.0.1");  // as left by a connection
     window_->QuitCallback();
     ASSERT_NE(window_->quitPanelHandle(), nullptr);
     EXPECT_FALSE(window_->quitPanelHandle()->isModal());
@@ -47,11 +47,11 @@ TEST_F(QuitTest, ConfirmationYesSendsResumeThenEnds) {
     EXPECT_TRUE(window_->quitRequestedFlag());
     const auto got = received();
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], corvane::link::ShortCommandFrame('J'));
+    EXPECT_EQ(got[0], recorder::ShortCommandFrame('J'));
 }
 
 TEST_F(QuitTest, ConfirmationNoOnlyClosesIt) {
-    window_->link.IP = "127.0.0.1";
+    window_->link.setAddress("127.0.0.1");
     window_->QuitCallback();
     window_->quitPanelHandle()->findChild<QPushButton*>(QStringLiteral("close_quit"))->click();
     EXPECT_EQ(window_->quitPanelHandle(), nullptr);
@@ -60,7 +60,7 @@ TEST_F(QuitTest, ConfirmationNoOnlyClosesIt) {
 }
 
 TEST_F(QuitTest, MenuQuitSendsNothing) {
-    window_->link.IP = "127.0.0.1";
+    window_->link.setAddress("127.0.0.1");
     window_->menuCommand("QuitFun")->trigger();
     EXPECT_TRUE(window_->quitRequestedFlag());
     EXPECT_TRUE(received().empty());

@@ -1,18 +1,24 @@
 // The recorder commands of the main window, offscreen, against the simulated recorder.
 #include "corvane/ui/recorder_panels.h"
 
+#include <poll.h>
+
 #include <QAction>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <functional>
 
+#include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/main_window.h"
 #include "recorder-sim/recorder_sim.h"
 #include "tests/corvane/ui/window_fixture.h"
+#include "tests/support/sim_link.h"
 
 namespace {
 
@@ -92,7 +98,7 @@ TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
 }
 
 TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
-    corvane::link::RecorderList devices;
+    handover::RecorderList devices;
     devices.colloct_moshi_zw = 1;
     devices.devices = {{"设备1", "地址1", "127.000.000.009"},
                        {"设备2", "地址2", "127.000.000.001"}};
@@ -148,13 +154,13 @@ TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
     field(5)->setText(QStringLiteral("256"));
     click(panel, "okButton");
     EXPECT_TRUE(sim->device().addresses.empty());
-    EXPECT_EQ(window->link.IP, "127.0.0.1");
+    EXPECT_EQ(window->link.address(), "127.0.0.1");
 
     window->runCallback("IPSetFun");
     panel = panels->addressPanel();
     click(panel, "okButton");
     EXPECT_EQ(sim->device().addresses, "127000000001255255255000192168016001");
-    EXPECT_EQ(window->link.IP, "127.000.000.001");
+    EXPECT_EQ(window->link.address(), "127.000.000.001");
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
 }
 
@@ -176,6 +182,88 @@ TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
     EXPECT_EQ(prompts_.messages(),
               (std::vector<std::string>{"设置系统时间失败！", "系统信息读取失败！",
                                         "格式化存储器失败！"}));
+}
+
+// While a worker holds the link, every recorder command of the window says so, sends
+// nothing and leaves the lists shown as they were.
+TEST_F(PanelsTest, CommandsRefusedWhileAWorkerHoldsTheLinkSaySo) {
+    connectSingle();
+    const std::size_t sent = sim->received().size();
+    {
+        bvtest::HeldElsewhere worker(window->link);
+        ASSERT_TRUE(worker.holding());
+        window->runCallback("SetTimeFun");
+        window->runCallback("systemInfo");
+        window->runCallback("FormatSD");
+        click(panels->formatPanel(), "okButton");
+        window->runCallback("ListFileCallback");
+        window->runCallback("IPSetFun");
+        click(panels->addressPanel(), "okButton");
+        list(1)->setCurrentRow(0);
+        window->runCallback("Delete_device_file");
+        click(panels->deletePanel(), "okButton");
+        window->runCallback("Save_device_file");
+        window->menuCommand("ConnectDeviceFun")->trigger();
+    }
+    const auto calls = prompts_.calls();
+    ASSERT_EQ(calls.size(), 8u);
+    for (const auto& c : calls) {
+        EXPECT_EQ(c.title, "提示");
+        EXPECT_EQ(c.text, "正在与仪器通信，请稍后再试！");
+    }
+    EXPECT_EQ(list(1)->count(), 3);
+    EXPECT_EQ(panels->lists.filenumber, 3);
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim->received().size(), sent);
+}
+
+// The channel's callback runs from the event loop: a stray datagram is drained while the
+// link is idle, and left alone once the callback is switched off.
+TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
+    connectSingle();  // unusedState 1; the connection's channel has no callback
+    corvane::ui::ChannelNotifier* notifier = panels->channelNotifier();
+    ASSERT_NE(notifier, nullptr);
+    EXPECT_FALSE(notifier->watching());
+    ASSERT_TRUE(window->link.disposeChannel());
+    window->runCallback("SetTimeFun");  // creates the channel with its callback
+    ASSERT_EQ(prompts_.messages(), std::vector<std::string>{"设置系统时间成功！"});
+    EXPECT_TRUE(window->link.callbackInstalled);
+    EXPECT_TRUE(notifier->watching());
+
+    udp::Channel peer;
+    ASSERT_TRUE(peer.open("127.0.0.1", 0));
+    // A datagram is queued on the link's channel (looked at, not read).
+    const auto waiting = [&] {
+        pollfd p{window->link.descriptor(), POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    };
+    // Sends a stray and serves the window for 100 ms, or until `done` (up to 5 s).
+    const auto stray = [&](const std::function<bool()>& done) {
+        peer.write("127.0.0.1", window->link.channel.localPort(), "x", 1);
+        QElapsedTimer t;
+        t.start();
+        while (done ? !done() && t.elapsed() < 5000 : t.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    stray([&] { return !waiting(); });
+    EXPECT_FALSE(waiting());
+
+    {
+        // A worker holding the link keeps the datagram for its command.
+        bvtest::HeldElsewhere worker(window->link);
+        stray([&] { return !notifier->watching(); });
+        EXPECT_FALSE(notifier->watching());
+        EXPECT_TRUE(waiting());
+        window->link.drainPending();
+    }
+    QCoreApplication::processEvents();  // the worker's release reaches the window
+    EXPECT_TRUE(notifier->watching());
+
+    window->link.switchCallbackOff();  // as the export does
+    EXPECT_FALSE(notifier->watching());
+    stray({});
+    EXPECT_TRUE(waiting());
 }
 
 }  // namespace

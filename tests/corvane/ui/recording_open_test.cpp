@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "common/waveform/waveform_file.h"
+#include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/qt/graph.h"
@@ -329,7 +330,8 @@ TEST_F(ExportRecordingsTest, ExportsEveryRecordingBelowTheSelectedNode) {
     commitRow(0);  // the record on screen
     ASSERT_EQ(shownName(), "20240229235959");
     const std::vector<double> shown = window->record.chDoubleData[1];
-    window->link.callbackInstalled = true;
+    ASSERT_TRUE(window->link.createChannel(true));  // the callback drains strays
+    EXPECT_TRUE(panels->channelNotifier()->watching());
 
     selectTree("2023");
     chooseFolder();
@@ -342,6 +344,7 @@ TEST_F(ExportRecordingsTest, ExportsEveryRecordingBelowTheSelectedNode) {
     EXPECT_EQ(calls[0].request.defaultName, ".dat");
     EXPECT_EQ(calls[0].request.filters, std::vector<std::string>{"*.dat"});
     EXPECT_FALSE(window->link.callbackInstalled);
+    EXPECT_FALSE(panels->channelNotifier()->watching());
     expectBusyState(true);
     EXPECT_FALSE(window->control(23)->isHidden());
     EXPECT_FALSE(window->control(24)->isHidden());
@@ -361,6 +364,7 @@ TEST_F(ExportRecordingsTest, ExportsEveryRecordingBelowTheSelectedNode) {
     EXPECT_EQ(qobject_cast<QProgressBar*>(window->control(24))->value(), 2);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{});
     EXPECT_FALSE(window->link.callbackInstalled);  // stays off
+    EXPECT_FALSE(panels->channelNotifier()->watching());
 }
 
 TEST_F(ExportRecordingsTest, TheTreesContextMenuExportsTheItemUnderTheMouse) {

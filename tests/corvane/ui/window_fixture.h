@@ -13,8 +13,8 @@
 #include <string>
 
 #include "common/waveform/waveform_record.h"
-#include "corvane/link/link_settings.h"
 #include "platform/prompt/prompt.h"
+#include "recorder/link_settings.h"
 #include "tests/support/loopback.h"
 
 namespace corvane::testing {
@@ -28,7 +28,7 @@ inline QApplication& app() {
 }
 
 // Link settings that stay on loopback with an ephemeral local port and test waits.
-inline link::LinkSettings loopbackSettings(std::uint16_t recorderPort = 9) {
+inline recorder::LinkSettings loopbackSettings(std::uint16_t recorderPort = 9) {
     return bvtest::loopbackSettings(recorderPort, bvtest::kAnswerScale);
 }
 
