@@ -72,7 +72,9 @@ graph::Graph* curveGraph(const char* name, const QString& xName, QWidget* parent
     g->setAxisName(graph::Axis::Y, QStringLiteral("V(cm/s)"));
     g->setCursorCount(0);
     g->setBackgroundColor(Qt::white);
-    g->setFixedHeight(250);
+    // Two of them and the three blanks between them (in the pictures' text size) fit on
+    // one line of the document.
+    g->setFixedSize(240, 190);
     return g;
 }
 
@@ -260,8 +262,11 @@ PreviewContent::PreviewContent(QWidget* parent) : QWidget(parent) {
     auto* graphs = new QHBoxLayout;
     distanceGraph_ = curveGraph("distanceGraph", QStringLiteral("距离R(m)"), this);
     chargeGraph_ = curveGraph("chargeGraph", QStringLiteral("药量Q(kg)"), this);
-    graphs->addWidget(distanceGraph_, 1);
-    graphs->addWidget(chargeGraph_, 1);
+    graphs->addStretch(1);
+    graphs->addWidget(distanceGraph_);
+    graphs->addStretch(1);
+    graphs->addWidget(chargeGraph_);
+    graphs->addStretch(1);
     layout->addLayout(graphs);
 
     layout->addWidget(label(QString::fromUtf8(kReportPointHeading), this, 11, true));

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "peldrin/report_preview.h"
+#include "platform/docx/document.h"
 
 class QLabel;
 class QLineEdit;
@@ -110,5 +111,8 @@ class PreviewPanel : public QWidget {
     QScrollArea* scroll_ = nullptr;
     PreviewContent* content_ = nullptr;
 };
+
+// The PredictionReport of a preview, its pictures taken from the preview's controls.
+docx::Document reportDocument(PreviewPanel& preview);
 
 }  // namespace peldrin::ui

@@ -1,6 +1,7 @@
 // peldrin-shots OUTDIR LIST: Peldrin's window filled as a user would fill it (the sample
 // list LIST loaded, fitted on Z, a charge prediction with the cursor placed, a report set up
-// and previewed), saved as PNGs of both pages, the settings panel and the preview.
+// and previewed), saved as PNGs of both pages, the settings panel and the preview, and the
+// preview's Word document.
 // Run it under xvfb-run (scripts/screenshot-peldrin) or offscreen.
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include "peldrin/ui/number_field.h"
 #include "peldrin/ui/peldrin_window.h"
 #include "peldrin/ui/report_panels.h"
+#include "platform/docx/save.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 
@@ -82,5 +84,12 @@ int main(int argc, char** argv) {
         preview->content()->adjustSize();
         ok = save(*preview->content(), out, "peldrin-preview-content.png") && ok;
     }
+    // The Word document of the preview, beside the pictures.
+    docx::RecordingOpener opener;
+    w.setDocumentOpener(&opener);
+    w.setDocumentFolder(out.toStdString());
+    if (preview) w.printWord(preview);
+    std::printf("%s\n", w.lastDocument().c_str());
+    ok = !w.lastDocument().empty() && ok;
     return ok ? 0 : 1;
 }
