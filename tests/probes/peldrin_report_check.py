@@ -13,7 +13,6 @@ must give one A4 page holding the texts in reading order and three pictures.
 import json
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
@@ -24,45 +23,17 @@ from docx.shared import Inches
 from docx.table import Table
 from docx.text.paragraph import Paragraph
 
-CONVERT_TIMEOUT = 240  # seconds; a cold start on a loaded machine takes a while
-
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
+# The document checks' helpers of the Word writer's own tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'platform',
+                                'docx'))
+from check_docx import body_items, check, equal, failures  # noqa: E402
+from check_libreoffice import CONVERT_TIMEOUT, run, squeeze  # noqa: E402
 
 
-def equal(actual, expected, what):
-    check(actual == expected, f'{what}: {actual!r}, expected {expected!r}')
-
-
-def run(command, timeout=120):
-    """Runs a command in a session of its own; on a time-out the whole session is killed.
-    Gives the exit status and the standard output (the standard error goes to ours)."""
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE, start_new_session=True)
-    try:
-        out, _ = proc.communicate(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.communicate()
-        raise
-    return proc.returncode, out.decode('utf-8', 'replace')
-
-
-def squeeze(text):
-    return re.sub(r'\s+', '', text)
-
-
-def body_items(document):
-    out = []
-    for child in document.element.body.iterchildren():
-        if child.tag == qn('w:p'):
-            out.append(Paragraph(child, document))
-        elif child.tag == qn('w:tbl'):
-            out.append(Table(child, document))
-    return out
+def probe_output(command):
+    """Exit status and standard output of a probe run (Qt's messages stay on stderr)."""
+    done = subprocess.run(command, stdout=subprocess.PIPE, timeout=120)
+    return done.returncode, done.stdout.decode('utf-8', 'replace')
 
 
 def pictures_of(paragraph):
@@ -142,7 +113,7 @@ def check_pdf(tmp, path):
     out_dir = os.path.join(tmp, 'out')
     code, log = run(['soffice', '--headless', '--norestore', '--nolockcheck',
                      '-env:UserInstallation=file://' + os.path.join(tmp, 'profile'),
-                     '--convert-to', 'pdf', '--outdir', out_dir, path], CONVERT_TIMEOUT)
+                     '--convert-to', 'pdf', '--outdir', out_dir, path], timeout=CONVERT_TIMEOUT)
     pdf = os.path.join(out_dir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
     if code != 0 or not os.path.exists(pdf):
         failures.append(f'LibreOffice did not convert the document (exit {code}):\n{log}')
@@ -173,11 +144,11 @@ def main(argv):
         return 2
     probe, fixtures = argv[1], argv[2]
     listfile = os.path.join(fixtures, 'published.txt')
-    _, listed = run([probe, 'load', listfile])
+    _, listed = probe_output([probe, 'load', listfile])
     samples = json.loads(listed)['samples']
     with tempfile.TemporaryDirectory(prefix='bv_peldrin_report_') as tmp:
         path = os.path.join(tmp, 'report.docx')
-        code, out = run([probe, 'report', listfile, os.path.join(fixtures, 'report_settings.json'),
+        code, out = probe_output([probe, 'report', listfile, os.path.join(fixtures, 'report_settings.json'),
                          path])
         if code != 0:
             print(f'FAILED: the probe refused (exit {code}): {out}')
