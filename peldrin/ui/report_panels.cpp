@@ -49,10 +49,11 @@ QTableWidget* plainTable(int rows, int columns, int visibleRows, QWidget* parent
     return t;
 }
 
-void setCell(QTableWidget* t, int row, int column, const QString& text) {
+void setCell(QTableWidget* t, int row, int column, const QString& text,
+             Qt::Alignment alignment = Qt::AlignCenter) {
     if (row >= t->rowCount()) t->setRowCount(row + 1);
     auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignCenter);
+    item->setTextAlignment(alignment);
     t->setItem(row, column, item);
 }
 
@@ -253,21 +254,20 @@ PreviewContent::PreviewContent(QWidget* parent) : QWidget(parent) {
     layout->addLayout(fit);
 
     layout->addWidget(label(QString::fromUtf8(kReportCurvesHeading), this, 12, true));
-    auto* captions = new QHBoxLayout;
+    // Each curve under its caption: the distance curve left, the charge curve right.
     distanceCaption_ = label({}, this, 10);
     chargeCaption_ = label({}, this, 10);
-    captions->addWidget(distanceCaption_, 1);
-    captions->addWidget(chargeCaption_, 1);
-    layout->addLayout(captions);
-    auto* graphs = new QHBoxLayout;
     distanceGraph_ = curveGraph("distanceGraph", QStringLiteral("距离R(m)"), this);
     chargeGraph_ = curveGraph("chargeGraph", QStringLiteral("药量Q(kg)"), this);
-    graphs->addStretch(1);
-    graphs->addWidget(distanceGraph_);
-    graphs->addStretch(1);
-    graphs->addWidget(chargeGraph_);
-    graphs->addStretch(1);
-    layout->addLayout(graphs);
+    auto* curves = new QHBoxLayout;
+    for (auto [caption, graph] : {std::pair<QLabel*, QWidget*>{distanceCaption_, distanceGraph_},
+                                  {chargeCaption_, chargeGraph_}}) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(caption);
+        column->addWidget(graph, 0, Qt::AlignLeft);
+        curves->addLayout(column, 1);
+    }
+    layout->addLayout(curves);
 
     layout->addWidget(label(QString::fromUtf8(kReportPointHeading), this, 11, true));
     pointText_ = label({}, this, 11);
@@ -284,7 +284,8 @@ void PreviewContent::showPreview(const ReportPreview& p) {
     title_->setText(q(p.title));
     line1_->setText(q(p.line1));
     line2_->setText(q(p.line2));
-    for (int r = 0; r < 4; ++r) setCell(infoTable_, r, 0, q(p.info[std::size_t(r)]));
+    for (int r = 0; r < 4; ++r)
+        setCell(infoTable_, r, 0, q(p.info[std::size_t(r)]), Qt::AlignLeft | Qt::AlignVCenter);
     sampleTable_->setRowCount(1);
     for (std::size_t i = 0; i < p.sampleRows.size(); ++i)
         for (int c = 0; c < 6; ++c)
