@@ -341,6 +341,9 @@ TEST_F(OpenRecordingTest, TheResumeQuestionOfAWorkerIsAnswered) {
     plan.seed = 5;
     plan.dropData = 0.3;
     sim->setFaults(plan);
+    auto settings = window->state.link.settings();
+    settings.waitScale = bvtest::kInterruptScale;  // frames are lost on purpose
+    window->state.link.setSettings(settings);
     sim->setRecordings({recsim::sineRecording("20250303030303", 3000, 0)});
     panels->ListFileCallback();  // the list again
     ASSERT_EQ(list()->count(), 1);
