@@ -5,6 +5,7 @@
 sim=$1 probe=$2 mode=$3
 shift 3
 dir=$(mktemp -d) || exit 1
+: >"$dir/sim.txt"  # exists before the simulator's own redirection opens it
 "$sim" --address 127.0.0.1 --port 0 --mode "$mode" >"$dir/sim.txt" 2>&1 &
 pid=$!
 port=
