@@ -21,53 +21,18 @@
 // V are peak velocities in cm/s, F dominant frequencies in Hz, P an air overpressure in kPa,
 // LEVEL a sound level in dB, TIME14 an acquisition time YYYYMMDDhhmmss, S an allowed velocity.
 // A refusal prints {"refused": "<message>"} and exits 1; a wrong command line exits 2.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/handover/analysis_print_file.h"
 #include "common/handover/print_data_file.h"
 #include "report/core/gb_evaluation.h"
 #include "tests/probes/probe_json.h"
+#include "tests/probes/reportprobe_commands.h"
 
-namespace {
-
-using Args = std::vector<std::string>;
-
-// A refusal: the message goes out as {"refused": ...}.
-struct Refused {
-    std::string message;
-};
-
-struct Usage {};
-
-std::optional<double> parseNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-double number(const std::string& s) {
-    auto v = parseNumber(s);
-    if (!v) throw Refused{"参数不是数值：" + s};
-    return *v;
-}
-
-int index(const std::string& s, bool (*valid)(int), const char* what) {
-    auto v = parseNumber(s);
-    if (!v || *v != double(int(*v)) || !valid(int(*v))) throw Refused{what + s};
-    return int(*v);
-}
-
-int structureType(const std::string& s) {
-    return index(s, report::isStructureType, "结构类型无效：");
-}
+namespace reportprobe {
 
 // VX FX VY FY VZ FZ from args[first] on.
 void axes(const Args& args, std::size_t first, report::AxisValues& peaks,
@@ -230,6 +195,13 @@ struct Command {
 };
 
 const Command kCommands[] = {
+#ifdef BV_REPORTPROBE_MEASUREMENT
+    {"measurement",
+     "measurement FOLDER OUT.docx [--build tosmure|zi] [--channels 1110] "
+     "[--evaluation none|type:T|velocity:T:S] [--element E] [--class C] [--remark TEXT] "
+     "[--free \"t1|t2|t3|t4|t5|t6\"]",
+     measurement},
+#endif
     {"print", "print FILE", print},
     {"anaprint", "anaprint FILE", anaprint},
     {"vibration", "vibration TYPE VX FX VY FY VZ FZ", vibration},
@@ -245,9 +217,10 @@ int usage() {
     return 2;
 }
 
-}  // namespace
+}  // namespace reportprobe
 
 int main(int argc, char** argv) {
+    using namespace reportprobe;
     if (argc < 2) return usage();
     const std::string_view name = argv[1];
     const Args args(argv + 2, argv + argc);

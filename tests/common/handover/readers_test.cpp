@@ -162,7 +162,7 @@ TEST(PrintDataReader, ReadsAsFarAsTheFileIsSound) {
     EXPECT_EQ(d->unit1[3], '\0');
     // A malformed axis line: what stands before it is kept, nothing after it is read.
     std::string bad = good;
-    bad.replace(bad.find("-0.500000", axes), 9, "-0.5oo");
+    bad.replace(bad.find("-1.000000", axes), 9, "-1.0oo");
     d = parsePrintData(bad);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->CHName[3], "声级(L)");

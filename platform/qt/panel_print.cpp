@@ -1,0 +1,39 @@
+#include "platform/qt/panel_print.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <algorithm>
+
+namespace panelprint {
+
+bool renderPanel(QWidget& panel, QPrinter& printer) {
+    panel.ensurePolished();
+    if (QLayout* layout = panel.layout()) layout->activate();
+    const QSize size = panel.size().expandedTo(panel.sizeHint().boundedTo(panel.maximumSize()));
+    if (size != panel.size()) panel.resize(size);
+
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    // One panel pixel is one point of a 96 dpi screen: its natural size on paper.
+    const double natural = printer.resolution() / 96.0;
+    const double fit = std::min(page.width() / size.width(), page.height() / size.height());
+    const double scale = std::min(natural, fit);
+    painter.translate((page.width() - size.width() * scale) / 2.0, 0.0);
+    painter.scale(scale, scale);
+    panel.render(&painter);
+    return painter.end();
+}
+
+bool printPanel(QWidget& panel, QWidget* dialogParent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(panel.windowTitle());
+    QPrintDialog dialog(&printer, dialogParent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    return renderPanel(panel, printer);
+}
+
+}  // namespace panelprint
