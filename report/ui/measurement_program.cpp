@@ -32,7 +32,7 @@ MeasurementProgram::MeasurementProgram(const measurement::MeasurementBuild& buil
     connect(main_.get(), &MainPanel::dayinquitCB, this, &MeasurementProgram::dayinquitCB);
 }
 
-MeasurementProgram::~MeasurementProgram() { discardPreview(); }
+MeasurementProgram::~MeasurementProgram() { delete frame_.data(); }
 
 std::string MeasurementProgram::path(const char* name) const {
     return folder_.empty() ? std::string(name) : folder_ + "/" + name;

@@ -20,7 +20,6 @@ PreviewFrame::PreviewFrame(QWidget* page, const QString& title, QWidget* parent)
     : QWidget(parent), page_(page) {
     setObjectName("previewPanel");
     setWindowTitle(title);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     print_ = new QPushButton(QStringLiteral("打印"), this);
     print_->setObjectName("printcallback");
     word_ = new QPushButton(QStringLiteral("生成Word文档"), this);
