@@ -18,12 +18,33 @@ const MeasurementBuild kTosmure = {
         {-2, 0, true, std::nullopt},
     }},
     .signOffNewLines = 4,
+    .centredSignOffLines = true,
     .signOff = "校核________                    制表________                    页码________",
+};
+
+const MeasurementBuild kZi = {
+    .name = "zi",
+    .program = "zi",
+    .evaluationTable = false,
+    // The header and three channel rows even when fewer channels are shown.
+    .resultTableRows = 4,
+    .constructionTable = true,
+    .lineAfterFirstTable = true,
+    .newLineBeforePictures = true,
+    .pictures = {{
+        {-2, std::nullopt, false, std::nullopt},
+        {-2, std::nullopt, true, 0},
+        {-2, std::nullopt, true, std::nullopt},
+        {-2, std::nullopt, true, std::nullopt},
+    }},
+    .signOffNewLines = 11,
+    .centredSignOffLines = false,
+    .signOff = "校核________                制表________                页码________",
 };
 
 namespace {
 
-const MeasurementBuild* const kBuilds[] = {&kTosmure};
+const MeasurementBuild* const kBuilds[] = {&kTosmure, &kZi};
 
 }  // namespace
 

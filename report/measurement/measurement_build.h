@@ -28,8 +28,9 @@ struct MeasurementBuild {
     // Main panel, preview and document: the standard choice, allowed velocity, evaluation
     // table and remark.
     bool evaluationTable = true;
-    // Single-table layout of the preview: rows of the result table; 0 = the header and one
-    // row per shown channel.
+    // Single-table layout of the preview: the least number of rows of the result table (the
+    // header, the shown channels, then empty rows); 0 = the header and one row per shown
+    // channel.
     int resultTableRows = 0;
 
     // Document.
@@ -38,11 +39,14 @@ struct MeasurementBuild {
     bool newLineBeforePictures = false;
     std::array<PictureStep, 4> pictures{};  // graphs 1 to 4 from the top
     int signOffNewLines = 4;                // empty lines before the sign-off line
+    bool centredSignOffLines = true;        // centred before those lines (else after them)
     std::string_view signOff;
 };
 
 // Tosmure: the evaluation program Corvane's "评价" command starts.
 extern const MeasurementBuild kTosmure;
+// zi: the report program Corvane's "打印" command starts; no evaluation table or remark.
+extern const MeasurementBuild kZi;
 
 // Every build, by its name; nullptr for a name that is not built.
 std::span<const MeasurementBuild* const> measurementBuilds();

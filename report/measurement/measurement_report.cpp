@@ -157,8 +157,9 @@ class ReportWriter {
 
     void signOff() {
         size(12);
-        align(Alignment::Centre);
+        if (b_.centredSignOffLines) align(Alignment::Centre);
         newLines(b_.signOffNewLines);
+        if (!b_.centredSignOffLines) align(Alignment::Centre);
         w_.WordRpt_AppendLine(b_.signOff);
     }
 

@@ -53,7 +53,8 @@ void fillTables(PreviewContent& p, const MeasurementBuild& build) {
     for (std::size_t c = 0; c < 4; ++c) {
         if (p.ch[c]) p.resultRows.push_back(row(p.tableItem[1 + c], 7));
     }
-    if (build.resultTableRows > 0) {
+    // Empty rows up to the build's least number; a shown channel is never dropped.
+    if (p.resultRows.size() < std::size_t(build.resultTableRows)) {
         p.resultRows.resize(std::size_t(build.resultTableRows), std::vector<std::string>(7));
     }
     p.information = {p.wordTestTime, p.wordBUF[0], p.wordBUF[1], p.wordBUF[2]};

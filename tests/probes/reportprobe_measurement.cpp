@@ -89,6 +89,7 @@ Choices parse(const Args& args) {
 
 // Sets the evaluation switch and standard on the panel as a user would.
 void chooseEvaluation(report::ui::MainPanel& panel, const std::string& evaluation,
+                      const report::measurement::MeasurementBuild& build,
                       prompt::RecordingPrompt& prompts) {
     if (evaluation == "none") {
         panel.setEvaluationSwitch(false);
@@ -101,6 +102,8 @@ void chooseEvaluation(report::ui::MainPanel& panel, const std::string& evaluatio
     panel.setEvaluationSwitch(true);
     panel.setStructureType(structureType(parts[1]));
     if (byType) return;
+    if (!build.evaluationTable)
+        throw Refused{"该报告程序不能按允许振速评价：" + std::string(build.name)};
     panel.setStandard(StandardChoice::ByVelocity);
     prompts.clear();
     panel.setAllowedVelocity(parts[2]);
@@ -136,7 +139,7 @@ int measurement(const Args& args) {
 
     report::ui::MainPanel& panel = program.mainPanel();
     for (int ch = 0; ch < 4; ++ch) panel.setChannelChecked(ch, c.channels[std::size_t(ch)] == '1');
-    chooseEvaluation(panel, c.evaluation, prompts);
+    chooseEvaluation(panel, c.evaluation, *build, prompts);
     panel.setElement(c.element);
     panel.setNoiseClass(c.noiseClass);
     panel.setRemark(c.remark);

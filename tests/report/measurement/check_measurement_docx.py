@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""Builds Tosmure's measurement reports with `reportprobe measurement` from the reader
-golden files and checks them as outside readers see them.
+"""Builds the measurement reports of Tosmure and zi with `reportprobe measurement` from the
+reader golden files and checks them as outside readers see them.
 
 Usage: check_measurement_docx.py docx|libreoffice REPORTPROBE GOLDEN_FOLDER DOCX_HELPERS
 
 docx         python-docx: margins, the order of paragraphs, tables and pictures, the
              tables' shapes, widths and cells, the title's font, the verdict lines, the
-             remark, the evaluation table and the sign-off line.
+             remark, the evaluation table (Tosmure) or the construction-parameter table
+             (zi) and the sign-off line.
 libreoffice  LibreOffice (headless, a profile of its own) converts the documents to PDF;
              poppler reads back the texts in order and the pictures.
 """
@@ -32,6 +33,7 @@ from check_libreoffice import CONVERT_TIMEOUT, run, squeeze  # noqa: E402
 A4_WIDTH_TWIPS = 11906
 TEXT_TWIPS = A4_WIDTH_TWIPS - 2 * 1008  # margins of 0.7 inch
 SIGN_OFF = '校核________                    制表________                    页码________'
+ZI_SIGN_OFF = '校核________                制表________                页码________'
 HEADER = ('爆破振动测试报告', '第一工程试验室', '李明', 'K12+300 右侧民房')
 FREE = ['测点位置：K12+300', '爆心距：120m', '段数：5', '总药量：300kg', '最大段药量：60kg', '孔深：3m']
 
@@ -42,6 +44,9 @@ CASES = [
     ('air', 'print_4ch_air.txt',
      ['--evaluation', 'velocity:1:2.5', '--element', '2', '--channels', '1111']),
     ('noise', 'print_4ch_noise.txt', ['--channels', '1011', '--class', '2']),
+    ('zi_three', 'print_3ch_velocity.txt',
+     ['--build', 'zi', '--evaluation', 'type:1', '--free', '|'.join(FREE)]),
+    ('zi_air', 'print_4ch_air.txt', ['--build', 'zi', '--evaluation', 'type:1', '--element', '2']),
 ]
 
 def build(tmp, probe, golden, name, print_file, options):
@@ -78,6 +83,8 @@ def cells(table, row):
 
 
 def check_common(name, document, items):
+    if name.startswith('zi_'):
+        return check_zi_common(name, document, items)
     section = document.sections[0]
     equal((section.top_margin, section.bottom_margin, section.left_margin, section.right_margin),
           (Inches(1.0), Inches(0.5), Inches(0.7), Inches(0.7)), f'{name}: margins')
@@ -179,12 +186,77 @@ def check_noise(document, items, k, last):
     equal(cells(items[last - 5], 3)[1:], [''] * 6, f'{name}: evaluation table without values')
 
 
+def check_zi_common(name, document, items):
+    """zi: Tosmure's margins and title; eleven empty lines and its own sign-off line, no remark
+    and no evaluation table."""
+    section = document.sections[0]
+    equal((section.top_margin, section.bottom_margin, section.left_margin, section.right_margin),
+          (Inches(1.0), Inches(0.5), Inches(0.7), Inches(0.7)), f'{name}: margins')
+    equal(items[0].text, HEADER[0], f'{name}: title')
+    equal(items[0].runs[0].font.size, Pt(19), f'{name}: title size')
+    k = kinds(items)
+    check(ZI_SIGN_OFF in k, f'{name}: sign-off line with sixteen blanks: {k[-3:]}')
+    if ZI_SIGN_OFF not in k:
+        return k, len(k) - 1
+    last = k.index(ZI_SIGN_OFF)
+    sign_off = items[last]
+    equal(sign_off.alignment, WD_ALIGN_PARAGRAPH.CENTER, f'{name}: sign-off centred')
+    equal(sign_off.runs[0].font.size, Pt(12), f'{name}: sign-off size')
+    equal(k[last - 11:last], [''] * 11, f'{name}: eleven empty lines before the sign-off')
+    equal([mark_size(p) for p in items[last - 11:last]], [12.0] * 11,
+          f'{name}: the empty lines at size 12')
+    check(k[last - 12] != '', f'{name}: no twelfth empty line')
+    check(all(t == '' for t in k[last + 1:]), f'{name}: nothing after the sign-off: {k[last:]}')
+    # No evaluation table: the last table is the data table (or the fourth channel's).
+    check('分量' not in [cell.text for t in document.tables for cell in t.columns[0].cells],
+          f'{name}: no evaluation table')
+    return k, last
+
+
+def check_zi_three(document, items, k, last):
+    name = 'zi_three'
+    equal(k[:9], [HEADER[0], '', HEADER[1], HEADER[2], 'T', '', 'T', '', 'T'],
+          f'{name}: heading, information, construction-parameter and data tables')
+    info, construction, data = items[4], items[6], items[8]
+    equal(info.cell(1, 0).text, '测试信息', f'{name}: information label')
+    equal((len(construction.rows), len(construction.columns)), (4, 2),
+          f'{name}: construction-parameter table')
+    equal(grid(construction), [1440, round(5.85 * 1440)], f'{name}: construction widths')
+    equal(construction.cell(1, 0).text, '施工参数', f'{name}: construction label')
+    equal(construction.cell(1, 0).paragraphs[0].runs[0].bold, True, f'{name}: label bold')
+    equal([c.text for c in construction.columns[1].cells], FREE[2:],
+          f'{name}: construction cells')
+    equal(fonts(construction.cell(0, 1).paragraphs[0].runs[0]._r)[0], 'Dotum',
+          f'{name}: construction font')
+    equal((len(data.rows), len(data.columns)), (4, 7), f'{name}: data table')
+    equal(cells(data, 2)[1], '切向(Y)', f'{name}: data row Y')
+    # A new line below the data table, then the three pictures.
+    equal(k[9:13], ['', 'I', 'I', 'I'], f'{name}: a new line before the pictures')
+    equal(len(document.inline_shapes), 3, f'{name}: pictures')
+    equal(k[13], '数据评估', f'{name}: verdict heading')
+    check(k[14].startswith('  根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房'),
+          f'{name}: vibration verdict {k[14]!r}')
+    equal(last, 26, f'{name}: sign-off position')
+
+
+def check_zi_air(document, items, k, last):
+    name = 'zi_air'
+    equal(k[:11], [HEADER[0], HEADER[1], HEADER[2], 'T', '', 'T', '', 'I', 'I', 'I', 'I'],
+          f'{name}: the two tables, a new line, four pictures')
+    equal((len(items[3].rows), len(items[3].columns)), (4, 5), f'{name}: channels table')
+    equal(cells(items[5], 1)[0], '超压(P)', f'{name}: fourth channel row')
+    equal(k[11], '数据评估', f'{name}: verdict heading')
+    check(k[13].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
+          f'{name}: air verdict {k[13]!r}')
+
+
 def check_documents(built):
     for name, path in built.items():
         document = docx.Document(path)
         items = body_items(document)
         k, last = check_common(name, document, items)
-        {'three': check_three, 'air': check_air, 'noise': check_noise}[name](
+        {'three': check_three, 'air': check_air, 'noise': check_noise, 'zi_three': check_zi_three,
+         'zi_air': check_zi_air}[name](
             document, items, k, last)
 
 
@@ -201,13 +273,17 @@ def check_libreoffice(tmp, built):
                   '校核________'],
         'air': [HEADER[0], HEADER[1], '数据评估', '空气冲击波超压', '页码________'],
         'noise': [HEADER[0], HEADER[2], '制表________'],
+        'zi_three': [HEADER[0], HEADER[1], '数据评估', '一般砖房', '校核________'],
+        'zi_air': [HEADER[0], '数据评估', '空气冲击波超压', '页码________'],
     }
     in_cells = {
         'three': ['测试信息', FREE[0], '监测数据', '通道名', '2.2500cm/s', '分量', '44.1%'],
         'air': ['上升时间', '超压(P)', '110.0%'],
         'noise': ['最大等效声级', '声级(L)', '分量'],
+        'zi_three': ['测试信息', '施工参数', FREE[5], '监测数据', '2.2500cm/s'],
+        'zi_air': ['上升时间', '超压(P)'],
     }
-    pictures = {'three': 3, 'air': 4, 'noise': 3}
+    pictures = {'three': 3, 'air': 4, 'noise': 3, 'zi_three': 3, 'zi_air': 4}
     for name in built:
         pdf = os.path.join(out_dir, name + '.pdf')
         if code != 0 or not os.path.exists(pdf):

@@ -3,6 +3,7 @@
 // document's calls, for Tosmure and for a build that differs from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,27 @@ using measurement_test::golden;
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// The calls of the information table of print_3ch_velocity.txt with the fields of fields(),
+// and the spacer below it.
+std::vector<std::string> informationTableCalls() {
+    return {
+        "WordRpt_AddTable(4, 2)",
+        "WordRpt_SetColumnWidth(1, 1, 1)",
+        "WordRpt_SetTextAttribute(bold, 1)",
+        "WordRpt_WriteToCell(1, 2, 1, 测试信息)",
+        "WordRpt_SetTextAttribute(font, Dotum)",
+        "WordRpt_SetColumnWidth(1, 2, 5.85)",
+        "WordRpt_WriteToCell(1, 1, 2, 测试时间： 2023年05月12日09时30分15秒)",
+        "WordRpt_WriteToCell(1, 2, 2, 测试仪器： ZQ1003207)",
+        "WordRpt_WriteToCell(1, 3, 2, f1)",
+        "WordRpt_WriteToCell(1, 4, 2, f2)",
+        "WordRpt_GoToLineAfterTable(1)",
+        "WordRpt_SetTextAttribute(size, 1)",
+        "WordRpt_NewLine()",
+        "WordRpt_SetTextAttribute(size, 11)",
+    };
+}
 
 TEST(MeasurementStartup, FillsTheMainPanelFromTheHandOverFiles) {
     const handover::PrintData d = golden("print_3ch_velocity.txt");
@@ -261,32 +283,20 @@ TEST(MeasurementReport, TosmureDocumentOfThreeVelocityChannels) {
         "WordRpt_SetTextAttribute(bold, 0)",
         "WordRpt_AppendLine(D)",
         "WordRpt_AppendLine(P)",
-        // The information table.
         "WordRpt_SetTextAttribute(size, 11)",
-        "WordRpt_AddTable(4, 2)",
-        "WordRpt_SetColumnWidth(1, 1, 1)",
-        "WordRpt_SetTextAttribute(bold, 1)",
-        "WordRpt_WriteToCell(1, 2, 1, 测试信息)",
-        "WordRpt_SetTextAttribute(font, Dotum)",
-        "WordRpt_SetColumnWidth(1, 2, 5.85)",
-        "WordRpt_WriteToCell(1, 1, 2, 测试时间： 2023年05月12日09时30分15秒)",
-        "WordRpt_WriteToCell(1, 2, 2, 测试仪器： ZQ1003207)",
-        "WordRpt_WriteToCell(1, 3, 2, f1)",
-        "WordRpt_WriteToCell(1, 4, 2, f2)",
-        "WordRpt_GoToLineAfterTable(1)",
-        "WordRpt_SetTextAttribute(size, 1)",
-        "WordRpt_NewLine()",
-        "WordRpt_SetTextAttribute(size, 11)",
+    };
+    auto add = [&](const std::vector<std::string>& more) {
+        expected.insert(expected.end(), more.begin(), more.end());
+    };
+    add(informationTableCalls());
+    add({
         // The data table of seven columns.
         "WordRpt_AddTable(4, 7)",
         "WordRpt_SetColumnWidth(2, 1, 1)",
         "WordRpt_SetTextAttribute(bold, 1)",
         "WordRpt_WriteToCell(2, 2, 1, 监测数据)",
         "WordRpt_SetTextAttribute(font, Dotum)",
-    };
-    auto add = [&](const std::vector<std::string>& more) {
-        expected.insert(expected.end(), more.begin(), more.end());
-    };
+    });
     add(cells(2, 1, 2, {"通道名", "最大值", "最大值时间", "主振频", "灵敏度系数", "量程"}));
     add(cells(2, 2, 2, {"径向(X)", "1.2346cm/s", "0.112s", "12.3Hz", "28.000V/m/s", "35.714cm/s"}));
     add(cells(2, 3, 2, {"切向(Y)", "0.6000cm/s", "0.083s", "25.5Hz", "28.000V/m/s", "35.714cm/s"}));
@@ -384,6 +394,128 @@ TEST(MeasurementReport, TwoTablesWithoutVerdictsAndTheFourthPicture) {
                                         "WordRpt_SetTextAttribute(align, 0)"}));
     // The switch is off: no verdict block.
     EXPECT_EQ(at("WordRpt_AppendLine(数据评估)"), log.size());
+}
+
+TEST(ZiPreview, ResultTableOfFourRowsWithoutRemarkOrEvaluationTable) {
+    const handover::PrintData d = golden("print_3ch_velocity.txt");
+    MainPanelFields f = fields(d);
+    f.channelBox[1] = false;
+    f.remark = "R";
+    f.evaluationSwitch = true;
+    f.structureType = 1;
+    // A table made on another build's panel does not reach zi's preview.
+    PreviewContent p = buildPreview(d, f, evaluateByVelocity(d, 1, "1.0").value(), kZi);
+    EXPECT_EQ(p.visibleGraphNumber, 2);
+    ASSERT_EQ(p.resultRows.size(), 4u);
+    EXPECT_EQ(p.resultRows[2][0], "垂向(Z)");
+    EXPECT_EQ(p.resultRows[3], std::vector<std::string>(7));
+    EXPECT_EQ(p.word_PG, "");
+    EXPECT_EQ(p.word_PJ, WordPJ{});
+    // The verdict by the structure type.
+    EXPECT_EQ(p.evaluation[0], report::vibrationVerdict(1, axisPeaks(d), axisFrequencies(d))->text);
+    EXPECT_TRUE(p.vibrationTextShown);
+
+    // Four shown channels in one table: every channel keeps its row.
+    const handover::PrintData four = golden("print_4ch_single.txt");
+    p = buildPreview(four, fields(four), {}, kZi);
+    ASSERT_EQ(p.resultRows.size(), 5u);
+    EXPECT_EQ(p.resultRows[4][0], "超压(P)");
+    // The two-table layout has the rows of its channels.
+    const handover::PrintData air = golden("print_4ch_air.txt");
+    p = buildPreview(air, fields(air), {}, kZi);
+    EXPECT_TRUE(p.twoTables);
+    EXPECT_EQ(p.resultRows.size(), 4u);
+    EXPECT_EQ(p.fourthRows.size(), 2u);
+}
+
+// zi's document of three velocity channels, call by call from the information table on.
+TEST(ZiReport, DocumentOfThreeVelocityChannels) {
+    const handover::PrintData d = golden("print_3ch_velocity.txt");
+    MainPanelFields f = fields(d);
+    f.evaluationSwitch = true;
+    f.structureType = 1;
+    const PreviewContent p = buildPreview(d, f, {}, kZi);
+    docx::CallRecorder calls;
+    buildMeasurementReport(calls, p, {"j1", "j22", "j333"}, 170, kZi);
+    const std::vector<std::string> log = calls.log();
+    const auto from = std::find(log.begin(), log.end(), "WordRpt_AddTable(4, 2)");
+    ASSERT_NE(from, log.end());
+    std::vector<std::string> expected = informationTableCalls();
+    // The construction-parameter table, then the data table.
+    const std::vector<std::string> construction = {
+        "WordRpt_AddTable(4, 2)",
+        "WordRpt_SetColumnWidth(2, 1, 1)",
+        "WordRpt_SetTextAttribute(bold, 1)",
+        "WordRpt_WriteToCell(2, 2, 1, 施工参数)",
+        "WordRpt_SetTextAttribute(font, Dotum)",
+        "WordRpt_SetColumnWidth(2, 2, 5.85)",
+        "WordRpt_WriteToCell(2, 1, 2, f3)",
+        "WordRpt_WriteToCell(2, 2, 2, f4)",
+        "WordRpt_WriteToCell(2, 3, 2, f5)",
+        "WordRpt_WriteToCell(2, 4, 2, f6)",
+        "WordRpt_GoToLineAfterTable(2)",
+    };
+    expected.insert(expected.end(), construction.begin(), construction.end());
+    for (const char* more : {"WordRpt_SetTextAttribute(size, 1)", "WordRpt_NewLine()",
+                             "WordRpt_SetTextAttribute(size, 11)", "WordRpt_AddTable(4, 7)"})
+        expected.push_back(more);
+    ASSERT_GE(std::size_t(log.end() - from), expected.size());
+    EXPECT_EQ(std::vector<std::string>(from, from + std::ptrdiff_t(expected.size())), expected);
+
+    const auto data = std::find(log.begin(), log.end(), "WordRpt_GoToLineAfterTable(3)");
+    ASSERT_NE(data, log.end());
+    expected = {
+        "WordRpt_GoToLineAfterTable(3)",
+        "WordRpt_SetTextAttribute(size, 1)",
+        // A new line, then the pictures at H = 91.
+        "WordRpt_NewLine()",
+        "WordRpt_SetTextAttribute(size, 89)",
+        "WordRpt_SetTextAttribute(align, 0)",
+        "WordRpt_InsertImage(2 bytes)",
+        "WordRpt_GoToDocumentEnd()",
+        "WordRpt_SetTextAttribute(size, 89)",
+        "WordRpt_NewLine()",
+        "WordRpt_SetTextAttribute(size, 91)",
+        "WordRpt_SetTextAttribute(align, 0)",
+        "WordRpt_InsertImage(3 bytes)",
+        "WordRpt_GoToDocumentEnd()",
+        "WordRpt_SetTextAttribute(size, 89)",
+        "WordRpt_NewLine()",
+        "WordRpt_SetTextAttribute(align, 0)",
+        "WordRpt_InsertImage(4 bytes)",
+        "WordRpt_GoToDocumentEnd()",
+        // The verdicts, eleven empty lines and the sign-off; no remark, no evaluation table.
+        "WordRpt_NewLine()",
+        "WordRpt_SetTextAttribute(align, 0)",
+        "WordRpt_SetTextAttribute(size, 9)",
+        "WordRpt_AppendLine(数据评估)",
+        "WordRpt_AppendLine(" + p.evaluation[0] + ")",
+        "WordRpt_SetTextAttribute(size, 12)",
+    };
+    for (int i = 0; i < 11; ++i) expected.push_back("WordRpt_NewLine()");
+    expected.push_back("WordRpt_SetTextAttribute(align, 1)");
+    expected.push_back(
+        "WordRpt_AppendLine(校核________                制表________                页码________)");
+    EXPECT_EQ(std::vector<std::string>(data, log.end()), expected);
+}
+
+TEST(ZiReport, TwoTablesGoBelowTheFirstTableAndTheFourthPicture) {
+    const handover::PrintData d = golden("print_4ch_noise.txt");
+    const PreviewContent p = buildPreview(d, fields(d), {}, kZi);
+    docx::CallRecorder calls;
+    buildMeasurementReport(calls, p, {"a", "b", "c", "d"}, 100, kZi);
+    const std::vector<std::string> log = calls.log();
+    const auto second = std::find(log.begin(), log.end(), "WordRpt_AddTable(2, 7)");
+    ASSERT_NE(second, log.end());
+    EXPECT_EQ(*(second - 2), "WordRpt_GoToLineAfterTable(1)");
+    EXPECT_EQ(*(second - 1), "WordRpt_NewLine()");
+    // The fourth picture: H - 2 only, then its new line.
+    const auto last = std::find(log.rbegin(), log.rend(), "WordRpt_InsertImage(1 bytes)");
+    ASSERT_NE(last, log.rend());
+    EXPECT_EQ(std::vector<std::string>(last + 1, last + 4),
+              (std::vector<std::string>{"WordRpt_SetTextAttribute(align, 0)", "WordRpt_NewLine()",
+                                        "WordRpt_SetTextAttribute(size, 54)"}));
+    EXPECT_EQ(findBuild("zi"), &kZi);
 }
 
 // A second build is a table of differences: its document follows its entries.

@@ -1,7 +1,7 @@
-// Tosmure's panels offscreen, from the reader golden files in a working folder: start-up,
-// the channel and evaluation controls, the preview of three velocity channels, of one
-// channel unticked and of an air overpressure on a fourth channel, the preview's controls,
-// printing the page to PDF and the Word document.
+// Tosmure's and zi's panels offscreen, from the reader golden files in a working folder:
+// start-up, the channel and evaluation controls, the preview of three velocity channels, of
+// one channel unticked and of an air overpressure on a fourth channel, the preview's
+// controls, printing the page to PDF and the Word document.
 //
 // With BV_SCREENSHOT_DIR set, the panels are also saved there as PNG files.
 #include <gtest/gtest.h>
@@ -13,22 +13,26 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "corvane/display/handover_commands.h"
+#include "platform/docx/call_recorder.h"
 #include "platform/docx/save.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/panel_print.h"
 #include "platform/text/text.h"
+#include "report/measurement/measurement_report.h"
 #include "report/ui/measurement_program.h"
 #include "report/ui/report_tables.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 using report::measurement::kTosmure;
+using report::measurement::kZi;
 using report::ui::cellText;
 using report::ui::MeasurementProgram;
 
@@ -49,12 +53,13 @@ void saveShot(QWidget* w, const char* name) {
 class TosmureTest : public ::testing::Test {
   protected:
     // Puts a golden print file (or none) into the working folder and starts the program.
-    MeasurementProgram& start(const char* golden) {
+    MeasurementProgram& start(const char* golden,
+                              const report::measurement::MeasurementBuild& build = kTosmure) {
         if (golden) {
             bvtest::writeBytes(dir_.file("print.txt"),
                                bvtest::readBytes(std::string(BV_READER_GOLDEN) + "/" + golden));
         }
-        program_ = std::make_unique<MeasurementProgram>(kTosmure, dir_.path(), &opener_);
+        program_ = std::make_unique<MeasurementProgram>(build, dir_.path(), &opener_);
         program_->start();
         QApplication::processEvents();
         return *program_;
@@ -287,11 +292,76 @@ TEST_F(TosmureTest, WordDocumentIsSavedOpenedAndShown) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("big.jpg")));
 }
 
-// Corvane's evaluation command starts this program by its file name in the program folder.
-TEST(TosmureProgram, IsTheProgramCorvaneStarts) {
+// zi: Tosmure's panels without the evaluation table and remark, a result table of four rows.
+using ZiTest = TosmureTest;
+
+TEST_F(ZiTest, MainPanelAndPreviewWithoutEvaluationTableOrRemark) {
+    start("print_3ch_velocity.txt", kZi);
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(main()->windowTitle(), "zi - 测量报告");
+    for (const char* name :
+         {"evaluationTable", "remark", "byType", "byVelocity", "allowedVelocity", "choose_SD"})
+        EXPECT_FALSE(main()->findChild<QWidget*>(name)) << name;
+    EXPECT_EQ(child<QLineEdit>(main(), "instrument")->text(), "测试仪器： ZQ1003207");
+    child<QCheckBox>(main(), "aqpj")->click();
+    EXPECT_FALSE(child<QComboBox>(main(), "structureType")->isHidden());
+    program_->mainPanel().setStructureType(1);
+    child<QCheckBox>(main(), "channel2")->click();
+    saveShot(main(), "zi-main");
+
+    preview();
+    EXPECT_EQ(program_->preview()->windowTitle(), "zi - 预览");
+    auto* result = child<QTableWidget>(page(), "resultTable");
+    EXPECT_EQ(result->rowCount(), 4);
+    EXPECT_EQ(cellText(result, 2, 0), "垂向(Z)");
+    EXPECT_EQ(cellText(result, 3, 0), "");
+    EXPECT_TRUE(child<QLabel>(page(), "remark")->isHidden());
+    EXPECT_TRUE(child<QTableWidget>(page(), "evaluationTable")->isHidden());
+    auto* vibration = child<QLabel>(page(), "vibrationText");
+    EXPECT_TRUE(vibration->isVisible());
+    EXPECT_TRUE(vibration->text().contains("一般砖房"));
+    EXPECT_TRUE(graph(1)->isVisible());
+    EXPECT_TRUE(graph(2)->isHidden());
+    saveShot(program_->preview(), "zi-preview");
+    saveShot(page(), "zi-page");
+
+    // The document: the construction-parameter table, no evaluation table.
+    program_->preview()->wordButton()->click();
+    ASSERT_EQ(opener_.paths.size(), 1u);
+    docx::CallRecorder calls;
+    report::measurement::buildMeasurementReport(calls, program_->previewContent(),
+                                                program_->previewPage()->graphPictures(),
+                                                program_->previewPage()->firstGraphHeight(), kZi);
+    const std::vector<std::string> log = calls.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "WordRpt_WriteToCell(2, 2, 1, 施工参数)"), 1);
+    EXPECT_EQ(std::count_if(calls.calls().begin(), calls.calls().end(),
+                            [](const auto& c) { return c.operation == "WordRpt_InsertImage"; }),
+              2);
+}
+
+TEST_F(ZiTest, SharesTheHeaderFieldsWithTosmure) {
+    start("print_3ch_velocity.txt", kZi);
+    child<QLineEdit>(main(), "title")->setText("爆破振动监测报告");
+    child<QLineEdit>(main(), "person")->setText("王工");
+    preview();
+    program_->printQuit();
+    start("print_3ch_velocity.txt", kTosmure);
+    EXPECT_EQ(child<QLineEdit>(main(), "title")->text(), "爆破振动监测报告");
+    EXPECT_EQ(child<QLineEdit>(main(), "person")->text(), "王工");
+    child<QLineEdit>(main(), "place")->setText("K3");
+    preview();
+    start("print_3ch_velocity.txt", kZi);
+    EXPECT_EQ(child<QLineEdit>(main(), "place")->text(), "K3");
+}
+
+// Corvane's print and evaluation commands start these programs by their file names in the
+// program folder.
+TEST(MeasurementPrograms, AreTheProgramsCorvaneStarts) {
     EXPECT_EQ(corvane::display::kProgramTosmure, kTosmure.program);
-    EXPECT_TRUE(std::filesystem::exists(std::string(BV_PROGRAM_DIR) + "/" +
-                                        corvane::display::kProgramTosmure));
+    EXPECT_EQ(corvane::display::kProgramZi, kZi.program);
+    for (const char* program : {corvane::display::kProgramTosmure, corvane::display::kProgramZi})
+        EXPECT_TRUE(std::filesystem::exists(std::string(BV_PROGRAM_DIR) + "/" + program))
+            << program;
 }
 
 }  // namespace
