@@ -110,7 +110,9 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
     std::vector<QPointF> points;
     for (const auto& plotPtr : plots_) {
         const Plot& plot = *plotPtr;
-        p.setPen(QPen(plot.color, 0));  // cosmetic: the raster engine's fast 1-pixel lines
+        // On screen a cosmetic pen (the raster engine's fast 1-pixel lines); drawn scaled, as
+        // on a printer, one widget pixel wide so that the curve does not thin to a hairline.
+        p.setPen(QPen(plot.color, p.deviceTransform().isScaling() ? 1.0 : 0.0));
         p.setBrush(Qt::NoBrush);
         switch (plot.kind) {
             case Plot::Kind::Waveform: {

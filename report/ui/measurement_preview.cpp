@@ -1,11 +1,11 @@
 #include "report/ui/measurement_preview.h"
 
-#include <QBuffer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "report/ui/report_page.h"
 #include "report/ui/report_tables.h"
 
 namespace report::ui {
@@ -32,15 +32,7 @@ MeasurementPreviewPage::MeasurementPreviewPage(const measurement::MeasurementBui
                                                QWidget* parent)
     : QWidget(parent), build_(build) {
     setObjectName("previewPage");
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, Qt::black);
-    setPalette(pal);
-    // Set, not inherited from the scroll area around the page.
-    setBackgroundRole(QPalette::Window);
-    setForegroundRole(QPalette::WindowText);
-    setFixedWidth(kPageWidth);
+    makePaper(this, kPageWidth);
 
     title_ = text("title", 24, true);
     title_->setAlignment(Qt::AlignHCenter);
@@ -198,12 +190,7 @@ void MeasurementPreviewPage::showContent(const measurement::PreviewContent& p,
 }
 
 std::vector<std::string> MeasurementPreviewPage::graphPictures() const {
-    std::vector<std::string> pictures;
-    for (int k = 0; k < shown_; ++k) {
-        const QByteArray jpeg = graphs_[std::size_t(k)]->encodeImage("JPEG", 80);
-        pictures.emplace_back(jpeg.constData(), std::size_t(jpeg.size()));
-    }
-    return pictures;
+    return jpegPictures(graphs_, shown_);
 }
 
 }  // namespace report::ui

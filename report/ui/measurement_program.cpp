@@ -1,14 +1,8 @@
 #include "report/ui/measurement_program.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 #include "common/handover/report_info_file.h"
-#include "platform/prompt/prompt.h"
-#include "platform/qt/qt_prompt.h"
 #include "report/measurement/main_panel_fields.h"
 #include "report/measurement/measurement_report.h"
 
@@ -40,13 +34,7 @@ std::string MeasurementProgram::path(const char* name) const {
 
 void MeasurementProgram::start() {
     handover::PrintDataLoad load = handover::loadPrintData(path(handover::kPrintDataFile));
-    if (load.outcome == handover::ReadOutcome::Missing && console_) {
-        std::fprintf(console_, "%s\n", handover::kHandoverMissingLine);
-        std::fflush(console_);
-    }
-    if (load.outcome != handover::ReadOutcome::Read) {
-        prompt::message(handover::kHandoverTitle, handover::kMsgHandoverOpenFailed);
-    }
+    announceHandover(load.outcome, console_);
     printOutcome_ = load.outcome;
     data_ = std::move(load.data);
     main_->show();
@@ -81,15 +69,9 @@ docx::Document MeasurementProgram::wordDocument() const {
 
 void MeasurementProgram::printWord() {
     if (!page_) return;
-    const docx::Document document = wordDocument();
-    const docx::SavedDocument saved = docx::saveDocument(
-        document, folder_, measurement::kDocumentPrefix, docx::localNow(), opener_);
-    if (!saved.saved) {
-        prompt::message("提示", saved.message);
-        return;
-    }
-    lastDocument_ = saved.path;
-    prompt::message("提示", "Word文档已保存：" + saved.path);
+    const std::string saved =
+        saveWordDocument(wordDocument(), folder_, measurement::kDocumentPrefix, opener_);
+    if (!saved.empty()) lastDocument_ = saved;
 }
 
 void MeasurementProgram::discardPreview() {
@@ -114,18 +96,13 @@ void MeasurementProgram::printQuit() {
 void MeasurementProgram::dayinquitCB() { emit finished(); }
 
 int runMeasurementProgram(int argc, char** argv, const measurement::MeasurementBuild& build) {
-    QApplication app(argc, argv);
-    prompt::QtPrompt prompts;
-    prompt::ScopedPrompt scoped(prompts);
-    docx::DesktopOpener opener;
-    MeasurementProgram program(build, QDir::currentPath().toStdString(), &opener);
-    QObject::connect(&program, &MeasurementProgram::finished, &app, &QApplication::quit,
-                     Qt::QueuedConnection);
-    program.start();
-
-    if (const char* dir = std::getenv("BV_SCREENSHOT_DIR")) {
-        const QString base = QString::fromLocal8Bit(dir) + "/" + programName(build);
-        QTimer::singleShot(300, &program, [&program, base] {
+    return runReportProgram(
+        argc, argv, programName(build),
+        [&build](const std::string& folder, docx::Opener& opener) {
+            return std::make_unique<MeasurementProgram>(build, folder, &opener);
+        },
+        [](ReportProgram& p, const QString& base) {
+            auto& program = static_cast<MeasurementProgram&>(p);
             program.mainPanel().grab().save(base + "-main.png", "PNG");
             program.yulanCB(false);
             QTimer::singleShot(300, &program, [&program, base] {
@@ -134,8 +111,6 @@ int runMeasurementProgram(int argc, char** argv, const measurement::MeasurementB
                 program.printQuit();
             });
         });
-    }
-    return app.exec();
 }
 
 }  // namespace report::ui

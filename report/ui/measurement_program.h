@@ -2,7 +2,6 @@
 // The measurement report program (Tosmure, or zi by its build): start-up from the working
 // folder's hand-over files, the main panel, the preview built from it, printing and the
 // Word document. One object owns the panels; the event loop ends when it says finished().
-#include <QObject>
 #include <QPointer>
 #include <cstdio>
 #include <memory>
@@ -16,10 +15,11 @@
 #include "report/ui/main_panel.h"
 #include "report/ui/measurement_preview.h"
 #include "report/ui/preview_frame.h"
+#include "report/ui/report_program.h"
 
 namespace report::ui {
 
-class MeasurementProgram : public QObject {
+class MeasurementProgram : public ReportProgram {
     Q_OBJECT
 
   public:
@@ -31,7 +31,7 @@ class MeasurementProgram : public QObject {
 
     // Reads print.txt (its message when it is missing or cannot be read) and report.txt,
     // fills the main panel and shows it.
-    void start();
+    void start() override;
     // Where the line about a missing print.txt goes (the standard output; null: nowhere).
     void setConsole(std::FILE* console) { console_ = console; }
 
@@ -61,9 +61,6 @@ class MeasurementProgram : public QObject {
     std::string path(const char* name) const;
     // The path of the last document saved.
     const std::string& lastDocument() const { return lastDocument_; }
-
-  signals:
-    void finished();
 
   private:
     void discardPreview();

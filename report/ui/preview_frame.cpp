@@ -5,8 +5,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "platform/qt/panel_print.h"
-
 namespace report::ui {
 
 namespace {
@@ -56,7 +54,7 @@ PreviewFrame::PreviewFrame(QWidget* page, const QString& title, QWidget* parent)
     connect(quit_, &QPushButton::clicked, this, &PreviewFrame::quitRequested);
 }
 
-void PreviewFrame::printcallback() { panelprint::printPanel(*page_, this); }
+void PreviewFrame::printcallback() { panelprint::printPanel(*page_, this, printerSetup_); }
 
 void PreviewFrame::closeEvent(QCloseEvent* event) {
     // The close box ends the program like the quit control; the program discards the frame.

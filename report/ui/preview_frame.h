@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QWidget>
+#include <utility>
+
+#include "platform/qt/panel_print.h"
 
 namespace report::ui {
 
@@ -27,6 +30,8 @@ class PreviewFrame : public QWidget {
 
     void printcallback();
     void printCB() {}
+    // How printcallback asks for the printer (the print dialog unless set).
+    void setPrinterSetup(panelprint::PrinterSetup setup) { printerSetup_ = std::move(setup); }
 
     // The controls, by role (for tests and screenshots).
     QPushButton* printButton() const { return print_; }
@@ -49,6 +54,7 @@ class PreviewFrame : public QWidget {
     QPushButton* word_;
     QPushButton* back_;
     QPushButton* quit_;
+    panelprint::PrinterSetup printerSetup_ = panelprint::dialogSetup;
 };
 
 }  // namespace report::ui

@@ -1,5 +1,7 @@
 // reportprobe: the report programs' verdicts (and, command by command, their readers and
-// documents) as JSON, for checks written outside the project.
+// documents) as JSON, for checks written outside the project. The documents' commands,
+// `measurement` and `analysis`, are described in reportprobe_measurement.cpp and
+// reportprobe_analysis.cpp.
 //
 //   reportprobe print FILE
 //       a print hand-over file as the measurement reports read it: every field under its
@@ -195,12 +197,13 @@ struct Command {
 };
 
 const Command kCommands[] = {
-#ifdef BV_REPORTPROBE_MEASUREMENT
+#ifdef BV_REPORTPROBE_DOCUMENTS
     {"measurement",
      "measurement FOLDER OUT.docx [--build tosmure|zi] [--channels 1110] "
      "[--evaluation none|type:T|velocity:T:S] [--element E] [--class C] [--remark TEXT] "
      "[--free \"t1|t2|t3|t4|t5|t6\"]",
      measurement},
+    {"analysis", "analysis ANAPRINT OUT.docx", analysis},
 #endif
     {"print", "print FILE", print},
     {"anaprint", "anaprint FILE", anaprint},

@@ -47,5 +47,6 @@ inline int structureType(const std::string& s) {
 
 // The commands kept in files of their own.
 int measurement(const Args& args);
+int analysis(const Args& args);
 
 }  // namespace reportprobe

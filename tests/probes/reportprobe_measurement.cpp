@@ -15,8 +15,6 @@
 // that is not built, an allowed velocity that is not above 0, a document that cannot be
 // written.
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "report/measurement/measurement_build.h"
 #include "report/ui/measurement_program.h"
 #include "tests/probes/reportprobe_commands.h"
+#include "tests/probes/reportprobe_offscreen.h"
 
 namespace reportprobe {
 
@@ -117,17 +116,7 @@ int measurement(const Args& args) {
     const report::measurement::MeasurementBuild* build = report::measurement::findBuild(c.build);
     if (!build) throw Refused{"报告程序未构建：" + c.build};
 
-    // No window system is needed: the panels are drawn offscreen.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    int argc = 1;
-    char name[] = "reportprobe";
-    char* argv[] = {name, nullptr};
-    // Only the JSON goes out: Qt's remarks about the offscreen platform are dropped.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    });
-    QApplication app(argc, argv);
+    OffscreenApplication app;
     prompt::RecordingPrompt prompts;
     prompt::ScopedPrompt scoped(prompts);
 

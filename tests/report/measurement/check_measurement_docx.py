@@ -12,7 +12,6 @@ libreoffice  LibreOffice (headless, a profile of its own) converts the documents
              poppler reads back the texts in order and the pictures.
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -20,15 +19,16 @@ import tempfile
 
 import docx
 from docx.enum.text import WD_ALIGN_PARAGRAPH
-from docx.oxml.ns import qn
 from docx.shared import Inches, Pt
 from docx.table import Table
 
 HELPERS = sys.argv[4] if len(sys.argv) > 4 else '.'
 sys.path.insert(0, HELPERS)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 # The document checks' helpers; their failures list collects ours too.
 from check_docx import body_items, check, equal, failures, fonts, grid, mark_size  # noqa: E402
-from check_libreoffice import CONVERT_TIMEOUT, run, squeeze  # noqa: E402
+from check_libreoffice import run, squeeze  # noqa: E402
+from report_docx import kinds, pdf_pictures, to_pdf  # noqa: E402
 
 A4_WIDTH_TWIPS = 11906
 TEXT_TWIPS = A4_WIDTH_TWIPS - 2 * 1008  # margins of 0.7 inch
@@ -62,19 +62,6 @@ def build(tmp, probe, golden, name, print_file, options):
         failures.append(f'{name}: probe exit {result.returncode}: {result.stdout!r}')
         return None
     check(b'"saved"' in result.stdout, f'{name}: probe output {result.stdout!r}')
-    return out
-
-
-def kinds(items):
-    """'T' for a table, 'I' for a paragraph with a picture, the text of other paragraphs."""
-    out = []
-    for item in items:
-        if isinstance(item, Table):
-            out.append('T')
-        elif item._p.findall('.//' + qn('w:drawing')):
-            out.append('I')
-        else:
-            out.append(item.text)
     return out
 
 
@@ -261,11 +248,7 @@ def check_documents(built):
 
 
 def check_libreoffice(tmp, built):
-    out_dir = os.path.join(tmp, 'pdf')
-    code, log = run(['soffice', '--headless', '--norestore', '--nolockcheck',
-                     '-env:UserInstallation=file://' + os.path.join(tmp, 'profile'),
-                     '--convert-to', 'pdf', '--outdir', out_dir] + list(built.values()),
-                    timeout=CONVERT_TIMEOUT)
+    code, log, out_dir = to_pdf(tmp, list(built.values()))
     # Paragraph texts in reading order; table cells anywhere (they come out column by column).
     in_order = {
         'three': [HEADER[0], HEADER[1], HEADER[2], '数据评估',
@@ -301,9 +284,7 @@ def check_libreoffice(tmp, built):
                 position = found
         for t in in_cells[name]:
             check(squeeze(t) in flat, f'{name}: cell text {t!r} not found')
-        _, images = run(['pdfimages', '-list', pdf])
-        equal(len(re.findall(r'^\s*\d+\s+\d+\s+image\s', images, re.M)), pictures[name],
-              f'{name}: pictures in the PDF')
+        equal(pdf_pictures(pdf), pictures[name], f'{name}: pictures in the PDF')
 
 
 def main(argv):

@@ -28,6 +28,7 @@
 #include "report/measurement/measurement_report.h"
 #include "report/ui/measurement_program.h"
 #include "report/ui/report_tables.h"
+#include "tests/report/ui/report_ui_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -38,46 +39,25 @@ using report::ui::MeasurementProgram;
 
 namespace {
 
-template <typename T>
-T* child(QWidget* parent, const char* name) {
-    T* w = parent->findChild<T*>(name);
-    EXPECT_TRUE(w) << name;
-    return w;
-}
+using report_ui_test::child;
+using report_ui_test::saveShot;
 
-void saveShot(QWidget* w, const char* name) {
-    if (const char* dir = std::getenv("BV_SCREENSHOT_DIR"))
-        w->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png", "PNG");
-}
-
-class TosmureTest : public ::testing::Test {
+class TosmureTest : public report_ui_test::ProgramTest<MeasurementProgram> {
   protected:
+    TosmureTest() : ProgramTest("tosmure") {}
     // Puts a golden print file (or none) into the working folder and starts the program.
     MeasurementProgram& start(const char* golden,
                               const report::measurement::MeasurementBuild& build = kTosmure) {
-        if (golden) {
-            bvtest::writeBytes(dir_.file("print.txt"),
-                               bvtest::readBytes(std::string(BV_READER_GOLDEN) + "/" + golden));
-        }
-        program_ = std::make_unique<MeasurementProgram>(build, dir_.path(), &opener_);
-        program_->start();
-        QApplication::processEvents();
-        return *program_;
+        return startWith(golden, "print.txt", [&] {
+            return std::make_unique<MeasurementProgram>(build, dir_.path(), &opener_);
+        });
     }
     QWidget* main() { return &program_->mainPanel(); }
-    QWidget* page() { return program_->previewPage(); }
     void preview() {
         child<QPushButton>(main(), "yulanCB")->click();
         QApplication::processEvents();
         ASSERT_TRUE(program_->preview());
     }
-    graph::Graph* graph(int k) { return program_->previewPage()->graph(k); }
-
-    bvtest::TempFolder dir_{"tosmure"};
-    prompt::RecordingPrompt prompts_;
-    prompt::ScopedPrompt scoped_{prompts_};
-    docx::RecordingOpener opener_;
-    std::unique_ptr<MeasurementProgram> program_;
 };
 
 TEST_F(TosmureTest, StartsFromTheWorkingFolder) {

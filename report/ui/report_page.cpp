@@ -1,0 +1,28 @@
+#include "report/ui/report_page.h"
+
+#include <algorithm>
+
+namespace report::ui {
+
+void makePaper(QWidget* page, int width) {
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    page->setPalette(pal);
+    // Set, not inherited from the scroll area around the page.
+    page->setBackgroundRole(QPalette::Window);
+    page->setForegroundRole(QPalette::WindowText);
+    page->setFixedWidth(width);
+}
+
+std::vector<std::string> jpegPictures(const std::array<graph::Graph*, 4>& graphs, int shown) {
+    std::vector<std::string> pictures;
+    for (int k = 0; k < std::clamp(shown, 0, 4); ++k) {
+        const QByteArray jpeg = graphs[std::size_t(k)]->encodeImage("JPEG", 80);
+        pictures.emplace_back(jpeg.constData(), std::size_t(jpeg.size()));
+    }
+    return pictures;
+}
+
+}  // namespace report::ui

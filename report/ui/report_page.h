@@ -1,0 +1,19 @@
+#pragma once
+// What the printable pages of the report previews share: white paper under black text, and
+// the shown graphs as the JPEG pictures of the Word documents.
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/qt/graph.h"
+
+namespace report::ui {
+
+// White paper with black text, whatever the window around the page; `width` pixels wide.
+void makePaper(QWidget* page, int width);
+
+// The first `shown` graphs with their labels as JPEG pictures (quality 80), top to bottom.
+std::vector<std::string> jpegPictures(const std::array<graph::Graph*, 4>& graphs, int shown);
+
+}  // namespace report::ui

@@ -1,0 +1,54 @@
+#include "report/ui/report_program.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <cstdlib>
+
+#include "platform/prompt/prompt.h"
+#include "platform/qt/qt_prompt.h"
+
+namespace report::ui {
+
+void announceHandover(handover::ReadOutcome outcome, std::FILE* console) {
+    if (outcome == handover::ReadOutcome::Missing && console) {
+        std::fprintf(console, "%s\n", handover::kHandoverMissingLine);
+        std::fflush(console);
+    }
+    if (outcome != handover::ReadOutcome::Read) {
+        prompt::message(handover::kHandoverTitle, handover::kMsgHandoverOpenFailed);
+    }
+}
+
+std::string saveWordDocument(const docx::Document& document, const std::string& folder,
+                             const std::string& prefix, docx::Opener* opener) {
+    const docx::SavedDocument saved =
+        docx::saveDocument(document, folder, prefix, docx::localNow(), opener);
+    if (!saved.saved) {
+        prompt::message("提示", saved.message);
+        return {};
+    }
+    prompt::message("提示", "Word文档已保存：" + saved.path);
+    return saved.path;
+}
+
+int runReportProgram(int argc, char** argv, const QString& name, const MakeProgram& make,
+                     const SaveScreenshots& screenshots) {
+    QApplication app(argc, argv);
+    prompt::QtPrompt prompts;
+    prompt::ScopedPrompt scoped(prompts);
+    docx::DesktopOpener opener;
+    const std::unique_ptr<ReportProgram> program = make(QDir::currentPath().toStdString(), opener);
+    QObject::connect(program.get(), &ReportProgram::finished, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    program->start();
+
+    if (const char* dir = std::getenv("BV_SCREENSHOT_DIR")) {
+        const QString base = QString::fromLocal8Bit(dir) + "/" + name;
+        QTimer::singleShot(300, program.get(),
+                           [&program, &screenshots, base] { screenshots(*program, base); });
+    }
+    return app.exec();
+}
+
+}  // namespace report::ui

@@ -1,0 +1,52 @@
+#pragma once
+// What the report programs (Tosmure, zi, Quillam) do alike: the program object whose
+// finished() ends the event loop, the hand-over file's messages, saving the Word document,
+// and main().
+#include <QObject>
+#include <QString>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/handover/field_reader.h"
+#include "platform/docx/document.h"
+#include "platform/docx/save.h"
+
+namespace report::ui {
+
+class ReportProgram : public QObject {
+    Q_OBJECT
+
+  public:
+    using QObject::QObject;
+
+    // Reads the hand-over file and shows the program's first window.
+    virtual void start() = 0;
+
+  signals:
+    // The program ends (a quit control or the close box).
+    void finished();
+};
+
+// Tells the user that the hand-over file could not be read: a missing file also gets its
+// line on `console` (null: none); a missing or refused one the message (title "提示").
+void announceHandover(handover::ReadOutcome outcome, std::FILE* console);
+
+// Saves the document under a name of its own in `folder`, opens it with `opener` (null:
+// not opened) and shows its path, or why it could not be saved. The path, or "" when not
+// saved.
+std::string saveWordDocument(const docx::Document& document, const std::string& folder,
+                             const std::string& prefix, docx::Opener* opener);
+
+// A report program's main(): the Qt application, the prompts and the desktop's document
+// opener, the program made by `make` for the current working folder, started. With
+// BV_SCREENSHOT_DIR set, `screenshots` gets the program and "<dir>/<name>" once its first
+// window is up, saves its pictures and ends the program.
+using MakeProgram =
+    std::function<std::unique_ptr<ReportProgram>(const std::string& folder, docx::Opener& opener)>;
+using SaveScreenshots = std::function<void(ReportProgram& program, const QString& base)>;
+int runReportProgram(int argc, char** argv, const QString& name, const MakeProgram& make,
+                     const SaveScreenshots& screenshots);
+
+}  // namespace report::ui
