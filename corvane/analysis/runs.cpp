@@ -136,10 +136,9 @@ std::string frequencyLine(const char* label, double hz) {
 Range toRange(graph::Span s) { return {s.min, s.max}; }
 
 // The graph's automatic ranges for values from x0 in steps of dx (as the Graph widget takes
-// them: the data's limits, flat data widened) and Y = max(ymax, -ymin).
+// them: the data's limits, flat data widened).
 struct AutoRanges {
     Range x, y;
-    double Y = 0.0;
 };
 AutoRanges autoRanges(const graph::MinMaxPyramid& pyramid, double x0, double dx) {
     graph::MinMax xs;
@@ -150,7 +149,6 @@ AutoRanges autoRanges(const graph::MinMaxPyramid& pyramid, double x0, double dx)
     AutoRanges a;
     a.x = toRange(graph::autoSpan(xs));
     a.y = toRange(graph::autoSpan(pyramid.all()));
-    a.Y = std::max(a.y.max, -a.y.min);
     return a;
 }
 
@@ -202,8 +200,7 @@ bool finishWholeChannel(RunResult& r, const RunInput& in, double rate, FeatureRe
     const AutoRanges a = autoRanges(*r.pyramid, r.x0, r.dx);
     r.xRange = firstRun ? a.x : fields;
     r.fields = r.xRange;
-    r.yRange =
-        fromZero ? Range{0.0, kRangeFactor * a.Y} : Range{-kRangeFactor * a.Y, kRangeFactor * a.Y};
+    r.yRange = analysisYRange(a.y.min, a.y.max, fromZero);
     return true;
 }
 
@@ -306,6 +303,11 @@ void vectorSum(const std::array<std::span<const double>, 4>& channels,
     });
 }
 
+Range analysisYRange(double ymin, double ymax, bool fromZero) {
+    const double Y = std::max(ymax, -ymin);
+    return fromZero ? Range{0.0, kRangeFactor * Y} : Range{-kRangeFactor * Y, kRangeFactor * Y};
+}
+
 std::string valueText(double v, int k, const std::string& unit) {
     static constexpr double kScale[3] = {1.0, 1000.0, 1000000.0};
     return text::cformat("%6.4f%s", v * kScale[std::clamp(k, 0, 2)], unit.c_str());
@@ -380,8 +382,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     const double minimum = firstRun ? a.x.min : options.minimumField;
     r->xRange = {minimum, kMaxFrequency};
     r->fields = r->xRange;
-    r->yRange = options.dB ? Range{-kRangeFactor * a.Y, kRangeFactor * a.Y}
-                           : Range{0.0, kRangeFactor * a.Y};
+    r->yRange = analysisYRange(a.y.min, a.y.max, !options.dB);
     const std::string& unit = in.units[std::size_t(ch)][0];
     r->axis = labelFor(r->yRange, options.dB ? std::string("dB") : unit);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "common/handover/recorder_list_file.h"
+#include "corvane/ui/analysis_windows.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
@@ -55,6 +56,7 @@ Prepared prepareCorvane(const StartOptions& options) {
     showSplash(options.splashMs);
     auto window = std::make_unique<MainWindow>(options.link);
     installViewController(*window);
+    installAnalysisWindows(*window);
     bindRecordingOpeners(*window, *bindRecorderCommands(*window));
     bindHandoverCommands(*window);
     // Tab pages 2 and 3 wait to be shown by the commands that fill them.

@@ -87,6 +87,12 @@ PlotHandle Graph::plotWaveform(std::span<const double> y, double x0, double dx, 
 
 PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
                                QColor color) {
+    return plotWaveform(std::move(y), nullptr, x0, dx, color);
+}
+
+PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y,
+                               std::shared_ptr<const MinMaxPyramid> pyramid, double x0, double dx,
+                               QColor color) {
     if (!y || !(dx > 0.0) || !std::isfinite(dx) || !std::isfinite(x0)) return 0;
     auto plot = std::make_unique<Plot>();
     plot->kind = Plot::Kind::Waveform;
@@ -94,17 +100,24 @@ PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y, dou
     plot->y = std::move(y);
     plot->x0 = x0;
     plot->dx = dx;
-    try {
-        plot->pyramid = MinMaxPyramid(std::span<const double>(*plot->y));
-    } catch (const std::bad_alloc&) {
-        return 0;
+    // A pyramid is taken only when it was built over these very samples.
+    if (pyramid && pyramid->size() == int64_t(plot->y->size()) &&
+        (plot->y->empty() || pyramid->samples().data() == plot->y->data())) {
+        plot->pyramid = std::move(pyramid);
+    } else {
+        try {
+            plot->pyramid =
+                std::make_shared<const MinMaxPyramid>(std::span<const double>(*plot->y));
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
     }
     const int64_t n = int64_t(plot->y->size());
     if (n > 0) {
         plot->xLimits.add(x0);
         plot->xLimits.add(x0 + double(n - 1) * dx);
     }
-    plot->yLimits = plot->pyramid.all();
+    plot->yLimits = plot->pyramid->all();
     return addPlot(std::move(plot));
 }
 

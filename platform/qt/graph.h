@@ -27,6 +27,8 @@
 
 namespace graph {
 
+class MinMaxPyramid;
+
 enum class Axis { X, Y };
 enum class ScaleMode { Manual, Auto };
 
@@ -91,6 +93,11 @@ class Graph : public QWidget {
     // memory for the copy or the pyramid runs out.
     PlotHandle plotWaveform(std::span<const double> y, double x0, double dx, QColor color);
     PlotHandle plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
+                            QColor color);
+    // The same with the samples' min/max pyramid built beforehand (a pyramid over other
+    // samples is not taken: the graph builds its own).
+    PlotHandle plotWaveform(std::shared_ptr<const std::vector<double>> y,
+                            std::shared_ptr<const MinMaxPyramid> pyramid, double x0, double dx,
                             QColor color);
     // A thin solid line through (x[i], y[i]) in the given order (as many points as the
     // shorter of the two); points that are not finite break the line. 0 when empty.

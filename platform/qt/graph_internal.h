@@ -24,7 +24,7 @@ struct Graph::Plot {
     // Waveform: y[i] at x0 + i dx, with its pyramid over the shared samples.
     std::shared_ptr<const std::vector<double>> y;
     double x0 = 0.0, dx = 1.0;
-    MinMaxPyramid pyramid;
+    std::shared_ptr<const MinMaxPyramid> pyramid;
     // XY: the points of the line, in order.
     std::vector<QPointF> xy;
     // Point (x1, y1); line and rectangle from (x1, y1) to (x2, y2).

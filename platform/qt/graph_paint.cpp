@@ -118,7 +118,7 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
                 if (xPerPixel / plot.dx > kEnvelopeThreshold) {
                     // Dense: one vertical stroke per pixel column from its minimum to its maximum.
                     std::vector<MinMax> cols =
-                        envelopeColumns(plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
+                        envelopeColumns(*plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
                     connectColumns(cols);
                     columns.clear();
                     const PixelRows row = l.rows();
