@@ -1,6 +1,6 @@
 // analysis-shots OUTDIR FILE: Corvane's main window with the waveform file FILE shown, then one
-// panel of each analysis opened from the analysis menu as a user would open it (the chooser
-// with channel X, the vector sum as it opens), each saved as a PNG; then the amplitude
+// panel of each analysis opened from the analysis menu as a user would open it (the chooser,
+// channel X, the vector sum as it opens), each saved as a PNG; then the amplitude
 // spectrum in dB with its cursor placed, and the integration band-zoomed.
 // Run it under xvfb-run (scripts/screenshot-analysis) or offscreen.
 #include <QApplication>
@@ -33,9 +33,11 @@ bool save(QWidget& w, const QString& folder, const char* name) {
     return ok;
 }
 
-AnalysisPanel* open(MainWindow& w, AnalysisWindows& a, const char* menu, AnalysisKind kind) {
+AnalysisPanel* open(MainWindow& w, AnalysisWindows& a, const char* menu, AnalysisKind kind,
+                    const QString& out, const char* chooserShot = nullptr) {
     w.runCallback(menu);
     if (ChannelChooser* c = a.chooser()) {
+        if (chooserShot) save(*c, out, chooserShot);
         c->list()->setCurrentRow(0);
         c->okButton()->click();
     }
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
     const char* files[] = {"amplitude.png", "power.png", "integration.png", "differentiation.png",
                            "vector.png"};
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
-        AnalysisPanel* p = open(w, *a, kinds[i].first, kinds[i].second);
+        AnalysisPanel* p =
+            open(w, *a, kinds[i].first, kinds[i].second, out, i == 0 ? "chooser.png" : nullptr);
         if (!p) {
             std::printf("FAILED to open %s\n", kinds[i].first);
             ok = false;
