@@ -5,6 +5,8 @@
 sim=$1 probe=$2 mode=$3
 shift 3
 dir=$(mktemp -d) || exit 1
+# The file exists before the simulator starts, so the first look for its port finds it.
+: >"$dir/sim.txt"
 "$sim" --address 127.0.0.1 --port 0 --mode "$mode" >"$dir/sim.txt" 2>&1 &
 pid=$!
 port=
