@@ -98,8 +98,8 @@ TEST(GbkConversion, PrefixNeverSplitsACharacter) {
     const struct {
         std::size_t limit;
         const char* utf8;
-    } cases[] = {{0, ""}, {1, ""}, {3, "噪"}, {5, "噪声a"}, {7, "噪声ab"}, {9, "噪声ab传"},
-                 {10, "噪声ab传感"}, {50, "噪声ab传感"}};
+    } cases[] = {{0, ""},       {1, ""},         {3, "噪"},          {5, "噪声a"},
+                 {7, "噪声ab"}, {9, "噪声ab传"}, {10, "噪声ab传感"}, {50, "噪声ab传感"}};
     for (const auto& c : cases) {
         EXPECT_EQ(text::gbkPrefix(gbk, c.limit), text::toGbk(c.utf8)) << c.limit;
     }
