@@ -21,6 +21,11 @@ struct StructureLimits {
 
 inline constexpr int kStructureTypes = 12;
 
+// Shown at start-up when there is nothing to judge: no "noise.ini" in the working folder,
+// or one without six numbers. The program then ends.
+inline constexpr const char* kMsgNoInputTitle = "没有匹配的数据";
+inline constexpr const char* kMsgNoInput = "请确认操作的正确性    ";
+
 // The 12 structure types with their allowed ranges per band. Some cells overlap their
 // neighbours (types 2 and 7) and one text is shorter than its bounds (type 11): the
 // table is kept as the assessment has always shown it.

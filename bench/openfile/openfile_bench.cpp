@@ -104,7 +104,8 @@ void BM_ReadConvert(benchmark::State& state) {
 void BM_Features(benchmark::State& state) {
     auto features = std::make_unique<RecordFeatures>();
     for (auto _ : state)
-        computeRecordFeatures(gWindow->record, gWindow->record.file_head.samples, *features);
+        computeRecordFeatures(gWindow->state.record, gWindow->state.record.file_head.samples,
+                              *features);
 }
 
 // The display half of a load on the record already in the window: features, plots,
@@ -118,7 +119,7 @@ void BM_FileOpenFun(benchmark::State& state) {
     for (auto _ : state) {
         gPrompt->queueFile({prompt::FileChoice::Kind::Existing, gBin});
         gWindow->runCallback("FileOpenFun");
-        if (gWindow->record.file_head.samples != std::int32_t(kFrames * 0.95))
+        if (gWindow->state.record.file_head.samples != std::int32_t(kFrames * 0.95))
             state.SkipWithError("open failed");
     }
     state.SetBytesProcessed(state.iterations() * kMaxFileSize);
@@ -127,7 +128,7 @@ void BM_FileOpenFun(benchmark::State& state) {
 // The filter button pressed twice: the band-pass of four channels and the redraw, then the
 // unfiltered samples back and the redraw.
 void BM_FilterOnOff(benchmark::State& state) {
-    auto* button = static_cast<QPushButton*>(gWindow->control(15));
+    auto* button = static_cast<QPushButton*>(gWindow->control(corvane::ui::Control::FilterButton));
     for (auto _ : state) {
         button->click();
         button->click();

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
             if (!w.grab().save(prefix + "-" + what + ".png", "PNG")) result = 1;
         };
         grab("loaded");
-        auto* filter = static_cast<QPushButton*>(w.control(15));
+        auto* filter = static_cast<QPushButton*>(w.control(corvane::ui::Control::FilterButton));
         filter->click();
         grab("filtered");
         filter->click();

@@ -1,8 +1,17 @@
 #include "common/handover/assessment_input_file.h"
 
+#include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 
 namespace handover {
+
+namespace {
+
+constexpr std::int64_t kMaxMurrentInputBytes = 1 << 16;
+// "%f" of a large peak is long: allow far more digits than a measurement has.
+constexpr std::size_t kMaxNumberToken = 400;
+
+}  // namespace
 
 MurrentInput murrentInputOf(const waveform::RecordFeatures& features) {
     MurrentInput input;
@@ -21,6 +30,25 @@ std::string murrentInputBytes(const MurrentInput& input) {
         out += text::cformat("%f\n", input.frehalf[c]);
     }
     return out;
+}
+
+std::optional<MurrentInput> parseMurrentInput(std::string_view bytes) {
+    text::TokenReader in(bytes);
+    MurrentInput input;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const auto peak = in.nextDouble(kMaxNumberToken);
+        const auto freq = in.nextDouble(kMaxNumberToken);
+        if (!peak || !freq) return std::nullopt;
+        input.maxabs[c] = *peak;
+        input.frehalf[c] = *freq;
+    }
+    return input;
+}
+
+std::optional<MurrentInput> readMurrentInputFile(const std::string& path) {
+    const auto bytes = files::readWholeFile(path, kMaxMurrentInputBytes);
+    if (!bytes) return std::nullopt;
+    return parseMurrentInput(*bytes);
 }
 
 std::string nalviseInputBytes(std::string_view timeText, double maxEquiSound) {

@@ -6,6 +6,7 @@
 //  - Nalvise (an assessment program outside this system): the record's time text and a line
 //    break, then the maximum equivalent sound level ("%f") without a final line break.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ MurrentInput murrentInputOf(const waveform::RecordFeatures& features);
 
 // The Murrent layout's bytes.
 std::string murrentInputBytes(const MurrentInput& input);
+
+// The Murrent layout read back: the first six numbers (white space between them), peak and
+// frequency of X, then Y, then Z. nullopt when the bytes hold fewer.
+std::optional<MurrentInput> parseMurrentInput(std::string_view bytes);
+// The file read whole and parsed; nullopt when it is missing, unreadable or short.
+std::optional<MurrentInput> readMurrentInputFile(const std::string& path);
 
 // The Nalvise layout's bytes for the record's time text (as stored) and the sound level.
 std::string nalviseInputBytes(std::string_view timeText, double maxEquiSound);

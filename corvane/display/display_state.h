@@ -1,6 +1,6 @@
 #pragma once
-// The display state of Corvane's main window (one owner: the main window), with the
-// names the other parts of the program use.
+// The display state of Corvane's main window (held in the program's state,
+// corvane/program_state.h), with the names the other parts of the program use.
 #include "corvane/display/cursor_readouts.h"
 #include "corvane/display/display_rules.h"
 

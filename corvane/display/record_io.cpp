@@ -59,8 +59,10 @@ std::string recordNameFromPath(std::string_view path) {
     return std::string(name);
 }
 
+std::string recordNameLabel(std::string_view name) { return "文  件  名：" + std::string(name); }
+
 std::string fileNameLabel(std::string_view path) {
-    return "文  件  名：" + recordNameFromPath(path);
+    return recordNameLabel(recordNameFromPath(path));
 }
 
 std::string instrumentLabel(const FileHead& head) {

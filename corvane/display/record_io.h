@@ -45,7 +45,8 @@ WaveformKind waveformKind(std::string_view path);
 // The record's name shown in the file-name label: the path's last component without its
 // last four characters (the dot and the extension).
 std::string recordNameFromPath(std::string_view path);
-std::string fileNameLabel(std::string_view path);             // "文  件  名：<name>"
+std::string recordNameLabel(std::string_view name);           // "文  件  名：<name>"
+std::string fileNameLabel(std::string_view path);             // the same, of a path's name
 std::string instrumentLabel(const waveform::FileHead& head);  // "仪器编号：<number>"
 
 // ---- Dialogs -----------------------------------------------------------------------------------

@@ -1,17 +1,27 @@
 #include "corvane/display/window_state.h"
 
+#include "corvane/display/window_ids.h"
+
 namespace corvane::display {
 
 namespace {
 
 using T = DimChange::Target;
 
-void add(std::vector<DimChange>& out, T target, std::initializer_list<int> ids, bool dimmed) {
-    for (int id : ids) out.push_back({target, id, dimmed});
+void add(std::vector<DimChange>& out, std::initializer_list<Control> ids, bool dimmed) {
+    for (Control id : ids) out.push_back({T::Control, int(id), dimmed});
+}
+void add(std::vector<DimChange>& out, std::initializer_list<MenuItem> ids, bool dimmed) {
+    for (MenuItem id : ids) out.push_back({T::MenuItem, int(id), dimmed});
 }
 
+using C = Control;
+using M = MenuItem;
+
 // Menu items a recorder-file worker dims while it runs.
-constexpr std::initializer_list<int> kWorkerMenuItems = {2, 14, 7, 11, 21, 27, 32};
+constexpr std::initializer_list<MenuItem> kWorkerMenuItems = {
+    M::FileOpen,     M::RecordingList,  M::ViewMenu, M::Connect,
+    M::AnalysisMenu, M::EvaluationMenu, M::ExportAll};
 
 }  // namespace
 
@@ -19,19 +29,22 @@ std::vector<DimChange> windowStateChanges(int state) {
     std::vector<DimChange> out;
     switch (state) {
         case 0:
-            add(out, T::Control, {16, 9, 10}, false);
-            add(out, T::MenuItem, {21, 27, 5, 4}, false);
+            add(out, {C::RestoreDisplayButton, C::SaveButton, C::PrintButton}, false);
+            add(out, {M::AnalysisMenu, M::EvaluationMenu, M::FilePrint, M::FileSave}, false);
             break;
         case 1:
-            add(out, T::Control, {12, 13}, false);
-            add(out, T::MenuItem, {14, 15, 12, 16, 19, 10, 9, 17, 18}, false);
+            add(out, {C::StartStopButton, C::SettingsButton}, false);
+            add(out,
+                {M::RecordingList, M::FormatMemory, M::StartAcquisition, M::AddressSettings,
+                 M::RealTime, M::SetClock, M::SystemInfo, M::RecorderSettings, M::InstrumentNumber},
+                false);
             break;
         case 2:
         case 3: {
             const bool dim = state == 2;
-            add(out, T::MenuItem, kWorkerMenuItems, dim);
-            add(out, T::TabPageControl, {4}, dim);
-            add(out, T::Panel, {0}, dim);
+            add(out, kWorkerMenuItems, dim);
+            out.push_back({T::TabPageControl, int(PageControl::Tree), dim});
+            out.push_back({T::Panel, 0, dim});
             break;
         }
         default:
@@ -47,7 +60,7 @@ std::vector<DimChange> initialDimming() {
             c.dimmed = true;
             out.push_back(c);
         }
-    out.push_back({T::MenuItem, 13, true});
+    out.push_back({T::MenuItem, int(M::StopAcquisition), true});
     return out;
 }
 

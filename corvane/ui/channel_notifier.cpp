@@ -1,17 +1,15 @@
 #include "corvane/ui/channel_notifier.h"
 
-#include <QMetaObject>
 #include <QSocketNotifier>
+
+#include "platform/qt/ui_thread.h"
 
 namespace corvane::ui {
 
 ChannelNotifier::ChannelNotifier(link::RecorderLink& link, QObject* parent)
     : QObject(parent), link_(link) {
     // Called on the thread where the link changed: a worker's change is queued here.
-    watch_ = link_.watch([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { refresh(); }, Qt::AutoConnection);
-    });
+    watch_ = link_.watch([this] { qtui::runOnUiThread(this, [this] { refresh(); }); });
     refresh();
 }
 

@@ -3,13 +3,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,12 +20,8 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// Main-panel controls of the file commands.
-constexpr int kFilterButton = 15;
-constexpr int kFileNameLabel = 43;
-constexpr int kInstrumentLabel = 44;
-constexpr int kInstrumentNameLabel = 48;
-constexpr int kScaleControls[3] = {38, 37, 36};  // .txt scale of channels 0, 1, 2
+// The .txt scale factors of channels 0, 1, 2.
+constexpr Control kScaleControls[3] = {Control::ScaleX, Control::ScaleY, Control::ScaleZ};
 
 // Filter dialog controls.
 constexpr int kFilterType = 2;
@@ -57,14 +50,13 @@ std::string FileCommands::projectDir() { return workingFolder().toStdString(); }
 int FileCommands::OpenFileCallback() {
     const prompt::FileChoice choice = prompt::chooseFile(display::openRequest(projectDir()));
     if (!choice) return -1;
-    files.path = choice.path;
+    window_.state.files.path = choice.path;
     if (!isExistingFile(choice)) return -1;
     return openWaveformFile(choice.path);
 }
 
 int FileCommands::openWaveformFile(const std::string& path) {
-    auto& f = window_.features;
-    f.p_eigenvalue = {&f.eigenvalueVar1, &f.eigenvalueVar2, &f.eigenvalueVar3, &f.eigenvalueVar4};
+    display::RecordFiles& files = window_.state.files;
     files.path = path;
     const display::WaveformKind kind = display::waveformKind(files.path);
     if (kind == display::WaveformKind::Other) {
@@ -78,64 +70,44 @@ int FileCommands::openWaveformFile(const std::string& path) {
     for (int c = 0; c < 3; ++c)
         if (auto* s = qobject_cast<QDoubleSpinBox*>(window_.control(kScaleControls[c])))
             scale[std::size_t(c)] = s->value();
-    if (display::loadWaveformFile(kind, files.path, window_.record, files, scale) != 0) {
+    if (display::loadWaveformFile(kind, files.path, window_.state.record, files, scale) != 0) {
         window_.FileProFun();  // the previous record stays, and so does its display
         return -1;
     }
-    showLoadedRecord();
+    window_.showLoadedRecord(display::recordNameFromPath(files.path));
     return 0;
 }
 
-void FileCommands::showLoadedRecord() {
-    if (auto* l = qobject_cast<QLabel*>(window_.control(kFileNameLabel)))
-        l->setText(qs(display::fileNameLabel(files.path)));
-    if (auto* l = qobject_cast<QLabel*>(window_.control(kInstrumentNameLabel)))
-        l->setText(QString::fromUtf8(display::kInstrumentName));
-    if (auto* l = qobject_cast<QLabel*>(window_.control(kInstrumentLabel)))
-        l->setText(qs(display::instrumentLabel(window_.record.file_head)));
-    window_.runCallback("CloseAnalysisWindows");
-    setFilterButton(false);
-    // Work mode, boxes, cursors, unit rows, features, plots, RestoreFun, the automatic
-    // window, the popup closed and window state 0.
-    window_.displayLoadedRecord();
-}
-
 int FileCommands::SaveFileCallback() {
+    ProgramState& state = window_.state;
     const prompt::FileChoice choice =
-        prompt::chooseFile(display::saveRequest(projectDir(), window_.record.file_head));
+        prompt::chooseFile(display::saveRequest(projectDir(), state.record.file_head));
     if (!choice) return -1;
-    files.path = choice.path;
-    if (display::checkSave(files.path, window_.record, files) != display::SaveCheck::Ok) return 0;
+    state.files.path = choice.path;
+    if (display::checkSave(state.files.path, state.record, state.files) != display::SaveCheck::Ok)
+        return 0;
     showProgressNow(window_, display::kProgressSave);
-    display::writeWaveformFile(files.path, window_.record, files);
+    display::writeWaveformFile(state.files.path, state.record, state.files);
     window_.FileProFun();
     return 0;
 }
 
 void FileCommands::fileterCB() {
-    if (files.filterJud == 0) {
+    ProgramState& state = window_.state;
+    if (state.files.filterJud == 0) {
         filterOkCB();
         return;
     }
-    display::removeBandPass(window_.record, files);
-    setFilterButton(false);
+    display::removeBandPass(state.record, state.files);
+    window_.showFilterState();
     window_.ShowSelect();
 }
 
 void FileCommands::filterOkCB() {
-    if (display::applyBandPass(window_.record, files) != display::FilterResult::Applied) return;
-    setFilterButton(true);
+    ProgramState& state = window_.state;
+    if (display::applyBandPass(state.record, state.files) != display::FilterResult::Applied) return;
+    window_.showFilterState();
     window_.ShowSelect();
-}
-
-void FileCommands::setFilterButton(bool filtered) {
-    auto* b = qobject_cast<QPushButton*>(window_.control(kFilterButton));
-    if (!b) return;
-    b->setText(QString::fromUtf8(filtered ? display::kFilterOffLabel : display::kFilterOnLabel));
-    const QDir folder(workingFolder());
-    const QString picture = folder.filePath(
-        QString::fromUtf8(filtered ? display::kFilterOffPicture : display::kFilterOnPicture));
-    b->setIcon(QFileInfo(picture).isFile() ? QIcon(picture) : QIcon());
 }
 
 QDialog* FileCommands::loadFilterPanel() {

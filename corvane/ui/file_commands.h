@@ -4,8 +4,9 @@
 // band-pass filter on and off; with the filter dialog (type ring and two cut-off fields),
 // which the filter button does not show.
 //
-// The rules (extensions, loads, saves, filter) live in corvane/display/record_io.h; this
-// side reads the controls, shows the progress popup and brings the window up to date.
+// The rules (extensions, loads, saves, filter) live in corvane/display/record_io.h, the
+// file state (path, filterJud, the .bin source) in the window's program state; this side
+// reads the controls, shows the progress popup and brings the window up to date.
 #include <QObject>
 #include <QPointer>
 #include <map>
@@ -24,8 +25,6 @@ class FileCommands : public QObject {
 
   public:
     explicit FileCommands(MainWindow& window);
-
-    display::RecordFiles files;  // path, filterJud, the .bin file of the shown record
 
     // Opens a waveform file chosen in the open dialog and shows it: -1 when nothing was
     // opened (cancelled, a missing file, a refused or short file), 0 otherwise.
@@ -53,9 +52,6 @@ class FileCommands : public QObject {
     static std::string projectDir();
 
   private:
-    void showLoadedRecord();
-    void setFilterButton(bool filtered);
-
     MainWindow& window_;
     QPointer<QDialog> filterPanel_;
     std::map<int, QWidget*> filterControls_;

@@ -29,15 +29,16 @@ class HandoverBinding : public QObject {
     display::HandoverContext context(MainWindow& w, launch::Launcher* launcher,
                                      launch::Launcher* workingFolderLauncher) {
         display::HandoverContext ctx;
-        ctx.record = &w.record;
-        ctx.features = &w.features;
-        ctx.display = &w.display;
+        ctx.record = &w.state.record;
+        ctx.features = &w.state.features;
+        ctx.display = &w.state.display;
         ctx.launcher = launcher ? launcher : &programs_;
         ctx.workingFolderLauncher =
             workingFolderLauncher ? workingFolderLauncher : &workingFolderPrograms_;
         // A loaded header names its channels; the start-up header is all zeros.
         ctx.hasRecord = [&w] {
-            return w.record.file_head.channelCount > 0 || w.record.file_head.samples > 0;
+            return w.state.record.file_head.channelCount > 0 ||
+                   w.state.record.file_head.samples > 0;
         };
         ctx.graphViews = [&w] {
             handover::PrintGraphViews views;
@@ -55,8 +56,8 @@ class HandoverBinding : public QObject {
             }
             return views;
         };
-        ctx.recorderAddress = [&w] { return w.link.address(); };
-        ctx.releaseRecorderChannel = [&w] { w.link.disposeChannel(); };
+        ctx.recorderAddress = [&w] { return w.state.link.address(); };
+        ctx.releaseRecorderChannel = [&w] { w.state.link.disposeChannel(); };
         return ctx;
     }
 

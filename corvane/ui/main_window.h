@@ -3,14 +3,20 @@
 // boxes, feature labels and time scroll bar, the toolbar of view operations, the tab pages
 // of recorder information and files, and the main menu.
 //
-// The window is the one owner of the program's state: the waveform record with its
-// features, the display state and the recorder link, under their established names.
+// The window holds the program's state (`state`, corvane/program_state.h) and shows it.
 // Calls that worker threads make into it (state_machine, show, DrawAllGraph,
-// replay_true_data) are queued to the user-interface thread.
+// replay_true_data) run on the user-interface thread.
 //
-// Menu items, toolbar buttons and other controls are bound to callbacks by name. The
-// commands of this window are bound here; the others do nothing until their module
-// registers a handler with setCallback (e.g. "FileOpenFun", "RestoreFun").
+// Where things are:
+//  - main_window_panel.cpp builds the panel, the toolbar and the menus from tables; a new
+//    menu item or control is a line there (with its number in corvane/display/window_ids.h).
+//  - main_window.cpp holds the window's own commands, start-up, window states and popups;
+//    main_window_display.cpp the waveform display and the steps after a record is loaded.
+//  - Every other module (file commands, view operations, recorder panels, openers,
+//    hand-over commands, analysis panels ...) is a QObject child of the window that binds
+//    its commands by name with setCallback (e.g. "FileOpenFun", "RestoreFun"); menu items,
+//    toolbar buttons and controls run the callback of their name, and names nobody bound
+//    do nothing. startup.cpp creates the modules.
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -19,22 +25,21 @@
 #include <map>
 #include <string>
 
-#include "common/handover/recorder_list_file.h"
-#include "common/waveform/features.h"
-#include "common/waveform/waveform_record.h"
-#include "corvane/display/display_state.h"
-#include "corvane/link/recorder_link.h"
+#include "corvane/display/window_ids.h"
+#include "corvane/program_state.h"
 
 class QAction;
 class QCheckBox;
-class QDialog;
+class QHBoxLayout;
 class QLabel;
-class QProgressBar;
+class QListWidget;
 class QPushButton;
+class QTextEdit;
+class QTreeWidget;
 class QScrollBar;
 class QTabWidget;
 class QTimer;
-class QTextEdit;
+class QVBoxLayout;
 class QWidget;
 
 namespace graph {
@@ -42,6 +47,11 @@ class Graph;
 }
 
 namespace corvane::ui {
+
+using display::Control;
+using display::MenuItem;
+using display::PageControl;
+using display::TabPage;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -51,26 +61,19 @@ class MainWindow : public QMainWindow {
                         QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // ---- The program's state (one owner) ------------------------------------------------------
-    waveform::WaveformRecord record;
-    waveform::RecordFeatures features;
-    display::DisplayState display;
-    link::RecorderLink link;
-    handover::RecorderList devices;  // zw_number, colloct_moshi_zw, device_*_middle, IP_middle
-    int status = 0;                  // result of the start-up channel creation
+    // The program's state (one owner).
+    ProgramState state;
 
-    // ---- Start-up
-    // -------------------------------------------------------------------------------- One-time
-    // initialisation: channel titles, shared state, cursors, readouts, geometry.
+    // ---- Start-up -------------------------------------------------------------------------------
+    // One-time initialisation: channel titles, shared state, cursors, readouts, geometry.
     void Init();
-    // Opens the recorder channel on the local port without callback; shows "打开端口失败！"
-    // on failure. Returns the channel status (0 or -1).
+    // Opens the recorder channel (ProgramState::openChannel). Returns the channel status.
     int openChannel();
     // Takes the device list read at start-up and sets the mode label.
     void setDeviceList(handover::RecorderList list);
 
     // ---- Window states --------------------------------------------------------------------------
-    void state_machine(int state);
+    void state_machine(int windowState);
 
     // ---- Waveform display -----------------------------------------------------------------------
     int SetWorkMode(int mode);
@@ -84,14 +87,20 @@ class MainWindow : public QMainWindow {
     void show(std::int64_t frameBytes);
     void replay_true_data(int channel);
     void Set_X_Time();
-    // The display steps of a record loader once `record` holds a new record: unit rows,
-    // features, the three graphs with their markers, the automatic window of channels 0, 1,
-    // 2, no graph selected, window state 0.
+    // What every record loader does once `state.record` holds a new record (`name` is the
+    // record's name): the file-name, instrument and instrument-number labels, the analysis
+    // panels closed ("CloseAnalysisWindows"), then displayLoadedRecord.
+    void showLoadedRecord(const std::string& name);
+    // The display steps of a new record: the filter off, unit rows, features, the three
+    // graphs with their markers, RestoreFun for each, no graph selected, the automatic
+    // window of channels 0, 1, 2, the progress popup closed, window state 0.
     void displayLoadedRecord();
+    // The filter button as `state.files.filterJud` says: "滤 波" and its picture while the
+    // samples are unfiltered, "取消滤波" and its picture while filtered.
+    void showFilterState();
 
-    // ---- Popups
-    // ----------------------------------------------------------------------------------- The
-    // progress popup (one at a time) with its message; FileProFun removes it.
+    // ---- Popups ---------------------------------------------------------------------------------
+    // The progress popup (one at a time) with its message; FileProFun removes it.
     void showProgress(const QString& message);
     void FileProFun();
     QDialog* progressPanelHandle() const { return progressPanel_; }
@@ -107,25 +116,37 @@ class MainWindow : public QMainWindow {
     // True once the event loop was asked to end (the quitRequested signal was emitted).
     bool quitRequestedFlag() const { return quitRequested_; }
 
-    // ---- Bindings
-    // --------------------------------------------------------------------------------
+    // ---- Bindings -------------------------------------------------------------------------------
     void setCallback(const std::string& name, std::function<void()> handler);
     // Runs a bound callback by name; unbound names do nothing. False when none was bound.
     bool runCallback(const std::string& name);
 
-    // ---- Widgets (for the other modules of the window and for tests)
-    // ------------------------------
+    // ---- Widgets (for the other modules of the window and for tests) ----------------------------
     graph::Graph* graph(int g) const;  // 1 X (control 8), 2 Y (7), 3 Z (6)
-    QWidget* control(int id) const;    // main-panel control by number, nullptr when unknown
-    QAction* menuItem(int id) const;   // menu item of menu bar 1 by number
+    // Main-panel control and menu item (menu bar 1), nullptr when the window has none. The
+    // number forms serve tables of numbers (the window states, tests).
+    QWidget* control(Control id) const;
+    QWidget* control(int id) const { return control(Control(id)); }
+    QAction* menuItem(MenuItem id) const;
+    QAction* menuItem(int id) const { return menuItem(MenuItem(id)); }
     QAction* menuCommand(const std::string& callback) const;
+    QWidget* tabPageControl(TabPage page, PageControl id) const;
+    QWidget* tabPageControl(int page, int id) const {
+        return tabPageControl(TabPage(page), PageControl(id));
+    }
+    // The controls of the tab pages by their use.
+    QTextEdit* pageText(TabPage page) const;  // every page's text box
+    QListWidget* deviceList() const;          // page 0
+    QListWidget* recordingList() const;       // page 1
+    QTreeWidget* recordingTree() const;       // page 1
     QCheckBox* channelBox(int channel) const { return channelBox_[std::size_t(channel)]; }
     QCheckBox* overlaySwitch() const { return overlaySwitch_; }
     QScrollBar* timeScrollBar() const { return timeScroll_; }
     QTabWidget* tabs() const { return tabs_; }
     QWidget* tabPageHandle(int page) const { return tabPage_[std::size_t(page)]; }
-    QWidget* tabPageControl(int page, int id) const;
     QPushButton* modeLabel() const;
+    // Sets a main-panel label's text (UTF-8); nothing when the control is no label.
+    void setLabelText(Control id, const std::string& text);
     // Timer 18 (disabled at start); its tick runs the callback "DelayListDevice".
     QTimer* deviceTimer() const { return deviceTimer_; }
     QLabel* featureLabel(int channel) const { return featureLabel_[std::size_t(channel)]; }
@@ -138,17 +159,25 @@ class MainWindow : public QMainWindow {
     void closeEvent(class QCloseEvent* event) override;
 
   private:
-    bool onUiThread() const;
-    void buildMenus();
+    // Panel building (main_window_panel.cpp).
     void buildPanel();
+    QHBoxLayout* buildToolbar(QWidget* central);
+    QWidget* buildTabs(QWidget* central);
+    QVBoxLayout* buildGraphArea(QWidget* central);
+    void buildMenus();
+    QWidget* remember(Control id, QWidget* w, const char* name);
     void applyInitialDimming();
     void setDimmed(int target, int id, bool dimmed);
+
+    // Commands and display.
+    void bindOwnCommands();
     void requestQuit();
     void clearGraphs();
     void plotChannel(int g, int channel);
     void plotZeroLine(int g);
     void plotPeakFromSamples(int g, int channel);
     void plotPeakFromFeatures(int g, int channel);
+    std::array<bool, 3> checkedBoxes() const;
     void channelBoxClicked(int channel);
     void restoreGraph();  // RestoreFun for the current `next`
     void modalPopup(QPointer<QDialog>& slot, QDialog* panel);
@@ -162,9 +191,9 @@ class MainWindow : public QMainWindow {
     QTabWidget* tabs_ = nullptr;
     QTimer* deviceTimer_ = nullptr;
     std::array<QWidget*, 4> tabPage_{};
-    std::map<int, QWidget*> controls_;
-    std::map<std::pair<int, int>, QWidget*> tabControls_;
-    std::map<int, QAction*> menuItems_;
+    std::map<Control, QWidget*> controls_;
+    std::map<std::pair<TabPage, PageControl>, QWidget*> tabControls_;
+    std::map<MenuItem, QAction*> menuItems_;
     std::map<std::string, QAction*> menuCommands_;
     std::map<std::string, std::function<void()>> callbacks_;
     QPointer<QDialog> progressPanel_;

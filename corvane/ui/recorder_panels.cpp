@@ -73,7 +73,7 @@ QDialog* confirmationPanel(QWidget* parent, const char* name, const QString& tex
 RecorderPanels::RecorderPanels(MainWindow& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("recorderPanels"));
     // The commands create the channel with its draining callback: the event loop runs it.
-    channelNotifier_ = new ChannelNotifier(window.link, this);
+    channelNotifier_ = new ChannelNotifier(window.state.link, this);
     window.setCallback("ConnectDeviceFun", [this] { ConnectDeviceCallback(); });
     window.setCallback("ConnectDeviceCallback", [this] { ConnectDeviceCallback(); });
     window.setCallback("ListDeviceFun", [this] { ListDeviceFun(); });
@@ -106,19 +106,13 @@ RecorderPanels::RecorderPanels(MainWindow& window) : QObject(&window), window_(w
     });
 }
 
-QListWidget* RecorderPanels::deviceList() const {
-    return qobject_cast<QListWidget*>(window_.tabPageControl(0, 3));
-}
-QListWidget* RecorderPanels::recordingList() const {
-    return qobject_cast<QListWidget*>(window_.tabPageControl(1, 3));
-}
-QTreeWidget* RecorderPanels::recordingTree() const {
-    return qobject_cast<QTreeWidget*>(window_.tabPageControl(1, 4));
-}
+QListWidget* RecorderPanels::deviceList() const { return window_.deviceList(); }
+QListWidget* RecorderPanels::recordingList() const { return window_.recordingList(); }
+QTreeWidget* RecorderPanels::recordingTree() const { return window_.recordingTree(); }
 
 void RecorderPanels::pauseUi(int nominalMs) {
     QEventLoop loop;
-    QTimer::singleShot(window_.link.settings().scaled(nominalMs), &loop, &QEventLoop::quit);
+    QTimer::singleShot(window_.state.link.settings().scaled(nominalMs), &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -134,19 +128,19 @@ int RecorderPanels::selectedIndex() const {
 void RecorderPanels::writeDeviceList() {
     const std::string path =
         QDir::current().filePath(QString::fromLatin1(handover::kRecorderListFile)).toStdString();
-    if (!handover::writeRecorderList(path, window_.devices)) {
+    if (!handover::writeRecorderList(path, window_.state.devices)) {
         prompt::message(kTitle, handover::kMsgRecorderListFailed);
     }
 }
 
 void RecorderPanels::ConnectDeviceCallback() {
     window_.deviceTimer()->stop();
-    if (window_.devices.colloct_moshi_zw != 0) {
+    if (window_.state.devices.colloct_moshi_zw != 0) {
         QListWidget* list = deviceList();
         list->setEnabled(true);
         list->clear();
-        for (std::size_t i = 0; i < window_.devices.devices.size(); ++i) {
-            auto* item = new QListWidgetItem(qs(window_.devices.devices[i].name), list);
+        for (std::size_t i = 0; i < window_.state.devices.devices.size(); ++i) {
+            auto* item = new QListWidgetItem(qs(window_.state.devices.devices[i].name), list);
             item->setData(kValueRole, int(i));
         }
     } else {
@@ -157,19 +151,19 @@ void RecorderPanels::ConnectDeviceCallback() {
 }
 
 void RecorderPanels::ListDeviceFun() {
-    if (auto* start = qobject_cast<QPushButton*>(window_.control(12))) {
+    if (auto* start = qobject_cast<QPushButton*>(window_.control(Control::StartStopButton))) {
         start->setText(QStringLiteral("启 动"));
         const QString image = QDir(workingFolder()).filePath("启.PNG");
         if (QFile::exists(image)) start->setIcon(QIcon(image));
     }
     window_.deviceTimer()->stop();
-    const bool group = window_.devices.colloct_moshi_zw != 0;
+    const bool group = window_.state.devices.colloct_moshi_zw != 0;
     if (group) window_.showProgress(QString::fromUtf8(link::kTextConnecting));
-    state.devices = window_.devices;
+    state.devices = window_.state.devices;
     const link::ConnectResult r =
-        link::ListDeviceFun(window_.link, state, group ? deviceList()->currentRow() : 0);
-    window_.devices = state.devices;
-    window_.display.workMode = state.workMode;
+        link::ListDeviceFun(window_.state.link, state, group ? deviceList()->currentRow() : 0);
+    window_.state.devices = state.devices;
+    window_.state.display.workMode = state.workMode;
     window_.SetWorkMode(4);
     window_.FileProFun();
     if (!r.connected) {
@@ -189,18 +183,17 @@ void RecorderPanels::ListDeviceFun() {
 }
 
 void RecorderPanels::xinxi() {
-    const QString text =
-        qs(link::xinxi(window_.link.systemInfo, state.sensorName, window_.display.workMode));
-    for (int page : {0, 2}) {
-        if (auto* box = qobject_cast<QTextEdit*>(window_.tabPageControl(page, 2))) {
-            box->setPlainText(text);
-            box->moveCursor(QTextCursor::Start);
-        }
+    const QString text = qs(link::xinxi(window_.state.link.systemInfo, state.sensorName,
+                                        window_.state.display.workMode));
+    for (TabPage page : {TabPage::SystemInfo, TabPage::SystemInfoMore}) {
+        QTextEdit* box = window_.pageText(page);
+        box->setPlainText(text);
+        box->moveCursor(QTextCursor::Start);
     }
 }
 
 void RecorderPanels::systemInfo() {
-    const link::CommandOutcome outcome = link::readSystemInformation(window_.link);
+    const link::CommandOutcome outcome = link::readSystemInformation(window_.state.link);
     xinxi();
     window_.tabs()->setCurrentIndex(0);
     // A failed read would show the previous record as if it were new.
@@ -218,7 +211,8 @@ void RecorderPanels::IPSetFun() {
     panel->setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(panel);
     const char* rows[3] = {"IP地址", "子网掩码", "网关"};
-    const std::array<std::string, 4> first = link::addressFieldsFromIP(window_.link.address());
+    const std::array<std::string, 4> first =
+        link::addressFieldsFromIP(window_.state.link.address());
     const std::array<std::array<const char*, 4>, 2> others = {
         {{"255", "255", "255", "0"}, {"192", "168", "16", "1"}}};
     auto* validator = new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), panel);
@@ -259,7 +253,7 @@ void RecorderPanels::SetIPFun() {
     window_.showProgress(QString::fromUtf8(link::kTextSettingIP));
     pauseUi(1000);
     const link::CommandOutcome outcome =
-        frame ? link::setAddresses(window_.link, *frame) : link::CommandOutcome::Failed;
+        frame ? link::setAddresses(window_.state.link, *frame) : link::CommandOutcome::Failed;
     if (outcome == link::CommandOutcome::Busy) {
         window_.FileProFun();
         prompt::message(kTitle, link::kMsgLinkBusy);
@@ -280,12 +274,12 @@ void RecorderPanels::SetIPFun() {
 // ---- Clock and format ---------------------------------------------------------------------
 
 void RecorderPanels::SetTimeFun() {
-    prompt::message(kTitle, link::outcomeMessage(link::setRecorderClock(window_.link),
+    prompt::message(kTitle, link::outcomeMessage(link::setRecorderClock(window_.state.link),
                                                  link::kMsgClockSet, link::kMsgClockFailed));
 }
 
 void RecorderPanels::FormatSD() {
-    window_.link.ensureChannel();
+    window_.state.link.ensureChannel();
     if (formatPanel_) formatPanel_->close();
     formatPanel_ = confirmationPanel(&window_, "formatPanel", QStringLiteral("格式化存储器"),
                                      [this] { formatOK(); });
@@ -293,7 +287,7 @@ void RecorderPanels::FormatSD() {
 
 void RecorderPanels::formatOK() {
     if (formatPanel_) formatPanel_->close();
-    const link::CommandOutcome outcome = link::formatRecorderMemory(window_.link);
+    const link::CommandOutcome outcome = link::formatRecorderMemory(window_.state.link);
     if (outcome != link::CommandOutcome::Done) {
         prompt::message(kTitle, link::outcomeMessage(outcome, "", link::kMsgFormatFailed));
         return;
@@ -312,7 +306,7 @@ void RecorderPanels::clearRecordings() {
 }
 
 void RecorderPanels::ListFileCallback() {
-    const link::ListingOutcome outcome = link::listRecordings(window_.link, lists);
+    const link::ListingOutcome outcome = link::listRecordings(window_.state.link, lists);
     if (outcome == link::ListingOutcome::Busy) {  // the lists shown stay
         prompt::message(kTitle, link::kMsgLinkBusy);
         return;
@@ -331,7 +325,7 @@ void RecorderPanels::ListFileCallback() {
 }
 
 void RecorderPanels::DeleteDeviceFile() {
-    window_.link.ensureChannel();
+    window_.state.link.ensureChannel();
     fileIndex = selectedIndex();
     if (fileIndex < 0) return;
     if (deletePanel_) deletePanel_->close();
@@ -343,9 +337,9 @@ void RecorderPanels::DeleteDeviceFile() {
 void RecorderPanels::DeleteSelectedFile() {
     const int index = selectedIndex();
     window_.showProgress(QString::fromUtf8(link::kTextDeleting));
-    const link::CommandOutcome outcome = index >= 0
-                                             ? link::deleteRecording(window_.link, lists, index)
-                                             : link::CommandOutcome::Failed;
+    const link::CommandOutcome outcome =
+        index >= 0 ? link::deleteRecording(window_.state.link, lists, index)
+                   : link::CommandOutcome::Failed;
     if (outcome == link::CommandOutcome::Busy) {
         if (deletePanel_) deletePanel_->close();
         window_.FileProFun();
@@ -364,7 +358,7 @@ void RecorderPanels::Save_device_file() {
     const QListWidgetItem* item = recordingList()->currentItem();
     if (!item) return;
     const int row = recordingList()->row(item);
-    link::Save_device_file(window_.link, lists, row, window_.link.systemInfo.names,
+    link::Save_device_file(window_.state.link, lists, row, window_.state.link.systemInfo.names,
                            workingFolder().toStdString());
 }
 

@@ -7,18 +7,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMetaObject>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
 #include <QTreeWidget>
 #include <chrono>
 
-#include "corvane/ui/file_commands.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/prompt/prompt.h"
+#include "platform/qt/ui_thread.h"
 
 namespace corvane::ui {
 
@@ -27,20 +25,9 @@ namespace {
 constexpr const char* kTitle = "提示";
 constexpr int kValueRole = Qt::UserRole;
 
-// Main-panel controls.
-constexpr int kDownloadBar = 23;  // the recording downloading
-constexpr int kFileBar = 24;      // the recordings of an export
-constexpr int kFilterButton = 15;
-constexpr int kFileNameLabel = 43;
-constexpr int kInstrumentLabel = 44;
-constexpr int kInstrumentNameLabel = 48;
+constexpr Control kDownloadBar = Control::DownloadProgress;  // the recording downloading
+constexpr Control kFileBar = Control::FileProgress;          // the recordings of an export
 constexpr int kBarSteps = 1000;
-
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-void setLabel(MainWindow& window, int id, const std::string& text) {
-    if (auto* l = qobject_cast<QLabel*>(window.control(id))) l->setText(qs(text));
-}
 
 }  // namespace
 
@@ -59,8 +46,8 @@ RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
         joinWorker();
     });
 
-    auto* list = qobject_cast<QListWidget*>(window.tabPageControl(1, 3));
-    auto* tree = qobject_cast<QTreeWidget*>(window.tabPageControl(1, 4));
+    auto* list = window.recordingList();
+    auto* tree = window.recordingTree();
     // A commit (double click or Enter) on a row or an item opens it.
     connect(list, &QListWidget::itemActivated, this, [this, list](QListWidgetItem* item) {
         list->setCurrentItem(item);
@@ -83,7 +70,7 @@ RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
                        [this] { window_.runCallback("Save_All_device_file_menu"); });
         menu.exec(tree->viewport()->mapToGlobal(at));
     });
-    for (int id : {kDownloadBar, kFileBar})
+    for (Control id : {kDownloadBar, kFileBar})
         if (auto* bar = qobject_cast<QProgressBar*>(window.control(id)))
             bar->setRange(0, kBarSteps);
 }
@@ -101,27 +88,24 @@ bool RecordingOpeners::refuseWhileBusy() const {
     return true;
 }
 
-void RecordingOpeners::setBar(int control, int value, int maximum) {
+void RecordingOpeners::setBar(Control control, int value, int maximum) {
     if (auto* bar = qobject_cast<QProgressBar*>(window_.control(control))) {
         bar->setRange(0, maximum);
         bar->setValue(value);
     }
 }
 
-void RecordingOpeners::showBar(int control, bool visible) {
+void RecordingOpeners::showBar(Control control, bool visible) {
     if (QWidget* w = window_.control(control)) w->setVisible(visible);
 }
 
 void RecordingOpeners::post(std::function<void()> f) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, f = std::move(f)] {
-            if (!closing_) f();
-        },
-        Qt::QueuedConnection);
+    qtui::runOnUiThread(this, [this, f = std::move(f)] {
+        if (!closing_) f();
+    });
 }
 
-std::function<void(std::int64_t, std::int64_t)> RecordingOpeners::queuedProgress(int control) {
+std::function<void(std::int64_t, std::int64_t)> RecordingOpeners::queuedProgress(Control control) {
     auto last = std::make_shared<int>(-1);
     return [this, control, last](std::int64_t done, std::int64_t total) {
         const int value =
@@ -167,29 +151,19 @@ void RecordingOpeners::endWorker() {
 
 void RecordingOpeners::showDownloaded(const std::shared_ptr<waveform::WaveformRecord>& downloaded,
                                       const std::string& name) {
-    link::adoptDownloadedRecord(window_.record, *downloaded);
-    // The download leaves the overlay off and the filter off.
+    window_.state.adoptDownload(*downloaded);
+    // A downloaded record is shown on separate graphs.
     window_.overlaySwitch()->setChecked(false);
-    window_.runCallback("CloseAnalysisWindows");
-    if (auto* files = window_.findChild<FileCommands*>(QStringLiteral("fileCommands"))) {
-        files->files.filterJud = 0;
-        files->files.binSource.reset();  // the shown record comes from no .bin file
-    }
-    if (auto* b = qobject_cast<QPushButton*>(window_.control(kFilterButton)))
-        b->setText(QStringLiteral("滤 波"));
-    // Unit rows, cursors, channel boxes, features, plots, peaks, zero lines, RestoreFun,
-    // no graph selected, the automatic window, tab page 1, the popup closed, state 0.
-    window_.displayLoadedRecord();
-    setLabel(window_, kInstrumentNameLabel, kInstrumentNameText);
-    setLabel(window_, kInstrumentLabel,
-             "仪器编号：" + waveform::fieldText(window_.record.file_head.instrument));
-    setLabel(window_, kFileNameLabel, "文  件  名：" + name);
+    // Labels, analysis panels closed, filter off, unit rows, cursors, channel boxes,
+    // features, plots, RestoreFun, no graph selected, the automatic window, tab page 1,
+    // the popup closed, state 0: as for a file.
+    window_.showLoadedRecord(name);
 }
 
 // ---- Open from the list (user-interface thread) --------------------------------------------
 
 bool RecordingOpeners::ListFileCallbackFun() {
-    auto* list = qobject_cast<QListWidget*>(window_.tabPageControl(1, 3));
+    auto* list = window_.recordingList();
     const QListWidgetItem* item = list ? list->currentItem() : nullptr;
     if (!item) return false;
     if (refuseWhileBusy()) return false;
@@ -210,8 +184,8 @@ bool RecordingOpeners::ListFileCallbackFun() {
         downloaded = std::move(r);
     };
     // Indexes the four-digit request cannot name fail like any other download.
-    const bool opened =
-        link::openRecording(window_.link, fileIndex, window_.link.systemInfo.names, callbacks);
+    const bool opened = link::openRecording(window_.state.link, fileIndex,
+                                            window_.state.link.systemInfo.names, callbacks);
     busy_ = false;
     if (!opened || !downloaded) {
         // "文件读取失败！" was shown; the record shown before stays. The popup goes too:
@@ -231,7 +205,7 @@ bool RecordingOpeners::ListFileCallbackFun() {
 // ---- Open from the tree (worker) ----------------------------------------------------------
 
 bool RecordingOpeners::TreeFileCallbackFun() {
-    auto* tree = qobject_cast<QTreeWidget*>(window_.tabPageControl(1, 4));
+    auto* tree = window_.recordingTree();
     const QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
     if (!item) return false;
     if (refuseWhileBusy()) return false;
@@ -244,7 +218,7 @@ bool RecordingOpeners::TreeFileCallbackFun() {
     const link::RecordingEntry entry = found.front();
     fileIndex = link::fileNumber(entry.number);
     const int number = fileIndex;
-    const std::string instrument = window_.link.systemInfo.names;
+    const std::string instrument = window_.state.link.systemInfo.names;
 
     // Dimmed before the worker is scheduled, so nothing can start a second download.
     busy_ = true;
@@ -263,7 +237,7 @@ bool RecordingOpeners::TreeFileCallbackFun() {
                 endWorker();
             });
         };
-        if (number < 0 || !link::openRecording(window_.link, number, instrument, callbacks)) {
+        if (number < 0 || !link::openRecording(window_.state.link, number, instrument, callbacks)) {
             if (number < 0) prompt::message(kTitle, link::kMsgReadFailed);
             post([this] {
                 showBar(kDownloadBar, false);
@@ -279,7 +253,7 @@ bool RecordingOpeners::TreeFileCallbackFun() {
 
 bool RecordingOpeners::Save_All_device_file() {
     if (refuseWhileBusy()) return false;
-    auto* tree = qobject_cast<QTreeWidget*>(window_.tabPageControl(1, 4));
+    auto* tree = window_.recordingTree();
     const QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
     const std::string prefix =
         item ? item->data(0, kValueRole).toString().toStdString() : std::string();
@@ -301,11 +275,11 @@ bool RecordingOpeners::Save_All_device_file() {
     }
     all_save_path = link::exportFolderOf(choice.path);
     const std::string folder = all_save_path;
-    const std::string instrument = window_.link.systemInfo.names;
+    const std::string instrument = window_.state.link.systemInfo.names;
 
     // The channel's draining callback would take frames meant for the export; it stays
     // off until the channel is created anew.
-    window_.link.switchCallbackOff();
+    window_.state.link.switchCallbackOff();
     window_.state_machine(2);
     setBar(kDownloadBar, 0, kBarSteps);
     setBar(kFileBar, 0, int(entries.size()));
@@ -322,7 +296,7 @@ bool RecordingOpeners::Save_All_device_file() {
             post([this, index, count] { setBar(kFileBar, int(index) + 1, count); });
         };
         link::ExportOutcome outcome =
-            link::exportRecordings(window_.link, entries, folder, instrument, callbacks);
+            link::exportRecordings(window_.state.link, entries, folder, instrument, callbacks);
         post([this, outcome = std::move(outcome)] {
             lastExport_ = outcome;
             window_.state_machine(3);
@@ -330,7 +304,7 @@ bool RecordingOpeners::Save_All_device_file() {
             showBar(kFileBar, false);
             window_.centralWidget()->setEnabled(true);
             if (outcome.complete)
-                if (QAction* a = window_.menuItem(1)) a->setEnabled(true);
+                if (QAction* a = window_.menuItem(MenuItem::FileMenu)) a->setEnabled(true);
             endWorker();
         });
     });

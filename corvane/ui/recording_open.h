@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "common/waveform/waveform_record.h"
+#include "corvane/display/window_ids.h"
 #include "corvane/link/recording_export.h"
 
 namespace corvane::ui {
@@ -39,7 +40,6 @@ inline constexpr const char* kTextReading = "正在读取文件数据";
 inline constexpr const char* kTextReadDone = "文件读取成功！";
 inline constexpr const char* kMsgBusyReading = "正在读取仪器文件，请稍后再试！";
 inline constexpr const char* kExportTitle = "输入保存文件名";
-inline constexpr const char* kInstrumentNameText = "仪器名称：R46爆破测振仪   ";
 
 class RecordingOpeners : public QObject {
     Q_OBJECT
@@ -78,8 +78,8 @@ class RecordingOpeners : public QObject {
     void showDownloaded(const std::shared_ptr<waveform::WaveformRecord>& downloaded,
                         const std::string& name);
     bool refuseWhileBusy() const;
-    void setBar(int control, int value, int maximum);
-    void showBar(int control, bool visible);
+    void setBar(display::Control control, int value, int maximum);
+    void showBar(display::Control control, bool visible);
     // Waits until the worker has ended (serving the window meanwhile) and joins it.
     void joinWorker();
     // Runs job on a worker thread (any finished one is joined first).
@@ -88,7 +88,7 @@ class RecordingOpeners : public QObject {
     void post(std::function<void()> f);
     // A progress callback for the worker that queues bar updates when the shown
     // value changes.
-    std::function<void(std::int64_t, std::int64_t)> queuedProgress(int control);
+    std::function<void(std::int64_t, std::int64_t)> queuedProgress(display::Control control);
     void endWorker();
 
     MainWindow& window_;

@@ -16,9 +16,9 @@ bool showWaveformFile(MainWindow& window, const char* path) {
     const std::string p = path;
     const std::string ext = p.size() >= 4 ? p.substr(p.size() - 4) : std::string();
     int r = -1;
-    if (ext == ".dat" || ext == ".DAT") r = waveform::loadDatRecord(p, window.record);
-    if (ext == ".txt" || ext == ".TXT") r = waveform::loadTxtRecord(p, window.record);
-    if (ext == ".bin" || ext == ".BIN") r = waveform::loadBinRecord(p, window.record);
+    if (ext == ".dat" || ext == ".DAT") r = waveform::loadDatRecord(p, window.state.record);
+    if (ext == ".txt" || ext == ".TXT") r = waveform::loadTxtRecord(p, window.state.record);
+    if (ext == ".bin" || ext == ".BIN") r = waveform::loadBinRecord(p, window.state.record);
     if (r != 0) return false;
     window.displayLoadedRecord();
     return true;

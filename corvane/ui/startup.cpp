@@ -63,7 +63,7 @@ Prepared prepareCorvane(const StartOptions& options) {
     window->Init();
     window->openChannel();
     window->SetWorkMode(4);
-    window->display.show_select = 0;
+    window->state.display.show_select = 0;
     const auto list =
         handover::readRecorderList(QDir(workingFolder())
                                        .filePath(QString::fromLatin1(handover::kRecorderListFile))

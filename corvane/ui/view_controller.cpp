@@ -1,24 +1,22 @@
 #include "corvane/ui/view_controller.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QThread>
 
 #include "corvane/ui/graph_view.h"
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
+#include "platform/qt/ui_thread.h"
 
 namespace corvane::ui {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// Readout controls: time 46, amplitude 45, channel 47.
-constexpr int kTimeReadout = 46, kAmplitudeReadout = 45, kChannelReadout = 47;
+constexpr Control kTimeReadout = Control::TimeReadout;
+constexpr Control kAmplitudeReadout = Control::AmplitudeReadout;
+constexpr Control kChannelReadout = Control::ChannelReadout;
 
 display::PointerEvent::Button toButton(Qt::MouseButton b) {
     using B = display::PointerEvent::Button;
@@ -36,7 +34,7 @@ class ViewController::Host : public display::MainViewHost {
   public:
     explicit Host(MainWindow& w) : w_(w) {}
     display::RecordExtent extent() const override {
-        const auto& h = w_.record.file_head;
+        const auto& h = w_.state.record.file_head;
         return {h.start, h.samples, h.rate};
     }
     void Set_Graph() override { w_.Set_Graph(); }
@@ -88,7 +86,7 @@ ViewController::ViewController(MainWindow& window) : QObject(&window), w_(window
     }
     host_ = std::make_unique<Host>(w_);
     surface_ = std::make_unique<Surface>(*this);
-    ops_ = std::make_unique<display::MainViewOperations>(views, w_.display, *host_);
+    ops_ = std::make_unique<display::MainViewOperations>(views, w_.state.display, *host_);
     band_ = std::make_unique<display::BandZoomMode>(*ops_, *surface_);
     drag_ = std::make_unique<display::DragMode>(*ops_, *surface_);
 
@@ -146,35 +144,26 @@ void ViewController::XZoomUpFun() { ops_->XZoomUpFun(); }
 void ViewController::XZoomDownFun() { ops_->XZoomDownFun(); }
 void ViewController::YZoomUpFun() { ops_->YZoomUpFun(); }
 void ViewController::YZoomDownFun() { ops_->YZoomDownFun(); }
-// A record-opening worker restores the graphs too: its calls are queued to the window's thread
-// with the selection they were made for.
-bool ViewController::queuedFromWorker(void (ViewController::*routine)()) {
-    if (QThread::currentThread() == thread()) return false;
-    const int next = w_.display.next;
-    QMetaObject::invokeMethod(
-        this,
-        [this, routine, next] {
-            const int now = w_.display.next;
-            w_.display.next = next;
-            (this->*routine)();
-            w_.display.next = now;
-        },
-        Qt::QueuedConnection);
-    return true;
+// A record-opening worker restores the graphs too: its calls run on the window's thread with
+// the selection they were made for.
+void ViewController::onWindowThread(void (display::MainViewOperations::*routine)()) {
+    const int next = w_.state.display.next;
+    qtui::runOnUiThread(this, [this, routine, next] {
+        int& selected = w_.state.display.next;
+        const int now = selected;
+        selected = next;
+        (ops_.get()->*routine)();
+        selected = now;
+    });
 }
 
-void ViewController::RestoreFun() {
-    if (!queuedFromWorker(&ViewController::RestoreFun)) ops_->RestoreFun();
-}
-
-void ViewController::Restore() {
-    if (!queuedFromWorker(&ViewController::Restore)) ops_->Restore();
-}
+void ViewController::RestoreFun() { onWindowThread(&display::MainViewOperations::RestoreFun); }
+void ViewController::Restore() { onWindowThread(&display::MainViewOperations::Restore); }
 void ViewController::RegionalEnlargeFun() { startMode(*band_); }
 void ViewController::WaveDragFun() { startMode(*drag_); }
 
 const display::DoubleCursorState& ViewController::doubleCursors() const {
-    return w_.display.doubleCursors;
+    return w_.state.display.doubleCursors;
 }
 
 ViewController::Mode ViewController::mode() const {
@@ -208,7 +197,7 @@ void ViewController::modeEnded() {
 
 void ViewController::endViewModes() {
     if (active_) active_->cancel();
-    w_.display.doubleCursors = {};
+    w_.state.display.doubleCursors = {};
 }
 
 void ViewController::forward(int g, const graph::GraphMouseEvent& e, int kind) {
@@ -247,31 +236,30 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
 // ------------------------------------------------------------------------
 
 void ViewController::SetLab(int width) {
-    for (int id : {kChannelReadout, kTimeReadout, kAmplitudeReadout})
+    for (Control id : {kChannelReadout, kTimeReadout, kAmplitudeReadout})
         if (QWidget* c = w_.control(id)) c->setFixedWidth(width);
 }
 
 void ViewController::graphCommitted(int g) {
-    w_.display.next = g;
+    w_.state.display.next = g;
     SetLab(display::kSingleReadoutWidth);
     const QPointF c = w_.graph(g)->cursorPosition(1);
     const int channel = g - 1;
-    auto set = [this](int id, const std::string& text) {
-        if (auto* l = qobject_cast<QLabel*>(w_.control(id))) l->setText(qs(text));
-    };
+    auto set = [this](Control id, const std::string& text) { w_.setLabelText(id, text); };
     set(kTimeReadout, display::timeReadout(c.x()));
-    set(kAmplitudeReadout, display::amplitudeReadout(c.y(), channel, w_.display.unit_head));
-    set(kChannelReadout, display::channelReadout(w_.display.CHName, w_.display.workMode, channel));
+    set(kAmplitudeReadout, display::amplitudeReadout(c.y(), channel, w_.state.display.unit_head));
+    set(kChannelReadout,
+        display::channelReadout(w_.state.display.CHName, w_.state.display.workMode, channel));
     if (doubleCursors().sgbsx == 1) {
         showSgb();
         if (doubleCursors().carries(g)) SetLab(display::kDoubleReadoutWidth);
     }
 }
 
-void ViewController::graphRightClicked(int g) { w_.display.next = g; }
+void ViewController::graphRightClicked(int g) { w_.state.display.next = g; }
 
 void ViewController::sgb() {
-    switch (display::sgbToggle(w_.display.doubleCursors, w_.display.next)) {
+    switch (display::sgbToggle(w_.state.display.doubleCursors, w_.state.display.next)) {
         case display::DoubleCursorToggle::Off:
             for (int g = 1; g <= 3; ++g) {
                 graph::Graph* gr = w_.graph(g);
@@ -281,7 +269,7 @@ void ViewController::sgb() {
             }
             break;
         case display::DoubleCursorToggle::On: {
-            const int g = w_.display.next;
+            const int g = w_.state.display.next;
             graph::Graph* gr = w_.graph(g);
             gr->setCursorCount(2);
             gr->setCursorCrossHair(1, graph::CrossHair::Long);
@@ -302,15 +290,15 @@ void ViewController::sgb() {
 }
 
 void ViewController::showSgb() {
-    const int g = w_.display.next;
+    const int g = w_.state.display.next;
     if (!doubleCursors().carries(g)) return;
     graph::Graph* gr = w_.graph(g);
     if (gr->cursorCount() < 2) return;
     const QPointF a = gr->cursorPosition(1), b = gr->cursorPosition(2);
-    const char code = w_.record.file_head.typeCodes[display::doubleFormatChannel(g)];
+    const char code = w_.state.record.file_head.typeCodes[display::doubleFormatChannel(g)];
     const display::DoubleReadout r = display::doubleCursorReadout(code, a.x(), a.y(), b.x(), b.y());
-    if (auto* l = qobject_cast<QLabel*>(w_.control(kTimeReadout))) l->setText(qs(r.time));
-    if (auto* l = qobject_cast<QLabel*>(w_.control(kAmplitudeReadout))) l->setText(qs(r.amplitude));
+    w_.setLabelText(kTimeReadout, r.time);
+    w_.setLabelText(kAmplitudeReadout, r.amplitude);
 }
 
 }  // namespace corvane::ui

@@ -69,7 +69,7 @@ class ViewController : public QObject {
     class Surface;
 
     void bindCommands();
-    bool queuedFromWorker(void (ViewController::*routine)());
+    void onWindowThread(void (display::MainViewOperations::*routine)());
     void startMode(display::ViewMode& mode);
     void modeEnded();
     void forward(int g, const graph::GraphMouseEvent& e, int kind);

@@ -129,6 +129,23 @@ std::unique_ptr<Graph::Plot> shape(Graph::Plot::Kind kind, double x1, double y1,
 
 }  // namespace
 
+PlotHandle Graph::plotXY(std::span<const double> x, std::span<const double> y, QColor color) {
+    const std::size_t n = std::min(x.size(), y.size());
+    if (n == 0) return 0;
+    auto plot = std::make_unique<Plot>();
+    plot->kind = Plot::Kind::XY;
+    plot->color = color;
+    plot->xy.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        plot->xy.emplace_back(x[i], y[i]);
+        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+            plot->xLimits.add(x[i]);
+            plot->yLimits.add(y[i]);
+        }
+    }
+    return addPlot(std::move(plot));
+}
+
 PlotHandle Graph::plotPoint(double x, double y, PointStyle style, QColor color) {
     auto plot = shape(Plot::Kind::Point, x, y, x, y, color);
     plot->style = style;

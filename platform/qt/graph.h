@@ -92,6 +92,9 @@ class Graph : public QWidget {
     PlotHandle plotWaveform(std::span<const double> y, double x0, double dx, QColor color);
     PlotHandle plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
                             QColor color);
+    // A thin solid line through (x[i], y[i]) in the given order (as many points as the
+    // shorter of the two); points that are not finite break the line. 0 when empty.
+    PlotHandle plotXY(std::span<const double> x, std::span<const double> y, QColor color);
     PlotHandle plotPoint(double x, double y, PointStyle style, QColor color);
     PlotHandle plotLine(double x1, double y1, double x2, double y2, QColor color);
     // Rectangle with corners (x1, y1) and (x2, y2); a transparent fill leaves the outline only.

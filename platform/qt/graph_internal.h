@@ -15,7 +15,7 @@
 namespace graph {
 
 struct Graph::Plot {
-    enum class Kind { Waveform, Point, Line, Rectangle };
+    enum class Kind { Waveform, XY, Point, Line, Rectangle };
     Kind kind = Kind::Point;
     PlotHandle handle = 0;
     QColor color;
@@ -25,6 +25,8 @@ struct Graph::Plot {
     std::shared_ptr<const std::vector<double>> y;
     double x0 = 0.0, dx = 1.0;
     MinMaxPyramid pyramid;
+    // XY: the points of the line, in order.
+    std::vector<QPointF> xy;
     // Point (x1, y1); line and rectangle from (x1, y1) to (x2, y2).
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     // The plot's data limits, for automatic ranges.

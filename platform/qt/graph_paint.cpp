@@ -147,6 +147,20 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
                 }
                 break;
             }
+            case Plot::Kind::XY: {
+                points.clear();
+                for (const QPointF& d : plot.xy) {
+                    if (!std::isfinite(d.x()) || !std::isfinite(d.y())) {  // a gap in the line
+                        p.drawPolyline(points.data(), int(points.size()));
+                        points.clear();
+                        continue;
+                    }
+                    points.emplace_back(clampPixel(l.px(d.x())), clampPixel(l.py(d.y())));
+                }
+                if (points.size() == 1) p.drawPoint(points[0]);
+                p.drawPolyline(points.data(), int(points.size()));
+                break;
+            }
             case Plot::Kind::Point:
                 drawMarker(p, QPointF(clampPixel(l.px(plot.x1)), clampPixel(l.py(plot.y1))),
                            plot.style, plot.color);

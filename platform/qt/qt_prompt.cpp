@@ -1,48 +1,33 @@
 #include "qt_prompt.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QStringList>
-#include <QThread>
+
+#include "platform/qt/ui_thread.h"
 
 namespace prompt {
 namespace {
 
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// Runs f on the UI thread and waits for it, so a worker's question is asked there.
-template <typename F>
-auto onUiThread(F f) -> decltype(f()) {
-    auto* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) return f();
-    decltype(f()) result{};
-    QMetaObject::invokeMethod(
-        app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
-
 }  // namespace
 
 void QtPrompt::message(const std::string& title, const std::string& text) {
-    onUiThread([&] {
-        QMessageBox::information(parent_, q(title), q(text));
-        return 0;
-    });
+    qtui::runOnUiThreadAndWait([&] { QMessageBox::information(parent_, q(title), q(text)); });
 }
 
 bool QtPrompt::confirm(const std::string& title, const std::string& text) {
-    return onUiThread([&] {
+    return qtui::runOnUiThreadAndWait([&] {
         return QMessageBox::question(parent_, q(title), q(text),
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     });
 }
 
 FileChoice QtPrompt::chooseFile(const FileRequest& request) {
-    return onUiThread([&] {
+    return qtui::runOnUiThreadAndWait([&] {
         QString folder = request.folder.empty() ? QDir::currentPath() : q(request.folder);
         QString start =
             request.defaultName.empty() || request.defaultName.find('*') != std::string::npos

@@ -1,11 +1,7 @@
-// Murrent's limit table, band rule, verdict codes and texts, and the hand-over it reads.
+// Murrent's limit table, band rule, verdict codes and texts.
 #include "murrent/assessment.h"
 
 #include <gtest/gtest.h>
-
-#include "murrent/assessment_input.h"
-#include "tests/support/files.h"
-#include "tests/support/temp_folder.h"
 
 namespace murrent {
 namespace {
@@ -76,32 +72,6 @@ TEST(AssessmentTest, TheFourLines) {
     // Type 0, band 0: its own range text only.
     EXPECT_EQ(assess(0, {0.2, 0.2, 0.2}, {5, 5, 5})->lines[1],
               "X方向质点振动速度在频率<10Hz;0.15～0.45cm/s 的标准规定范围内");
-}
-
-TEST(AssessmentInputTest, SixNumbersOrNothing) {
-    // As Corvane writes it: "%f\t%f\n" for X, Y, Z.
-    const auto in = parseAssessmentInput(
-        "1.234568\t12.345000\n0.500000\t25.500000\n"
-        "2.250000\t8.125000\n");
-    ASSERT_TRUE(in);
-    EXPECT_EQ(in->maxabs, (std::array<double, 3>{1.234568, 0.5, 2.25}));
-    EXPECT_EQ(in->frehalf, (std::array<double, 3>{12.345, 25.5, 8.125}));
-    EXPECT_TRUE(parseAssessmentInput("1 2 3 4 5 6 and more"));
-    for (const char* bytes : {"", "1 2 3 4 5", "1 2 3 x 5 6", "1 2 3 4 5 nan", "\n\n"})
-        EXPECT_FALSE(parseAssessmentInput(bytes)) << bytes;
-}
-
-TEST(AssessmentInputTest, MissingOrShortFile) {
-    bvtest::TempFolder folder("bv_murrent");
-    EXPECT_FALSE(readAssessmentInput(folder.file("noise.ini")));
-    bvtest::writeBytes(folder.file("noise.ini"), "2.2\t25\n0.15\t9.999\n3.1\n");
-    EXPECT_FALSE(readAssessmentInput(folder.file("noise.ini")));
-    bvtest::writeBytes(folder.file("noise.ini"), "2.2\t25\n0.15\t9.999\n3.1\t50\n");
-    const auto in = readAssessmentInput(folder.file("noise.ini"));
-    ASSERT_TRUE(in);
-    EXPECT_EQ(in->frehalf[2], 50.0);
-    EXPECT_STREQ(kMsgNoInput, "请确认操作的正确性    ");
-    EXPECT_STREQ(kMsgNoInputTitle, "没有匹配的数据");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "common/handover/assessment_input_file.h"
 #include "murrent/assessment.h"
-#include "murrent/assessment_input.h"
 #include "tests/probes/probe_json.h"
 
 using namespace murrent;
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: murrentprobe NOISE_INI TYPE (0 to %d)\n", kStructureTypes - 1);
         return 2;
     }
-    const auto input = readAssessmentInput(argv[1]);
+    const auto input = handover::readMurrentInputFile(argv[1]);
     if (!input) return probe::refused(kMsgNoInput);
     const auto verdict = assess(int(type), input->maxabs, input->frehalf);
     std::string lines = "[";

@@ -11,7 +11,14 @@
 //                                               {"rows": [[Q, R, V], ...]} (51 rows for a
 //                                               range, 1 for a point); --save writes the
 //                                               prediction list file
+//   peldrinprobe report LIST SETTINGS.json OUT.docx
+//                                               the prediction report of the list with the
+//                                               settings {"wordBUF": [8 texts], "dayin_data":
+//                                               [8 numbers], "K": .., "a": ..}, built offscreen
+//                                               through the preview: {"saved": OUT, "samples":
+//                                               N, "table_samples": M} (Qt builds only)
 // A refusal prints {"refused": "<message>"} and exits 1; a usage error exits 2.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -24,6 +31,18 @@
 #include "peldrin/sample_list.h"
 #include "peldrin/sample_list_file.h"
 #include "tests/probes/probe_json.h"
+
+#ifdef BV_PELDRINPROBE_REPORT
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "peldrin/ui/peldrin_window.h"
+#include "peldrin/ui/report_panels.h"
+#include "platform/files/whole_file.h"
+#include "platform/prompt/prompt.h"
+#endif
 
 using namespace peldrin;
 
@@ -146,6 +165,60 @@ int runPredict(const Args& given) {
     return 0;
 }
 
+#ifdef BV_PELDRINPROBE_REPORT
+const char* kReportUsage = "report LIST SETTINGS.json OUT.docx";
+
+// The settings file: eight texts, eight numbers, K and a.
+bool readReportSettings(const std::string& path, ReportSettings& s, double& K, double& a) {
+    const auto bytes = files::readWholeFile(path, 1 << 20);
+    if (!bytes) return false;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes));
+    const QJsonObject o = doc.object();
+    const QJsonArray texts = o.value(QStringLiteral("wordBUF")).toArray();
+    const QJsonArray numbers = o.value(QStringLiteral("dayin_data")).toArray();
+    const QJsonValue k = o.value(QStringLiteral("K")), alpha = o.value(QStringLiteral("a"));
+    if (texts.size() != 8 || numbers.size() != 8 || !k.isDouble() || !alpha.isDouble())
+        return false;
+    for (qsizetype i = 0; i < 8; ++i) {
+        if (!texts[i].isString() || !numbers[i].isDouble()) return false;
+        s.wordBUF[std::size_t(i)] = texts[i].toString().toStdString();
+        s.dayin_data[std::size_t(i)] = numbers[i].toDouble();
+    }
+    K = k.toDouble();
+    a = alpha.toDouble();
+    return true;
+}
+
+int runReport(const Args& args) {
+    if (args.size() != 3) return usage(kReportUsage);
+    ReportSettings settings;
+    double K = 1.0, a = 1.0;
+    if (!readReportSettings(args[1], settings, K, a)) return usage(kReportUsage);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "peldrinprobe";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    prompt::RecordingPrompt prompts;
+    prompt::ScopedPrompt installed(prompts);
+    // The window as the user leaves it: the list loaded, K and a on the prediction page.
+    ui::PeldrinWindow window;
+    if (auto r = loadSampleList(window.list, args[0])) return refused(*r);
+    window.csb = K;
+    window.csa = a;
+    window.print_set();
+    window.settingsPanel()->setSettings(settings);
+    window.print_yulan(window.settingsPanel());
+    if (!prompts.messages().empty()) return probe::refused(prompts.messages().front());
+    const docx::Document document = ui::reportDocument(*window.previewPanel());
+    if (!document.saveAs(args[2])) return probe::refused(kMsgCannotCreate + args[2]);
+    const std::size_t n = window.list.size();
+    std::printf("{\"saved\": %s, \"samples\": %zu, \"table_samples\": %zu}\n",
+                probe::jsonString(args[2]).c_str(), n, std::min(n, kReportTableSamples));
+    return 0;
+}
+#endif
+
 struct Command {
     const char* name;
     const char* usage;
@@ -153,10 +226,11 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"load", kLoadUsage, runLoad},
-    {"save", kSaveUsage, runSave},
-    {"fit", kFitUsage, runFit},
-    {"predict", kPredictUsage, runPredict},
+    {"load", kLoadUsage, runLoad},       {"save", kSaveUsage, runSave},
+    {"fit", kFitUsage, runFit},          {"predict", kPredictUsage, runPredict},
+#ifdef BV_PELDRINPROBE_REPORT
+    {"report", kReportUsage, runReport},
+#endif
 };
 
 }  // namespace

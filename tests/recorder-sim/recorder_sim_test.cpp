@@ -58,7 +58,7 @@ class SimTest : public ::testing::Test {
         client.write("127.0.0.1", sim.port(), frame.data(), frame.size());
     }
     // The next datagram within waitMs, or "" on a time-out; `from` gets its sender.
-    std::string next(int waitMs = 500, std::string* from = nullptr) {
+    std::string next(int waitMs = 2000, std::string* from = nullptr) {
         std::vector<char> b(2000);
         const udp::ReadResult r = client.read(b.data(), b.size(), waitMs);
         if (from) *from = udp::formatIPv4(r.sender.address);

@@ -7,11 +7,11 @@
 
 namespace bvtest {
 
-// Waits scaled so that 2000 ms become 1000 ms where an answer is expected (room for a
+// Waits at their nominal length where an answer is expected (room for a
 // loaded machine: an answered wait ends as soon as the answer is in), 200 ms where frames
 // are lost on purpose but the exchange must go on afterwards, and 20 ms on paths that
 // time out on purpose.
-inline constexpr double kAnswerScale = 0.5;
+inline constexpr double kAnswerScale = 1.0;
 inline constexpr double kInterruptScale = 0.1;
 inline constexpr double kFailScale = 0.01;
 

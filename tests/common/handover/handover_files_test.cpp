@@ -173,4 +173,40 @@ TEST(HandoverFiles, WriteReplacesWholeOrLeavesTheOldFile) {
     EXPECT_EQ(entries, 1);  // no temporary file left behind
 }
 
+// Corvane's "noise.ini" read back as Murrent reads it: the values survive the "%f" layout to
+// its six decimals, whatever the size of the number.
+TEST(HandoverFiles, MurrentInputRoundTrip) {
+    const MurrentInput cases[] = {
+        {{1.234568, 0.5, 2.25}, {12.345, 25.5, 8.125}},
+        {{0.0, 123456.789012, 0.000001}, {10.0, 50.0, 0.0}},
+    };
+    for (const MurrentInput& in : cases) {
+        const auto back = parseMurrentInput(murrentInputBytes(in));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->maxabs, in.maxabs);
+        EXPECT_EQ(back->frehalf, in.frehalf);
+    }
+    auto velocity = handover_test::velocityState();
+    const MurrentInput written = murrentInputOf(velocity->features);
+    handover_test::TempFolder dir;
+    const std::string path = dir.file(kAssessmentInputFile);
+    ASSERT_TRUE(writeHandoverFile(path, murrentInputBytes(written)));
+    const auto read = readMurrentInputFile(path);
+    ASSERT_TRUE(read);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_NEAR(read->maxabs[c], written.maxabs[c], 5e-7);
+        EXPECT_NEAR(read->frehalf[c], written.frehalf[c], 5e-7);
+    }
+}
+
+// Anything short of six numbers is nothing to judge; more than six is fine.
+TEST(HandoverFiles, MurrentInputNeedsSixNumbers) {
+    EXPECT_TRUE(parseMurrentInput("1 2 3 4 5 6 and more"));
+    for (const char* bytes :
+         {"", "1 2 3 4 5", "1 2 3 x 5 6", "1 2 3 4 5 nan", "\n\n", "2.2\t25\n0.15\t9.999\n3.1\n"})
+        EXPECT_FALSE(parseMurrentInput(bytes)) << bytes;
+    handover_test::TempFolder dir;
+    EXPECT_FALSE(readMurrentInputFile(dir.file(kAssessmentInputFile)));
+}
+
 }  // namespace

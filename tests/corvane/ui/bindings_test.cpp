@@ -34,7 +34,7 @@ class HandoverWindowTest : public corvane::testing::WindowTest {
 
     void loadRecord() {
         auto state = handover_test::velocityState();
-        window->record.swap(state->record);
+        window->state.record.swap(state->record);
         window->displayLoadedRecord();
     }
 
@@ -67,7 +67,7 @@ TEST_F(HandoverWindowTest, PrintHandsOverTheZoomedViewAndStartsTheReport) {
     window->graph(1)->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -1.2, 1.3);
     trigger("pingjia_Fun");
     EXPECT_EQ(launcher.calls(), (std::vector<Call>{{"Tosmure", true}}));
-    EXPECT_EQ(window->display.workMode, 4);
+    EXPECT_EQ(window->state.display.workMode, 4);
     const std::string print = fileText("print.txt");
     const std::string xLine =
         "-0.250000\t1.500000\t-1.200000\t1.300000\t0\t" + text::toGbk("通道X(cm/s)") + "\n";
@@ -77,7 +77,7 @@ TEST_F(HandoverWindowTest, PrintHandsOverTheZoomedViewAndStartsTheReport) {
 
 TEST_F(HandoverWindowTest, MenuTable) {
     loadRecord();
-    ASSERT_TRUE(window->link.createChannel(false));
+    ASSERT_TRUE(window->state.link.createChannel(false));
     const struct {
         const char* callback;
         Call call;
@@ -95,8 +95,8 @@ TEST_F(HandoverWindowTest, MenuTable) {
         ASSERT_FALSE(launcher.calls().empty());
         EXPECT_EQ(launcher.calls().back(), row.call);
     }
-    EXPECT_FALSE(window->link.hasChannel());
-    EXPECT_EQ(fileText("IP.ZQ"), window->link.address() + "\n");
+    EXPECT_FALSE(window->state.link.hasChannel());
+    EXPECT_EQ(fileText("IP.ZQ"), window->state.link.address() + "\n");
     EXPECT_EQ(window->runCallback("FilePrintCallback"), true);
     EXPECT_EQ(launcher.calls().back(), (Call{"zi", true}));
     // After a record was shown: the two assessments that are never possible here.

@@ -20,6 +20,9 @@
 
 namespace {
 
+using corvane::ui::Control;
+using corvane::ui::MenuItem;
+
 using corvane::ui::FileCommands;
 using corvane::ui::MainWindow;
 namespace display = corvane::display;
@@ -35,7 +38,7 @@ QString labelText(const MainWindow& w, int id) {
 }
 
 QString filterButtonText(const MainWindow& w) {
-    return static_cast<QPushButton*>(w.control(15))->text();
+    return static_cast<QPushButton*>(w.control(Control::FilterButton))->text();
 }
 
 class FileCommandsTest : public corvane::testing::WindowTest {
@@ -47,7 +50,7 @@ class FileCommandsTest : public corvane::testing::WindowTest {
         ASSERT_NE(commands_, nullptr);
         window_->setCallback("CloseAnalysisWindows", [this] { ++closedAnalysis_; });
         window_->setCallback("RestoreFun",
-                             [this] { restoredFor_.push_back(window_->display.next); });
+                             [this] { restoredFor_.push_back(window_->state.display.next); });
     }
     void TearDown() override {
         window_.reset();
@@ -89,17 +92,17 @@ class FileCommandsTest : public corvane::testing::WindowTest {
 };
 
 TEST_F(FileCommandsTest, RecordCommandsWaitForARecord) {
-    EXPECT_FALSE(window_->control(9)->isEnabled());    // save button
-    EXPECT_FALSE(window_->control(15)->isEnabled());   // filter button
-    EXPECT_FALSE(window_->menuItem(4)->isEnabled());   // save menu item
-    EXPECT_FALSE(window_->menuItem(21)->isEnabled());  // analysis menu
+    EXPECT_FALSE(window_->control(Control::SaveButton)->isEnabled());      // save button
+    EXPECT_FALSE(window_->control(Control::FilterButton)->isEnabled());    // filter button
+    EXPECT_FALSE(window_->menuItem(MenuItem::FileSave)->isEnabled());      // save menu item
+    EXPECT_FALSE(window_->menuItem(MenuItem::AnalysisMenu)->isEnabled());  // analysis menu
     // A cancelled dialog, a new name and a refused file leave them dimmed.
     openThroughMenu("", prompt::FileChoice::Kind::Cancelled);
     openThroughMenu(local("nothing.dat"), prompt::FileChoice::Kind::New);
     openThroughMenu(fixture("three_channel.txt"));
-    EXPECT_FALSE(window_->control(9)->isEnabled());
-    EXPECT_FALSE(window_->control(15)->isEnabled());
-    EXPECT_EQ(window_->record.file_head.samples, 0);
+    EXPECT_FALSE(window_->control(Control::SaveButton)->isEnabled());
+    EXPECT_FALSE(window_->control(Control::FilterButton)->isEnabled());
+    EXPECT_EQ(window_->state.record.file_head.samples, 0);
 }
 
 TEST_F(FileCommandsTest, OpensEachLayoutAndShowsIt) {
@@ -117,29 +120,29 @@ TEST_F(FileCommandsTest, OpensEachLayoutAndShowsIt) {
         ASSERT_EQ(calls.size(), 1u) << c.file;  // the dialog only, no message
         EXPECT_EQ(calls[0].request.title, "选择要打开的数据文件");
         EXPECT_EQ(calls[0].request.folder, QDir::currentPath().toStdString() + "/data/");
-        EXPECT_EQ(window_->record.file_head.samples, c.samples) << c.file;
+        EXPECT_EQ(window_->state.record.file_head.samples, c.samples) << c.file;
         EXPECT_EQ(labelText(*window_, 43), QStringLiteral("文  件  名：golden"));
         EXPECT_EQ(labelText(*window_, 44), QStringLiteral("仪器编号：R46A12345"));
         EXPECT_EQ(labelText(*window_, 48), QStringLiteral("仪器名称：R46爆破测振仪   "));
         EXPECT_EQ(closedAnalysis_, loads);
         EXPECT_EQ(restoredFor_, (std::vector<int>{1, 2, 3, 4})) << c.file;
-        EXPECT_EQ(window_->display.next, 0);
-        EXPECT_EQ(window_->display.workMode, 4);
+        EXPECT_EQ(window_->state.display.next, 0);
+        EXPECT_EQ(window_->state.display.workMode, 4);
         EXPECT_EQ(window_->progressPanelHandle(), nullptr);
-        EXPECT_TRUE(window_->control(9)->isEnabled());
-        EXPECT_TRUE(window_->control(15)->isEnabled());
+        EXPECT_TRUE(window_->control(Control::SaveButton)->isEnabled());
+        EXPECT_TRUE(window_->control(Control::FilterButton)->isEnabled());
         EXPECT_EQ(filterButtonText(*window_), QStringLiteral("滤 波"));
         for (int g = 1; g <= 3; ++g) {
             EXPECT_GT(window_->graph(g)->plotCount(), 0) << c.file;
             EXPECT_EQ(window_->graph(g)->cursorCount(), 1);
         }
-        EXPECT_EQ(commands_->files.path, fixture(c.file));
+        EXPECT_EQ(window_->state.files.path, fixture(c.file));
     }
 }
 
 TEST_F(FileCommandsTest, TxtChannelsTakeTheScaleControls) {
     openThroughMenu(fixture("golden.txt"));
-    const waveform::ChannelArrays plain = window_->record.chDoubleData;
+    const waveform::ChannelArrays plain = window_->state.record.chDoubleData;
     const double scale[3] = {2.0, 3.0, -0.5};
     const int ids[3] = {38, 37, 36};
     for (int c = 0; c < 3; ++c)
@@ -147,16 +150,16 @@ TEST_F(FileCommandsTest, TxtChannelsTakeTheScaleControls) {
     openThroughMenu(fixture("golden.txt"));
     for (int c = 0; c < 4; ++c)
         for (int j = 0; j < 6; ++j)
-            EXPECT_DOUBLE_EQ(window_->record.chDoubleData[c][j],
+            EXPECT_DOUBLE_EQ(window_->state.record.chDoubleData[c][j],
                              plain[c][j] * (c < 3 ? scale[c] : 1.0));
     // .dat files are not scaled.
     openThroughMenu(fixture("golden.dat"));
-    EXPECT_EQ(window_->record.chDoubleData[0][0], ((0 * 7 + 0 * 3) % 23 - 11) * 0.015625);
+    EXPECT_EQ(window_->state.record.chDoubleData[0][0], ((0 * 7 + 0 * 3) % 23 - 11) * 0.015625);
 }
 
 TEST_F(FileCommandsTest, AFailedLoadKeepsTheShownRecord) {
     openThroughMenu(fixture("golden.dat"));
-    const waveform::ChannelArrays shown = window_->record.chDoubleData;
+    const waveform::ChannelArrays shown = window_->state.record.chDoubleData;
     const int plots = window_->graph(1)->plotCount();
     std::string cut = readBytes(fixture("golden.dat"));
     cut.resize(cut.size() - 8);
@@ -166,8 +169,8 @@ TEST_F(FileCommandsTest, AFailedLoadKeepsTheShownRecord) {
     EXPECT_EQ(commands_->OpenFileCallback(), -1);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{waveform::kMsgBadFile});
     EXPECT_EQ(window_->progressPanelHandle(), nullptr);
-    EXPECT_EQ(window_->record.chDoubleData, shown);
-    EXPECT_EQ(window_->record.file_head.samples, 5);
+    EXPECT_EQ(window_->state.record.chDoubleData, shown);
+    EXPECT_EQ(window_->state.record.file_head.samples, 5);
     EXPECT_EQ(labelText(*window_, 43), QStringLiteral("文  件  名：golden"));
     EXPECT_EQ(window_->graph(1)->plotCount(), plots);
     EXPECT_EQ(closedAnalysis_, 1);
@@ -178,42 +181,42 @@ TEST_F(FileCommandsTest, OtherExtensionsAreRefused) {
     prompts_.queueFile({prompt::FileChoice::Kind::Existing, local("G.TXT")});
     EXPECT_EQ(commands_->OpenFileCallback(), 0);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"打开文件失败！"});
-    EXPECT_EQ(window_->record.file_head.samples, 0);
+    EXPECT_EQ(window_->state.record.file_head.samples, 0);
     EXPECT_EQ(closedAnalysis_, 0);
 }
 
 TEST_F(FileCommandsTest, FilterButtonSwitchesOnAndOffExactly) {
     QImage(4, 4, QImage::Format_RGB32).save(QStringLiteral("取消滤波.png"));
     openThroughMenu(writeFastDat());
-    const waveform::ChannelArrays loaded = window_->record.chDoubleData;
-    auto* button = static_cast<QPushButton*>(window_->control(15));
+    const waveform::ChannelArrays loaded = window_->state.record.chDoubleData;
+    auto* button = static_cast<QPushButton*>(window_->control(Control::FilterButton));
     button->click();
-    EXPECT_EQ(commands_->files.filterJud, 1);
+    EXPECT_EQ(window_->state.files.filterJud, 1);
     EXPECT_EQ(button->text(), QStringLiteral("取消滤波"));
     EXPECT_FALSE(button->icon().isNull());
-    for (int c = 0; c < 4; ++c) EXPECT_NE(window_->record.chDoubleData[c], loaded[c]) << c;
-    EXPECT_EQ(window_->record.chDoubleData0, loaded);
+    for (int c = 0; c < 4; ++c) EXPECT_NE(window_->state.record.chDoubleData[c], loaded[c]) << c;
+    EXPECT_EQ(window_->state.record.chDoubleData0, loaded);
     button->click();
-    EXPECT_EQ(commands_->files.filterJud, 0);
+    EXPECT_EQ(window_->state.files.filterJud, 0);
     EXPECT_EQ(button->text(), QStringLiteral("滤 波"));
     EXPECT_TRUE(button->icon().isNull());  // no "滤波.PNG" in this folder
-    EXPECT_EQ(window_->record.chDoubleData, loaded);
+    EXPECT_EQ(window_->state.record.chDoubleData, loaded);
     // On again, then a new record: the filter is off and the button says so.
     button->click();
     openThroughMenu(fixture("golden.dat"));
-    EXPECT_EQ(commands_->files.filterJud, 0);
+    EXPECT_EQ(window_->state.files.filterJud, 0);
     EXPECT_EQ(button->text(), QStringLiteral("滤 波"));
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
 TEST_F(FileCommandsTest, FilterRefusedAtALowRateLeavesTheButton) {
     openThroughMenu(fixture("golden.dat"));  // 1000 samples per second
-    const waveform::ChannelArrays loaded = window_->record.chDoubleData;
-    static_cast<QPushButton*>(window_->control(15))->click();
+    const waveform::ChannelArrays loaded = window_->state.record.chDoubleData;
+    static_cast<QPushButton*>(window_->control(Control::FilterButton))->click();
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{display::kMsgFilterRate});
-    EXPECT_EQ(commands_->files.filterJud, 0);
+    EXPECT_EQ(window_->state.files.filterJud, 0);
     EXPECT_EQ(filterButtonText(*window_), QStringLiteral("滤 波"));
-    EXPECT_EQ(window_->record.chDoubleData, loaded);
+    EXPECT_EQ(window_->state.record.chDoubleData, loaded);
 }
 
 TEST_F(FileCommandsTest, SavesThroughTheMenuAndRefusesBinWithoutFrames) {
@@ -234,7 +237,7 @@ TEST_F(FileCommandsTest, SavesThroughTheMenuAndRefusesBinWithoutFrames) {
     EXPECT_TRUE(QFile::exists(QStringLiteral("data/copy.txt")));
 
     openThroughMenu(local("data/copy.txt"));
-    EXPECT_EQ(window_->record.file_head.samples, 6);
+    EXPECT_EQ(window_->state.record.file_head.samples, 6);
     prompts_.clear();
     prompts_.queueFile({prompt::FileChoice::Kind::New, local("data/again.bin")});
     EXPECT_EQ(commands_->SaveFileCallback(), 0);

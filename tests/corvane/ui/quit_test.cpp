@@ -37,7 +37,7 @@ class QuitTest : public WindowTest {
 }  // namespace
 
 TEST_F(QuitTest, ConfirmationYesSendsResumeThenEnds) {
-    window_->link.setAddress("127.0.0.1");  // as left by a connection
+    window_->state.link.setAddress("127.0.0.1");  // as left by a connection
     window_->QuitCallback();
     ASSERT_NE(window_->quitPanelHandle(), nullptr);
     EXPECT_FALSE(window_->quitPanelHandle()->isModal());
@@ -51,7 +51,7 @@ TEST_F(QuitTest, ConfirmationYesSendsResumeThenEnds) {
 }
 
 TEST_F(QuitTest, ConfirmationNoOnlyClosesIt) {
-    window_->link.setAddress("127.0.0.1");
+    window_->state.link.setAddress("127.0.0.1");
     window_->QuitCallback();
     window_->quitPanelHandle()->findChild<QPushButton*>(QStringLiteral("close_quit"))->click();
     EXPECT_EQ(window_->quitPanelHandle(), nullptr);
@@ -60,7 +60,7 @@ TEST_F(QuitTest, ConfirmationNoOnlyClosesIt) {
 }
 
 TEST_F(QuitTest, MenuQuitSendsNothing) {
-    window_->link.setAddress("127.0.0.1");
+    window_->state.link.setAddress("127.0.0.1");
     window_->menuCommand("QuitFun")->trigger();
     EXPECT_TRUE(window_->quitRequestedFlag());
     EXPECT_TRUE(received().empty());

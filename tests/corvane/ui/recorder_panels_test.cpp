@@ -22,6 +22,8 @@
 
 namespace {
 
+using corvane::ui::MenuItem;
+
 using corvane::ui::MainWindow;
 using corvane::ui::RecorderPanels;
 
@@ -40,10 +42,15 @@ class PanelsTest : public corvane::testing::WindowTest {
         window.reset();
         WindowTest::TearDown();
     }
+    // The recorder stops answering; the link's waits shrink, since every wait from now on
+    // times out.
     void silence() {
         recsim::FaultPlan plan;
         plan.silentAlways = true;
         sim->setFaults(plan);
+        auto s = window->state.link.settings();
+        s.waitScale = bvtest::kFailScale;
+        window->state.link.setSettings(s);
     }
     QString infoText(int page) const {
         return qobject_cast<QTextEdit*>(window->tabPageControl(page, 2))->toPlainText();
@@ -70,12 +77,12 @@ class PanelsTest : public corvane::testing::WindowTest {
 };
 
 TEST_F(PanelsTest, SingleModeConnectShowsTheRecorderAndItsRecordings) {
-    EXPECT_FALSE(window->menuItem(14)->isEnabled());
+    EXPECT_FALSE(window->menuItem(MenuItem::RecordingList)->isEnabled());
     connectSingle();
     EXPECT_TRUE(prompts_.messages().empty());
     EXPECT_TRUE(infoText(0).startsWith(QStringLiteral("编号：VD5309140/T20230917\n时间 : ")));
     EXPECT_EQ(infoText(0), infoText(2));
-    EXPECT_TRUE(window->menuItem(14)->isEnabled());  // the connected state
+    EXPECT_TRUE(window->menuItem(MenuItem::RecordingList)->isEnabled());  // the connected state
     EXPECT_EQ(list(1)->item(0)->text(), QStringLiteral("20240229235959"));
     EXPECT_EQ(list(1)->item(0)->data(Qt::UserRole).toInt(), 2);
     ASSERT_EQ(tree()->topLevelItemCount(), 2);
@@ -91,7 +98,7 @@ TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
     silence();
     window->menuCommand("ConnectDeviceFun")->trigger();
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"连接失败！"});
-    EXPECT_FALSE(window->menuItem(14)->isEnabled());
+    EXPECT_FALSE(window->menuItem(MenuItem::RecordingList)->isEnabled());
     EXPECT_TRUE(infoText(0).isEmpty());
     EXPECT_EQ(list(1)->count(), 0);
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
@@ -110,7 +117,7 @@ TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
     list(0)->setCurrentRow(1);
     emit list(0)->itemClicked(list(0)->item(1));
     EXPECT_TRUE(prompts_.messages().empty());
-    EXPECT_EQ(window->devices.devices[1].ip, "127.000.00.001");
+    EXPECT_EQ(window->state.devices.devices[1].ip, "127.000.00.001");
     EXPECT_FALSE(list(0)->isEnabled());
     EXPECT_EQ(list(1)->count(), 3);
 }
@@ -154,13 +161,13 @@ TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
     field(5)->setText(QStringLiteral("256"));
     click(panel, "okButton");
     EXPECT_TRUE(sim->device().addresses.empty());
-    EXPECT_EQ(window->link.address(), "127.0.0.1");
+    EXPECT_EQ(window->state.link.address(), "127.0.0.1");
 
     window->runCallback("IPSetFun");
     panel = panels->addressPanel();
     click(panel, "okButton");
     EXPECT_EQ(sim->device().addresses, "127000000001255255255000192168016001");
-    EXPECT_EQ(window->link.address(), "127.000.000.001");
+    EXPECT_EQ(window->state.link.address(), "127.000.000.001");
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
 }
 
@@ -190,7 +197,7 @@ TEST_F(PanelsTest, CommandsRefusedWhileAWorkerHoldsTheLinkSaySo) {
     connectSingle();
     const std::size_t sent = sim->received().size();
     {
-        bvtest::HeldElsewhere worker(window->link);
+        bvtest::HeldElsewhere worker(window->state.link);
         ASSERT_TRUE(worker.holding());
         window->runCallback("SetTimeFun");
         window->runCallback("systemInfo");
@@ -225,22 +232,22 @@ TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
     corvane::ui::ChannelNotifier* notifier = panels->channelNotifier();
     ASSERT_NE(notifier, nullptr);
     EXPECT_FALSE(notifier->watching());
-    ASSERT_TRUE(window->link.disposeChannel());
+    ASSERT_TRUE(window->state.link.disposeChannel());
     window->runCallback("SetTimeFun");  // creates the channel with its callback
     ASSERT_EQ(prompts_.messages(), std::vector<std::string>{"设置系统时间成功！"});
-    EXPECT_TRUE(window->link.callbackInstalled);
+    EXPECT_TRUE(window->state.link.callbackInstalled);
     EXPECT_TRUE(notifier->watching());
 
     udp::Channel peer;
     ASSERT_TRUE(peer.open("127.0.0.1", 0));
     // A datagram is queued on the link's channel (looked at, not read).
     const auto waiting = [&] {
-        pollfd p{window->link.descriptor(), POLLIN, 0};
+        pollfd p{window->state.link.descriptor(), POLLIN, 0};
         return ::poll(&p, 1, 0) == 1;
     };
     // Sends a stray and serves the window for 100 ms, or until `done` (up to 5 s).
     const auto stray = [&](const std::function<bool()>& done) {
-        peer.write("127.0.0.1", window->link.channel.localPort(), "x", 1);
+        peer.write("127.0.0.1", window->state.link.channel.localPort(), "x", 1);
         QElapsedTimer t;
         t.start();
         while (done ? !done() && t.elapsed() < 5000 : t.elapsed() < 100)
@@ -251,16 +258,16 @@ TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
 
     {
         // A worker holding the link keeps the datagram for its command.
-        bvtest::HeldElsewhere worker(window->link);
+        bvtest::HeldElsewhere worker(window->state.link);
         stray([&] { return !notifier->watching(); });
         EXPECT_FALSE(notifier->watching());
         EXPECT_TRUE(waiting());
-        window->link.drainPending();
+        window->state.link.drainPending();
     }
     QCoreApplication::processEvents();  // the worker's release reaches the window
     EXPECT_TRUE(notifier->watching());
 
-    window->link.switchCallbackOff();  // as the export does
+    window->state.link.switchCallbackOff();  // as the export does
     EXPECT_FALSE(notifier->watching());
     stray({});
     EXPECT_TRUE(waiting());

@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +23,7 @@
 
 #include "common/waveform/waveform_file.h"
 #include "corvane/ui/channel_notifier.h"
+#include "corvane/ui/file_commands.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/qt/graph.h"
@@ -29,6 +33,9 @@
 
 namespace {
 
+using corvane::ui::MenuItem;
+
+using corvane::ui::Control;
 using corvane::ui::MainWindow;
 using corvane::ui::RecorderPanels;
 using corvane::ui::RecordingOpeners;
@@ -79,14 +86,16 @@ class OpenRecordingTest : public corvane::testing::WindowTest {
     }
     void selectTree(const char* value) { tree()->setCurrentItem(treeItem(value)); }
     QString label(int id) const { return qobject_cast<QLabel*>(window->control(id))->text(); }
-    std::string shownName() const { return waveform::fieldText(window->record.file_head.name); }
+    std::string shownName() const {
+        return waveform::fieldText(window->state.record.file_head.name);
+    }
     void silence() {
         recsim::FaultPlan plan;
         plan.silentAlways = true;
         sim->setFaults(plan);
-        auto s = window->link.settings();
+        auto s = window->state.link.settings();
         s.waitScale = 0.01;
-        window->link.setSettings(s);
+        window->state.link.setSettings(s);
     }
 
     // Window state 2 dims the main panel, the tree and the recorder menu items; state 3
@@ -107,14 +116,14 @@ class OpenRecordingTest : public corvane::testing::WindowTest {
 
     // The record shown is recording r, as downloaded, prepared and drawn.
     void expectShown(const recsim::SimRecording& r) {
-        binarytest::expectSamples(window->record, r, true);
+        binarytest::expectSamples(window->state.record, r, true);
         EXPECT_EQ(shownName(), r.name);
-        EXPECT_EQ(window->record.file_head.samples, static_cast<std::int32_t>(r.rows()));
-        EXPECT_EQ(waveform::fieldText(window->record.file_head.instrument), "VD5309140");
+        EXPECT_EQ(window->state.record.file_head.samples, static_cast<std::int32_t>(r.rows()));
+        EXPECT_EQ(waveform::fieldText(window->state.record.file_head.instrument), "VD5309140");
         for (int c = 0; c < r.channels; ++c) {
             const char code = r.channel[std::size_t(c)].typeCode;
-            EXPECT_EQ(window->record.file_head.typeCodes[c], code);           // a character
-            EXPECT_EQ(window->record.file_headVar.typeCodes[c], code - '0');  // a number
+            EXPECT_EQ(window->state.record.file_head.typeCodes[c], code);           // a character
+            EXPECT_EQ(window->state.record.file_headVar.typeCodes[c], code - '0');  // a number
         }
         EXPECT_EQ(label(43), QString::fromStdString("文  件  名：" + r.name));
         EXPECT_EQ(label(44), QStringLiteral("仪器编号：VD5309140"));
@@ -123,12 +132,12 @@ class OpenRecordingTest : public corvane::testing::WindowTest {
             EXPECT_GT(window->graph(g)->plotCount(), 0);
             EXPECT_EQ(window->graph(g)->cursorCount(), 1);
         }
-        EXPECT_EQ(window->display.next, 0);
+        EXPECT_EQ(window->state.display.next, 0);
         EXPECT_EQ(window->tabs()->currentIndex(), 1);
         EXPECT_EQ(window->progressPanelHandle(), nullptr);
-        EXPECT_TRUE(window->menuItem(21)->isEnabled());  // window state 0
-        EXPECT_TRUE(window->control(16)->isEnabled());
-        EXPECT_TRUE(window->control(23)->isHidden());
+        EXPECT_TRUE(window->menuItem(MenuItem::AnalysisMenu)->isEnabled());  // window state 0
+        EXPECT_TRUE(window->control(Control::RestoreDisplayButton)->isEnabled());
+        EXPECT_TRUE(window->control(Control::DownloadProgress)->isHidden());
     }
 
     std::unique_ptr<recsim::RecorderSim> sim;
@@ -169,7 +178,7 @@ TEST_F(OpenRecordingTest, OpenFromTheTreeRunsOnAWorkerAndSwapsOnTheWindowsThread
     // Dimmed before the worker was scheduled, the progress bar showing.
     EXPECT_TRUE(openers->busy());
     expectBusyState(true);
-    EXPECT_FALSE(window->control(23)->isHidden());
+    EXPECT_FALSE(window->control(Control::DownloadProgress)->isHidden());
 
     // While it runs, every further open or export is refused before anything starts.
     const auto requests = sim->received().size();
@@ -196,7 +205,7 @@ TEST_F(OpenRecordingTest, ADayOrMonthItemOpensNothing) {
         commitTree(value);
         EXPECT_FALSE(openers->busy());
         expectUsable();
-        EXPECT_TRUE(window->control(23)->isHidden());
+        EXPECT_TRUE(window->control(Control::DownloadProgress)->isHidden());
     }
     EXPECT_TRUE(prompts_.calls().empty());
     EXPECT_EQ(shownName(), "");
@@ -207,7 +216,7 @@ TEST_F(OpenRecordingTest, ADayOrMonthItemOpensNothing) {
 TEST_F(OpenRecordingTest, AFailedDownloadKeepsTheRecordShownBefore) {
     commitRow(1);  // 20230116120000
     ASSERT_EQ(shownName(), "20230116120000");
-    const std::vector<double> before = window->record.chDoubleData[0];
+    const std::vector<double> before = window->state.record.chDoubleData[0];
     const QString fileLabel = label(43);
 
     struct Case {
@@ -249,13 +258,68 @@ TEST_F(OpenRecordingTest, AFailedDownloadKeepsTheRecordShownBefore) {
             }
         }
         EXPECT_EQ(shownName(), "20230116120000");
-        EXPECT_EQ(window->record.chDoubleData[0], before);
+        EXPECT_EQ(window->state.record.chDoubleData[0], before);
         EXPECT_EQ(label(43), fileLabel);
         EXPECT_EQ(window->progressPanelHandle(), nullptr);
-        EXPECT_TRUE(window->control(23)->isHidden());
+        EXPECT_TRUE(window->control(Control::DownloadProgress)->isHidden());
         expectBusyState(false);
         EXPECT_FALSE(openers->busy());
     }
+}
+
+// A downloaded record replaces a filtered one: the filter is off and the filter button
+// says so with its text and picture, from the list and from the tree; the shown record
+// comes from no .bin file.
+TEST_F(OpenRecordingTest, ADownloadTurnsTheFilterOff) {
+    // The two button pictures, told apart by their colour.
+    QImage on(4, 4, QImage::Format_RGB32), off(4, 4, QImage::Format_RGB32);
+    on.fill(Qt::red);
+    off.fill(Qt::blue);
+    ASSERT_TRUE(on.save(QStringLiteral("滤波.PNG"), "PNG"));
+    ASSERT_TRUE(off.save(QStringLiteral("取消滤波.png"), "PNG"));
+    auto* files = window->findChild<corvane::ui::FileCommands*>();
+    ASSERT_NE(files, nullptr);
+    auto* button = qobject_cast<QPushButton*>(window->control(Control::FilterButton));
+    auto picture = [button] { return button->icon().pixmap(4, 4).toImage().pixelColor(0, 0); };
+
+    // A .bin file at 8000 samples per second, room for the 5-500 Hz band.
+    waveform::FileHead head = waveform::emptyFileHead();
+    head.rate = 8000.0f;
+    head.samples = 2000;
+    head.channelCount = 4;
+    std::vector<std::uint8_t> frames(std::size_t(head.samples) * 16, 0);
+    for (std::size_t i = 0; i < frames.size(); ++i) frames[i] = std::uint8_t(i * 37 % 251);
+    ASSERT_EQ(waveform::SaveFilebin("fast.bin", head, frames), 0);
+
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"list", [&] { commitRow(0); }},
+        {"tree",
+         [&] {
+             commitTree("20230116120000");
+             openers->waitForWorker();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(files->openWaveformFile(QDir::current().filePath("fast.bin").toStdString()), 0);
+        button->click();
+        ASSERT_EQ(window->state.files.filterJud, 1);
+        ASSERT_EQ(button->text(), QStringLiteral("取消滤波"));
+        ASSERT_EQ(picture(), QColor(Qt::blue));
+        ASSERT_TRUE(window->state.files.binSource.has_value());
+
+        c.open();
+        EXPECT_EQ(window->state.files.filterJud, 0);
+        EXPECT_EQ(button->text(), QStringLiteral("滤 波"));
+        EXPECT_EQ(picture(), QColor(Qt::red));
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_FALSE(window->state.files.binSource.has_value());
+        EXPECT_EQ(window->state.record.chDoubleData, window->state.record.chDoubleData0);
+    }
+    EXPECT_TRUE(prompts_.messages().empty());
 }
 
 // The resume question of a download on a worker is asked through the prompt interface
@@ -277,6 +341,9 @@ TEST_F(OpenRecordingTest, TheResumeQuestionOfAWorkerIsAnswered) {
     plan.seed = 5;
     plan.dropData = 0.3;
     sim->setFaults(plan);
+    auto settings = window->state.link.settings();
+    settings.waitScale = bvtest::kInterruptScale;  // frames are lost on purpose
+    window->state.link.setSettings(settings);
     sim->setRecordings({recsim::sineRecording("20250303030303", 3000, 0)});
     panels->ListFileCallback();  // the list again
     ASSERT_EQ(list()->count(), 1);
@@ -329,8 +396,8 @@ class ExportRecordingsTest : public OpenRecordingTest {
 TEST_F(ExportRecordingsTest, ExportsEveryRecordingBelowTheSelectedNode) {
     commitRow(0);  // the record on screen
     ASSERT_EQ(shownName(), "20240229235959");
-    const std::vector<double> shown = window->record.chDoubleData[1];
-    ASSERT_TRUE(window->link.createChannel(true));  // the callback drains strays
+    const std::vector<double> shown = window->state.record.chDoubleData[1];
+    ASSERT_TRUE(window->state.link.createChannel(true));  // the callback drains strays
     EXPECT_TRUE(panels->channelNotifier()->watching());
 
     selectTree("2023");
@@ -343,11 +410,11 @@ TEST_F(ExportRecordingsTest, ExportsEveryRecordingBelowTheSelectedNode) {
     EXPECT_EQ(calls[0].request.title, "输入保存文件名");
     EXPECT_EQ(calls[0].request.defaultName, ".dat");
     EXPECT_EQ(calls[0].request.filters, std::vector<std::string>{"*.dat"});
-    EXPECT_FALSE(window->link.callbackInstalled);
+    EXPECT_FALSE(window->state.link.callbackInstalled);
     EXPECT_FALSE(panels->channelNotifier()->watching());
     expectBusyState(true);
-    EXPECT_FALSE(window->control(23)->isHidden());
-    EXPECT_FALSE(window->control(24)->isHidden());
+    EXPECT_FALSE(window->control(Control::DownloadProgress)->isHidden());
+    EXPECT_FALSE(window->control(Control::FileProgress)->isHidden());
 
     openers->waitForWorker();
     EXPECT_TRUE(openers->lastExport().complete) << openers->lastExport().message;
@@ -356,14 +423,14 @@ TEST_F(ExportRecordingsTest, ExportsEveryRecordingBelowTheSelectedNode) {
     expectDatFile(folder() + "20230116120000.dat", recordings[1]);
     // The record on screen is the one shown before.
     EXPECT_EQ(shownName(), "20240229235959");
-    EXPECT_EQ(window->record.chDoubleData[1], shown);
+    EXPECT_EQ(window->state.record.chDoubleData[1], shown);
     expectBusyState(false);
-    EXPECT_TRUE(window->control(23)->isHidden());
-    EXPECT_TRUE(window->control(24)->isHidden());
-    EXPECT_TRUE(window->menuItem(1)->isEnabled());
-    EXPECT_EQ(qobject_cast<QProgressBar*>(window->control(24))->value(), 2);
+    EXPECT_TRUE(window->control(Control::DownloadProgress)->isHidden());
+    EXPECT_TRUE(window->control(Control::FileProgress)->isHidden());
+    EXPECT_TRUE(window->menuItem(MenuItem::FileMenu)->isEnabled());
+    EXPECT_EQ(qobject_cast<QProgressBar*>(window->control(Control::FileProgress))->value(), 2);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{});
-    EXPECT_FALSE(window->link.callbackInstalled);  // stays off
+    EXPECT_FALSE(window->state.link.callbackInstalled);  // stays off
     EXPECT_FALSE(panels->channelNotifier()->watching());
 }
 
@@ -404,9 +471,9 @@ TEST_F(ExportRecordingsTest, CancelExportsNothingAndAFailureStopsTheExport) {
     // The second recording cannot be read: the first stays written, the export stops.
     std::vector<recsim::SimRecording> shortList = {recordings[0]};
     sim->setRecordings(shortList);  // file number 0001 no longer answers
-    auto s = window->link.settings();
+    auto s = window->state.link.settings();
     s.waitScale = 0.01;
-    window->link.setSettings(s);
+    window->state.link.setSettings(s);
     chooseFolder();
     ASSERT_TRUE(openers->Save_All_device_file());
     openers->waitForWorker();
@@ -415,8 +482,8 @@ TEST_F(ExportRecordingsTest, CancelExportsNothingAndAFailureStopsTheExport) {
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{kReadFailed});
     EXPECT_EQ(datFiles(), std::vector<std::string>{"20230115083000.dat"});
     expectBusyState(false);
-    EXPECT_TRUE(window->control(23)->isHidden());
-    EXPECT_TRUE(window->control(24)->isHidden());
+    EXPECT_TRUE(window->control(Control::DownloadProgress)->isHidden());
+    EXPECT_TRUE(window->control(Control::FileProgress)->isHidden());
 }
 
 }  // namespace

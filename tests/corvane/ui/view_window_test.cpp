@@ -18,6 +18,8 @@
 namespace corvane::ui {
 namespace {
 
+using corvane::ui::Control;
+
 using testing::loopbackSettings;
 using Mode = ViewController::Mode;
 
@@ -37,8 +39,8 @@ class ViewWindowTest : public testing::WindowTest {
     }
 
     void load(char type) {
-        corvane::testing::fillDecayingSines(w->record, kSamples, kStart, kRate, type, 800.0, 0.05,
-                                            [](int c) { return c + 1.0; });
+        corvane::testing::fillDecayingSines(w->state.record, kSamples, kStart, kRate, type, 800.0,
+                                            0.05, [](int c) { return c + 1.0; });
         w->displayLoadedRecord();
     }
 
@@ -82,7 +84,7 @@ class ViewWindowTest : public testing::WindowTest {
 };
 
 TEST_F(ViewWindowTest, AfterALoadOnlyTheStepZoomsActAndTheySelectGraphX) {
-    ASSERT_EQ(w->display.next, 0);
+    ASSERT_EQ(w->state.display.next, 0);
     const auto before = g(2)->axisRange(graph::Axis::X);
     press(31);  // band zoom
     press(29);  // drag
@@ -98,7 +100,7 @@ TEST_F(ViewWindowTest, AfterALoadOnlyTheStepZoomsActAndTheySelectGraphX) {
     const double c = g(1)->cursorPosition(1).x();
     const auto y = g(1)->axisRange(graph::Axis::Y);
     press(35);
-    EXPECT_EQ(w->display.next, 1);
+    EXPECT_EQ(w->state.display.next, 1);
     expectX(c - (c - before.min) / 2, c + (before.max - c) / 2);
     expectY(y.min, y.max);
     EXPECT_EQ(w->timeScrollBar()->minimum(), kStart);
@@ -111,12 +113,12 @@ TEST_F(ViewWindowTest, AfterALoadOnlyTheStepZoomsActAndTheySelectGraphX) {
 }
 
 TEST_F(ViewWindowTest, StepZoomMessagesComeThroughThePrompt) {
-    w->display.next = 1;
+    w->state.display.next = 1;
     // About 3000 samples visible: the second step would leave fewer than 1000, and so does
     // every step after it; each is undone with the message.
     for (int i = 0; i < 4; ++i) press(35);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>(3, "已放大到最大"));
-    EXPECT_GE(w->display.replay_wave_number, 1000);
+    EXPECT_GE(w->state.display.replay_wave_number, 1000);
     prompts_.clear();
     for (int i = 0; i < 12; ++i) press(33);
     ASSERT_FALSE(prompts_.messages().empty());
@@ -127,7 +129,7 @@ TEST_F(ViewWindowTest, StepZoomMessagesComeThroughThePrompt) {
 TEST_F(ViewWindowTest, BandZoomModeZoomsRejectsAndEndsByTheMouse) {
     // Select graph Z by a right click; the band takes graph Z's amplitude range.
     QTest::mouseClick(g(3), Qt::RightButton, Qt::NoModifier, at(3, 1.0));
-    ASSERT_EQ(w->display.next, 3);
+    ASSERT_EQ(w->state.display.next, 3);
     g(3)->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -0.7, 0.9);
     press(31);
     ASSERT_EQ(views->mode(), Mode::Band);
@@ -158,14 +160,14 @@ TEST_F(ViewWindowTest, BandZoomModeZoomsRejectsAndEndsByTheMouse) {
 
     // A left press elsewhere in the window ends the mode and runs the after-step.
     w->timeScrollBar()->setValue(w->timeScrollBar()->maximum());
-    QTest::mouseClick(w->control(43), Qt::LeftButton);
+    QTest::mouseClick(w->control(Control::FileNameLabel), Qt::LeftButton);
     EXPECT_EQ(views->mode(), Mode::None);
     EXPECT_EQ(g(3)->mouseMode(), graph::MouseMode::Cursors);
     EXPECT_EQ(w->timeScrollBar()->value(), int(std::trunc(before.min * kRate)));
 }
 
 TEST_F(ViewWindowTest, BandModeEndsOnARightClickAndOnALeftPressOutsideThePlotArea) {
-    w->display.next = 2;
+    w->state.display.next = 2;
     press(31);
     QTest::mouseClick(g(1), Qt::RightButton, Qt::NoModifier, at(1, 1.0));
     EXPECT_EQ(views->mode(), Mode::None);
@@ -178,11 +180,11 @@ TEST_F(ViewWindowTest, BandModeEndsOnARightClickAndOnALeftPressOutsideThePlotAre
 }
 
 TEST_F(ViewWindowTest, DragModeMovesTheGraphsTogetherAndStopsAtTheBounds) {
-    w->display.next = 1;
+    w->state.display.next = 1;
     press(35);  // a narrower window: [c - ..., ...]
     const auto start = g(1)->axisRange(graph::Axis::X);
     const auto y = g(2)->axisRange(graph::Axis::Y);
-    w->display.next = 2;
+    w->state.display.next = 2;
     press(29);
     ASSERT_EQ(views->mode(), Mode::Drag);
     const double perPixel = (start.max - start.min) / g(2)->plotArea().width();
@@ -210,16 +212,16 @@ TEST_F(ViewWindowTest, DragModeMovesTheGraphsTogetherAndStopsAtTheBounds) {
 
 TEST_F(ViewWindowTest, CommitShowsTheReadoutsAndDoubleCursorsFollowTheSelectedGraph) {
     QTest::mouseClick(g(2), Qt::LeftButton, Qt::NoModifier, at(2, 1.2));
-    ASSERT_EQ(w->display.next, 2);
+    ASSERT_EQ(w->state.display.next, 2);
     const QPointF c = g(2)->cursorPosition(1);
     EXPECT_EQ(text(47), QStringLiteral("通  道： 切向(Y)"));
     EXPECT_EQ(text(46), QString::fromStdString(display::timeReadout(c.x())));
-    EXPECT_EQ(text(45),
-              QString::fromStdString(display::amplitudeReadout(c.y(), 1, w->display.unit_head)));
-    EXPECT_EQ(w->control(46)->width(), 160);
+    EXPECT_EQ(text(45), QString::fromStdString(
+                            display::amplitudeReadout(c.y(), 1, w->state.display.unit_head)));
+    EXPECT_EQ(w->control(Control::TimeReadout)->width(), 160);
 
     press(28);  // double cursors on graph Y: a red second cursor in the middle
-    EXPECT_EQ(w->display.doubleCursors.sgbsx, 1);
+    EXPECT_EQ(w->state.display.doubleCursors.sgbsx, 1);
     ASSERT_EQ(g(2)->cursorCount(), 2);
     EXPECT_EQ(g(2)->cursorColor(2), QColor(0xFF, 0x00, 0x00));
     const auto x = g(2)->axisRange(graph::Axis::X);
@@ -228,34 +230,34 @@ TEST_F(ViewWindowTest, CommitShowsTheReadoutsAndDoubleCursorsFollowTheSelectedGr
 
     QTest::mouseClick(g(1), Qt::LeftButton, Qt::NoModifier, at(1, 1.5));
     EXPECT_TRUE(text(46).startsWith(QStringLiteral("时  间：")));
-    EXPECT_EQ(w->control(46)->width(), 160);
+    EXPECT_EQ(w->control(Control::TimeReadout)->width(), 160);
     QTest::mouseClick(g(2), Qt::LeftButton, Qt::NoModifier, at(2, 0.8));
     EXPECT_TRUE(text(46).startsWith(QStringLiteral("X1：")));
     EXPECT_TRUE(text(45).startsWith(QStringLiteral("Y1：")));
     EXPECT_TRUE(text(45).endsWith(QStringLiteral(" cm/s")));
-    EXPECT_EQ(w->control(46)->width(), 350);
+    EXPECT_EQ(w->control(Control::TimeReadout)->width(), 350);
 
     QTest::mouseClick(g(3), Qt::RightButton, Qt::NoModifier, at(3, 1.0));
     press(28);  // off for all graphs, whichever is selected
-    EXPECT_EQ(w->display.doubleCursors.sgbsx, 0);
+    EXPECT_EQ(w->state.display.doubleCursors.sgbsx, 0);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(g(n)->cursorCount(), 1);
 }
 
 TEST_F(ViewWindowTest, ARecordLoadEndsTheModeAndTheDoubleCursors) {
-    w->display.next = 2;
+    w->state.display.next = 2;
     press(28);
-    ASSERT_EQ(w->display.doubleCursors.sgbsx, 1);
+    ASSERT_EQ(w->state.display.doubleCursors.sgbsx, 1);
     press(29);
     ASSERT_EQ(views->mode(), Mode::Drag);
     load('3');
     EXPECT_EQ(views->mode(), Mode::None);
-    EXPECT_EQ(w->display.doubleCursors.sgbsx, 0);
+    EXPECT_EQ(w->state.display.doubleCursors.sgbsx, 0);
     EXPECT_FALSE(views->doubleCursors().anyCarries());
     for (int n = 1; n <= 3; ++n) {
         EXPECT_EQ(g(n)->cursorCount(), 1);
         EXPECT_EQ(g(n)->mouseMode(), graph::MouseMode::Cursors);
     }
-    EXPECT_EQ(w->display.next, 0);
+    EXPECT_EQ(w->state.display.next, 0);
 }
 
 TEST_F(ViewWindowTest, RestoreFromAWorkerRunsOnTheWindowsThread) {
@@ -263,9 +265,9 @@ TEST_F(ViewWindowTest, RestoreFromAWorkerRunsOnTheWindowsThread) {
         g(n)->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -50.0, 50.0);
     w->timeScrollBar()->setValue(0);
     std::thread worker([&] {
-        w->display.next = 2;
+        w->state.display.next = 2;
         w->runCallback("RestoreFun");
-        w->display.next = 0;
+        w->state.display.next = 0;
     });
     worker.join();
     EXPECT_DOUBLE_EQ(g(1)->axisRange(graph::Axis::Y).max, 50.0);
@@ -279,7 +281,7 @@ TEST_F(ViewWindowTest, RestoreFromAWorkerRunsOnTheWindowsThread) {
         EXPECT_DOUBLE_EQ(g(n)->axisRange(graph::Axis::Y).max, top);
     }
     EXPECT_EQ(w->timeScrollBar()->value(), kStart);
-    EXPECT_EQ(w->display.next, 0);
+    EXPECT_EQ(w->state.display.next, 0);
 }
 
 TEST_F(ViewWindowTest, TheGraphsOwnCtrlZoomAndPanWorkAsTheTooltipSays) {

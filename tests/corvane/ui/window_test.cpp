@@ -27,6 +27,9 @@ using corvane::ui::StartOptions;
 
 namespace {
 
+using corvane::ui::Control;
+using corvane::ui::MenuItem;
+
 StartOptions quickStart() {
     StartOptions o;
     o.splashMs = 0;
@@ -36,7 +39,7 @@ StartOptions quickStart() {
 
 // A record of three channels of decaying sines (velocity unless told otherwise).
 void fillRecord(MainWindow& w, int samples, int start, float rate, char type, double amp) {
-    corvane::testing::fillDecayingSines(w.record, samples, start, rate, type, 400.0, 0.1,
+    corvane::testing::fillDecayingSines(w.state.record, samples, start, rate, type, 400.0, 0.1,
                                         [amp](int) { return amp; });
 }
 
@@ -82,10 +85,10 @@ TEST_F(WindowTest, StartUpDeviceListCases) {
         writeFile("device_congif", c.file);
         const auto p = prepareCorvane(quickStart());
         ASSERT_NE(p.window, nullptr) << c.file;
-        EXPECT_EQ(p.window->devices.zw_number, c.count) << c.file;
+        EXPECT_EQ(p.window->state.devices.zw_number, c.count) << c.file;
         EXPECT_EQ(p.window->modeLabel()->text().toStdString(), c.label);
         EXPECT_FALSE(p.window->isVisible());
-        EXPECT_EQ(p.window->status, 0);
+        EXPECT_EQ(p.window->state.status, 0);
         EXPECT_TRUE(prompts_.calls().empty());
     }
 }
@@ -96,13 +99,13 @@ TEST_F(WindowTest, StartUpStateAndPortFailure) {
     o.link.localAddress = "192.0.2.1";  // not an address of this machine: bind fails
     const auto p = prepareCorvane(o);
     ASSERT_NE(p.window, nullptr);
-    EXPECT_EQ(p.window->status, -1);
+    EXPECT_EQ(p.window->state.status, -1);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"打开端口失败！"});
     MainWindow& w = *p.window;
-    EXPECT_EQ(w.display.workMode, 0);
-    EXPECT_EQ(w.display.next, 0);
-    EXPECT_EQ(w.display.show_select, 0);
-    EXPECT_EQ(w.display.CHName[19], "cm/s");
+    EXPECT_EQ(w.state.display.workMode, 0);
+    EXPECT_EQ(w.state.display.next, 0);
+    EXPECT_EQ(w.state.display.show_select, 0);
+    EXPECT_EQ(w.state.display.CHName[19], "cm/s");
     EXPECT_FALSE(w.tabs()->isTabVisible(2));
     EXPECT_FALSE(w.tabs()->isTabVisible(3));
     EXPECT_TRUE(w.tabs()->isTabVisible(1));
@@ -112,15 +115,15 @@ TEST_F(WindowTest, StartUpStateAndPortFailure) {
         EXPECT_TRUE(w.graph(g)->toolTip().contains("\n按住ctrl键，点击鼠标右键为波形缩小；\n"));
     }
     EXPECT_EQ(w.graph(1)->axisName(graph::Axis::Y).toStdString(), "通道X(cm/s)");
-    EXPECT_EQ(w.control(35)->toolTip().toStdString(), "横向放大");
-    EXPECT_EQ(w.control(27)->toolTip().toStdString(), "自动波形");
+    EXPECT_EQ(w.control(Control::XZoomUpTool)->toolTip().toStdString(), "横向放大");
+    EXPECT_EQ(w.control(Control::AutoWindowTool)->toolTip().toStdString(), "自动波形");
 }
 
 TEST_F(WindowTest, WindowStates) {
     MainWindow w(loopbackSettings());
-    EXPECT_FALSE(w.menuItem(21)->isEnabled());
-    EXPECT_FALSE(w.control(9)->isEnabled());
-    EXPECT_FALSE(w.menuItem(13)->isEnabled());
+    EXPECT_FALSE(w.menuItem(MenuItem::AnalysisMenu)->isEnabled());
+    EXPECT_FALSE(w.control(Control::SaveButton)->isEnabled());
+    EXPECT_FALSE(w.menuItem(MenuItem::StopAcquisition)->isEnabled());
 
     auto before = enabledSnapshot(w);
     for (int state : {-1, 4}) {
@@ -130,12 +133,12 @@ TEST_F(WindowTest, WindowStates) {
     w.state_machine(0);
     for (int id : {16, 9, 10}) EXPECT_TRUE(w.control(id)->isEnabled()) << id;
     for (int id : {21, 27, 5, 4}) EXPECT_TRUE(w.menuItem(id)->isEnabled()) << id;
-    EXPECT_FALSE(w.control(12)->isEnabled());
+    EXPECT_FALSE(w.control(Control::StartStopButton)->isEnabled());
 
     w.state_machine(1);
     for (int id : {12, 13}) EXPECT_TRUE(w.control(id)->isEnabled()) << id;
     for (int id : {14, 15, 12, 16, 19, 10, 9, 17, 18}) EXPECT_TRUE(w.menuItem(id)->isEnabled());
-    EXPECT_FALSE(w.menuItem(13)->isEnabled());
+    EXPECT_FALSE(w.menuItem(MenuItem::StopAcquisition)->isEnabled());
 
     before = enabledSnapshot(w);
     w.state_machine(2);
@@ -169,11 +172,12 @@ TEST_F(WindowTest, LoadedRecordIsDrawnWithMarkersAndAutomaticWindow) {
     const int samples = 6000;
     fillRecord(w, samples, -500, 1000.0f, '0', 3.0);
     w.displayLoadedRecord();
-    EXPECT_EQ(w.display.next, 0);
-    EXPECT_EQ(w.display.workMode, 4);
-    EXPECT_TRUE(w.menuItem(21)->isEnabled());
-    EXPECT_EQ(w.display.unit_head[1][0], "cm/s");
-    const auto win = corvane::display::autoWindow(w.record.chDoubleData[2], samples, -500, 1000.0f);
+    EXPECT_EQ(w.state.display.next, 0);
+    EXPECT_EQ(w.state.display.workMode, 4);
+    EXPECT_TRUE(w.menuItem(MenuItem::AnalysisMenu)->isEnabled());
+    EXPECT_EQ(w.state.display.unit_head[1][0], "cm/s");
+    const auto win =
+        corvane::display::autoWindow(w.state.record.chDoubleData[2], samples, -500, 1000.0f);
     ASSERT_TRUE(win);
     for (int g = 1; g <= 3; ++g) {
         EXPECT_EQ(w.graph(g)->plotCount(), 3) << g;
@@ -183,7 +187,7 @@ TEST_F(WindowTest, LoadedRecordIsDrawnWithMarkersAndAutomaticWindow) {
         EXPECT_DOUBLE_EQ(x.max, win->xmax);
         EXPECT_EQ(w.graph(g)->axisExponent(graph::Axis::Y), 0);  // velocity keeps 0
     }
-    EXPECT_EQ(w.display.replay_wave_number, win->replayWaveNumber);
+    EXPECT_EQ(w.state.display.replay_wave_number, win->replayWaveNumber);
     EXPECT_EQ(w.timeScrollBar()->minimum(), -500);
     EXPECT_EQ(w.timeScrollBar()->maximum(), samples - 500 - win->replayWaveNumber);
     EXPECT_FALSE(w.featureLabel(0)->text().isEmpty());
@@ -196,7 +200,7 @@ TEST_F(WindowTest, LoadedRecordIsDrawnWithMarkersAndAutomaticWindow) {
     for (int g = 1; g <= 3; ++g) {
         const auto x = w.graph(g)->axisRange(graph::Axis::X);
         EXPECT_DOUBLE_EQ(x.min, 1.0);
-        EXPECT_DOUBLE_EQ(x.max, (1000.0 + w.display.replay_wave_number) / 1000.0);
+        EXPECT_DOUBLE_EQ(x.max, (1000.0 + w.state.display.replay_wave_number) / 1000.0);
     }
 }
 
@@ -215,7 +219,7 @@ TEST_F(WindowTest, SetGraphExponentsFollowTheMagnitudeUnlessVelocity) {
             EXPECT_EQ(w.graph(g)->axisExponent(graph::Axis::Y), c.exponent) << c.type << c.amp;
         // next = 2 relabels graphs Y and Z only.
         w.graph(1)->setAxisExponent(graph::Axis::Y, -99);
-        w.display.next = 2;
+        w.state.display.next = 2;
         w.Set_Graph();
         EXPECT_EQ(w.graph(1)->axisExponent(graph::Axis::Y), -99);
     }
@@ -237,8 +241,8 @@ TEST_F(WindowTest, ChannelBoxesAndOverlay) {
     EXPECT_NEAR(gy.height(), gz.height(), 1);
     EXPECT_GT(gy.height(), 200);
     EXPECT_LT(w.graph(2)->mapTo(&w, QPoint()).y(), w.graph(3)->mapTo(&w, QPoint()).y());
-    EXPECT_EQ(w.display.next, 2);
-    EXPECT_EQ(w.display.analysisFlag, 2);
+    EXPECT_EQ(w.state.display.next, 2);
+    EXPECT_EQ(w.state.display.analysisFlag, 2);
     EXPECT_EQ(w.graph(1)->plotCount(), 2);  // unchecked: marker and zero line only
     w.channelBox(1)->click();
     w.channelBox(2)->click();  // the last one: checked again
@@ -248,14 +252,14 @@ TEST_F(WindowTest, ChannelBoxesAndOverlay) {
 
     for (int c : {0, 1}) w.channelBox(c)->click();
     w.overlaySwitch()->click();
-    EXPECT_EQ(w.display.show_select, 1);
+    EXPECT_EQ(w.state.display.show_select, 1);
     EXPECT_TRUE(w.graphShown(1));
     EXPECT_FALSE(w.graphShown(2));
     EXPECT_FALSE(w.graphShown(3));
     EXPECT_EQ(w.graph(1)->plotCount(), 5);  // three waveforms, channel 0's marker, zero line
-    EXPECT_EQ(w.display.next, 1);
+    EXPECT_EQ(w.state.display.next, 1);
     w.overlaySwitch()->click();
-    EXPECT_EQ(w.display.show_select, 0);
+    EXPECT_EQ(w.state.display.show_select, 0);
     for (int g = 1; g <= 3; ++g) EXPECT_TRUE(w.graphShown(g));
 }
 

@@ -1,0 +1,38 @@
+#include "peldrin/file_requests.h"
+
+namespace peldrin {
+
+namespace {
+
+prompt::FileRequest request(prompt::FileRequest::Mode mode, const char* title,
+                            const char* defaultName, std::vector<std::string> filters) {
+    prompt::FileRequest r;
+    r.mode = mode;
+    r.title = title;
+    r.defaultName = defaultName;
+    r.filters = std::move(filters);
+    return r;
+}
+
+constexpr const char* kOpenTitle = "选择要打开的数据文件";
+constexpr const char* kSaveTitle = "输入保存文件名";
+
+}  // namespace
+
+prompt::FileRequest importWaveformRequest() {
+    return request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;*.dat", {"*.txt", "*.dat"});
+}
+
+prompt::FileRequest loadListRequest() {
+    return request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;", {"*.txt", "*.bin"});
+}
+
+prompt::FileRequest saveListRequest() {
+    return request(prompt::FileRequest::Mode::Save, kSaveTitle, "*.txt", {"*.txt", "*.bin"});
+}
+
+prompt::FileRequest savePredictionRequest() {
+    return request(prompt::FileRequest::Mode::Save, kSaveTitle, "*.txt", {"*.txt"});
+}
+
+}  // namespace peldrin

@@ -1,0 +1,92 @@
+// The report callbacks of Peldrin's main window: the settings panel, the preview built from
+// it, printing the preview and the Word document.
+#include <QBuffer>
+#include <QDir>
+
+#include "peldrin/prediction_report.h"
+#include "peldrin/ui/peldrin_window.h"
+#include "peldrin/ui/report_panels.h"
+#include "platform/docx/save.h"
+#include "platform/prompt/prompt.h"
+#include "platform/qt/graph.h"
+#include "platform/qt/panel_print.h"
+
+namespace peldrin::ui {
+
+SettingsPanel* PeldrinWindow::settingsPanel() const { return settingsPanel_; }
+PreviewPanel* PeldrinWindow::previewPanel() const { return previewPanel_; }
+
+void PeldrinWindow::print_set() {
+    auto* panel = new SettingsPanel(*this);
+    settingsPanel_ = panel;
+    panel->show();
+}
+
+void PeldrinWindow::print_yulan(SettingsPanel* settings) {
+    auto* preview = new PreviewPanel(*this);
+    previewPanel_ = preview;
+    preview->show();
+    preview->settings = settings->settings();
+    preview->preview = buildReportPreview(preview->settings, list.samples(), csb, csa);
+    const ReportPreview& p = preview->preview;
+    preview->content()->showPreview(p);
+    // The curves' tables go where the prediction page keeps its last table: the distance
+    // table when both were computed.
+    if (p.distanceTable)
+        yv1 = p.distanceTable;
+    else if (p.chargeTable)
+        yv1 = p.chargeTable;
+    if (p.refusal) {
+        prompt::message(p.refusal->title, p.refusal->text);
+        return;
+    }
+    settings->close();
+}
+
+void PeldrinWindow::printSet(PreviewPanel* preview) {
+    preview->close();
+    print_set();
+}
+
+void PeldrinWindow::printcallback(PreviewPanel* preview) {
+    panelprint::printPanel(*preview->content(), preview, printerSetup_);
+}
+
+namespace {
+
+// A control's image with its frame, as the document takes it.
+ReportPicture pictureOf(QWidget& control) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    control.grab().toImage().save(&buffer, "JPG", kReportJpegQuality);
+    return {bytes.toStdString(), control.height()};
+}
+
+}  // namespace
+
+docx::Document reportDocument(PreviewPanel& preview) {
+    PreviewContent& c = *preview.content();
+    const ReportPictures pictures{pictureOf(*c.formula()), pictureOf(*c.distanceGraph()),
+                                  pictureOf(*c.chargeGraph())};
+    docx::Document document;
+    writePredictionReport(document, preview.settings, preview.preview, pictures);
+    return document;
+}
+
+void PeldrinWindow::printWord(PreviewPanel* preview) {
+    const docx::Document document = reportDocument(*preview);
+    const std::string folder =
+        documentFolder_.empty() ? QDir::currentPath().toStdString() : documentFolder_;
+    docx::DesktopOpener desktop;
+    const docx::SavedDocument saved = docx::saveDocument(
+        document, folder, kReportDocumentPrefix, docx::localNow(), opener_ ? opener_ : &desktop);
+    if (!saved.saved) {
+        prompt::message(kTitleNotice, saved.message);
+        return;
+    }
+    lastDocument_ = saved.path;
+    prompt::message(kTitleNotice, kMsgReportSaved + saved.path);
+}
+
+}  // namespace peldrin::ui

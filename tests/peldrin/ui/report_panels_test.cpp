@@ -1,0 +1,208 @@
+// Peldrin's report offscreen: the settings panel from the menu, the preview built from it
+// (and its refusals), back to the settings, printing to PDF, the Word document.
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTableWidget>
+#include <cmath>
+#include <filesystem>
+
+#include "peldrin/prediction_report.h"
+#include "platform/docx/save.h"
+#include "tests/peldrin/ui/window_fixture.h"
+
+namespace peldrin::testing {
+namespace {
+
+class ReportPanelsTest : public WindowTest {
+  protected:
+    // Nine typed samples (no peaks), K 150 and a 1.5, and a settings panel filled in.
+    ui::SettingsPanel& openSettings(std::array<double, 8> dayin = {10, 110, 64, 0, 100, 50, 20,
+                                                                   8}) {
+        for (int i = 0; i < 9; ++i) {
+            typeSample(8.0 * (i + 1), 20.0 + i, 1.0 + i);
+            press("add");
+        }
+        window.csb = 150;
+        window.csa = 1.5;
+        menu("report");
+        ui::SettingsPanel* panel = window.settingsPanel();
+        EXPECT_NE(panel, nullptr);
+        ReportSettings s;
+        s.wordBUF = {"标题", "文字一", "文字二", "信息一", "信息二", "信息三", "信息四", "单点"};
+        s.dayin_data = dayin;
+        panel->setSettings(s);
+        return *panel;
+    }
+    ui::PreviewPanel& preview(ui::SettingsPanel& settings) {
+        press("preview", &settings);
+        ui::PreviewPanel* p = window.previewPanel();
+        EXPECT_NE(p, nullptr);
+        return *p;
+    }
+    static std::string cell(QTableWidget* t, int row, int column) {
+        const QTableWidgetItem* item = t->item(row, column);
+        return item ? item->text().toStdString() : std::string();
+    }
+    // Lets the panels closed with WA_DeleteOnClose go.
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(ReportPanelsTest, SettingsAreReadAsTyped) {
+    ui::SettingsPanel& panel = openSettings();
+    panel.text(0)->setText(QStringLiteral("新标题"));
+    panel.number(3)->setValue(2.5);
+    const ReportSettings s = panel.settings();
+    EXPECT_EQ(s.wordBUF[0], "新标题");
+    EXPECT_EQ(s.wordBUF[7], "单点");
+    EXPECT_EQ(s.dayin_data[3], 2.5);
+    EXPECT_EQ(s.dayin_data[1], 110.0);
+    // Each press opens another one; the close button discards it.
+    menu("report");
+    ui::SettingsPanel* second = window.settingsPanel();
+    EXPECT_NE(second, &panel);
+    press("quit_set", second);
+    settle();
+    EXPECT_EQ(window.settingsPanel(), nullptr);
+}
+
+TEST_F(ReportPanelsTest, PreviewShowsSamplesResultCurvesAndPoint) {
+    ui::SettingsPanel& settings = openSettings();
+    ui::PreviewPanel& p = preview(settings);
+    settle();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(window.settingsPanel(), nullptr);  // discarded after a complete preview
+    ui::PreviewContent& c = *p.content();
+    EXPECT_EQ(c.title()->text(), QStringLiteral("标题"));
+    EXPECT_EQ(cell(c.infoTable(), 3, 0), "信息四");
+    ASSERT_EQ(c.sampleTable()->rowCount(), 10);  // headings and all nine samples
+    EXPECT_EQ(cell(c.sampleTable(), 0, 1), "单响装药kg");
+    EXPECT_EQ(cell(c.sampleTable(), 9, 0), "9");
+    EXPECT_EQ(cell(c.sampleTable(), 9, 1), "72.00");
+    EXPECT_EQ(cell(c.sampleTable(), 9, 3), "0.00");  // typed: no peaks
+    EXPECT_EQ(c.resultText()->text(), QStringLiteral("计算结果：K=150.00               a=1.50"));
+    EXPECT_EQ(c.distanceCaption()->text(), QStringLiteral("Q=64.00kg,距离R和振速V变化列表"));
+    EXPECT_EQ(c.chargeCaption()->text(), QStringLiteral("R=50.00m,装药Q和振速V变化列表"));
+    EXPECT_EQ(c.chargeGraph()->plotCount(), 1);
+    EXPECT_EQ(c.distanceGraph()->plotCount(), 1);
+    EXPECT_EQ(c.pointText()->text(),
+              QStringLiteral("单点\nR距离=20.00m         Q药量=8.00kg         V幅值=4.74cm/s"));
+    // The prediction page's table is the preview's distance table now.
+    ASSERT_TRUE(window.yv1);
+    EXPECT_EQ(window.yv1->mode, RangeMode::Distance);
+    EXPECT_EQ(window.yv1->fixed, 64.0);
+}
+
+TEST_F(ReportPanelsTest, RefusedPreviewStaysHalfBuiltWithItsSettings) {
+    const struct {
+        std::array<double, 8> dayin;
+        const char* message;
+        bool charge, distance;
+    } cases[] = {
+        {{10, 110, 64, 200, 100, 50, 20, 8}, "您所输入的药量Q范围是错误的   ", false, false},
+        {{120, 110, 64, 0, 100, 50, 20, 8}, "您所输入的距离R范围是错误的   ", true, false},
+        {{10, 110, 64, 0, 100, 50, 0, 8}, "所输入的数据当为正值   ", true, true},
+    };
+    for (const auto& c : cases) {
+        window.rqc();
+        ui::SettingsPanel& settings = openSettings(c.dayin);
+        ui::PreviewPanel& p = preview(settings);
+        settle();
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(lastTitle(), "注意");
+        EXPECT_EQ(window.settingsPanel(), &settings);  // stays open
+        EXPECT_EQ(p.content()->chargeGraph()->plotCount(), c.charge ? 1 : 0);
+        EXPECT_EQ(p.content()->distanceGraph()->plotCount(), c.distance ? 1 : 0);
+        EXPECT_TRUE(p.content()->pointText()->text().isEmpty());
+        settings.close();
+        p.close();
+        settle();
+    }
+}
+
+TEST_F(ReportPanelsTest, BackToTheSettingsAndClose) {
+    ui::PreviewPanel& p = preview(openSettings());
+    settle();
+    press("printSet", &p);
+    settle();
+    EXPECT_EQ(window.previewPanel(), nullptr);
+    ASSERT_NE(window.settingsPanel(), nullptr);
+    EXPECT_TRUE(window.settingsPanel()->isVisible());
+    // A new preview from the new settings, closed with its quit button, then with the box.
+    window.settingsPanel()->setSettings(
+        ReportSettings{{"t", "", "", "", "", "", "", "p"}, {10, 110, 64, 0, 100, 50, 20, 8}});
+    ui::PreviewPanel& second = preview(*window.settingsPanel());
+    press("printQuit", &second);
+    settle();
+    EXPECT_EQ(window.previewPanel(), nullptr);
+    menu("report");
+    window.settingsPanel()->setSettings(
+        ReportSettings{{"t", "", "", "", "", "", "", "p"}, {10, 110, 64, 0, 100, 50, 20, 8}});
+    ui::PreviewPanel& third = preview(*window.settingsPanel());
+    third.close();
+    settle();
+    EXPECT_EQ(window.previewPanel(), nullptr);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ReportPanelsTest, PrintsThePreviewToPdf) {
+    ui::PreviewPanel& p = preview(openSettings());
+    const std::string pdf = path("preview.pdf");
+    int asked = 0;
+    window.setPrinterSetup([&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    });
+    press("print", &p);
+    EXPECT_EQ(asked, 1);
+    const std::string bytes = readBytes(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_GT(bytes.size(), 10000u);
+    // Cancelled: nothing printed.
+    std::filesystem::remove(pdf);
+    window.setPrinterSetup([](QPrinter&, QWidget*) { return false; });
+    press("print", &p);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(ReportPanelsTest, WordDocumentGoesToTheFolderUnderANameOfItsOwn) {
+    ui::PreviewPanel& p = preview(openSettings());
+    docx::RecordingOpener opener;
+    window.setDocumentOpener(&opener);
+    window.setDocumentFolder(folder_.path());
+    press("word", &p);
+    const std::string doc = window.lastDocument();
+    ASSERT_FALSE(doc.empty());
+    EXPECT_EQ(std::filesystem::path(doc).parent_path(), folder_.dir());
+    EXPECT_TRUE(std::filesystem::path(doc).filename().string().starts_with("PredictionReport-"));
+    EXPECT_EQ(readBytes(doc).substr(0, 2), "PK");
+    EXPECT_EQ(opener.paths, (std::vector<std::string>{doc}));
+    EXPECT_EQ(lastMessage(), std::string(kMsgReportSaved) + doc);
+    // A second document does not replace the first; no picture file is left anywhere.
+    press("word", &p);
+    EXPECT_NE(window.lastDocument(), doc);
+    EXPECT_EQ(folderNames().size(), 2u);
+    for (const auto& name : folderNames()) EXPECT_TRUE(name.ends_with(".docx")) << name;
+}
+
+TEST_F(ReportPanelsTest, WordDocumentTakesThePreviewsControlsAsJpegPictures) {
+    ui::PreviewPanel& p = preview(openSettings());
+    const ui::PreviewContent& c = *p.content();
+    const docx::Document document = ui::reportDocument(p);
+    std::vector<std::pair<int, int>> sizes;
+    for (const auto& [name, bytes] : document.parts()) {
+        if (!name.starts_with("word/media/")) continue;
+        const auto info = docx::readJpegInfo(bytes);
+        ASSERT_TRUE(info) << name;
+        sizes.emplace_back(info->width, info->height);
+    }
+    const auto size = [](const QWidget* w) { return std::pair{w->width(), w->height()}; };
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{size(c.formula()), size(c.distanceGraph()),
+                                                       size(c.chargeGraph())}));
+}
+
+}  // namespace
+}  // namespace peldrin::testing
