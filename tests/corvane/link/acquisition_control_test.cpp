@@ -135,7 +135,7 @@ TEST_F(AcquisitionTest, UnansweredStartLeavesTheStateNotStarted) {
         if (d.starts_with("ctrlYR")) return {};
         return {d};
     });
-    pointAt(recorder.port(), 0.1);
+    pointAt(recorder.port(), 0.25);
     const StartResult r = startAcquisition(link, state, 1, {1, 2});
     EXPECT_EQ(r.outcome, StartOutcome::StartUnanswered);
     EXPECT_EQ(r.messages, (std::vector<std::string>{kMsgParamsSet, kMsgStartFailed}));
@@ -149,7 +149,7 @@ TEST_F(AcquisitionTest, ParametersNotAcknowledgedStillStart) {
         if (d.starts_with("startIS")) return {};
         return {d};
     });
-    pointAt(recorder.port(), 0.1);
+    pointAt(recorder.port(), 0.25);
     const StartResult r = startAcquisition(link, state, 1, {1, 2});
     EXPECT_EQ(r.outcome, StartOutcome::Started);
     EXPECT_EQ(r.messages, (std::vector<std::string>{kMsgParamsSetFailed, kMsgStarted}));

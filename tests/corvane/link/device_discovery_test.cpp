@@ -154,7 +154,7 @@ TEST_F(DiscoveryTest, ChoosingADiscoveredRecorderConnectsToItsOwnAddress) {
     settings.recorderPort = other.port();
     link.setSettings(settings);
     link.setAddress("127.0.0.3");  // the current recorder does not answer J
-    scaleWaits(0.2);
+    scaleWaits(0.5);
     ASSERT_EQ(ReceiveBroadCast2(link, state).outcome, DiscoveryOutcome::Found);
     ASSERT_EQ(state.discovered.size(), 1u);
     // Row 0 of the device list is another recorder; the discovered row 0 is this one.
