@@ -152,6 +152,9 @@ struct SimConfig {
     std::string announceInterface = "127.0.0.1";
     bool announcing = false;
     int announceIntervalMs = 50;
+    // > 0: after every announceStrayEvery announcements, a datagram on the group that is no
+    // announcement. Announcements leave with TTL 0: they never leave this machine.
+    int announceStrayEvery = 0;
     StreamPlan stream;
 };
 

@@ -88,7 +88,8 @@ bool SimServer::start() {
     }
     port_ = channel_.localPort();
     if (config_.announcePort != 0 &&
-        !channel_.joinMulticast(config_.announceGroup, config_.announceInterface)) {
+        (!channel_.joinMulticast(config_.announceGroup, config_.announceInterface) ||
+         !channel_.setMulticastTtl(0))) {
         error_ = channel_.error();
         channel_.close();
         return false;
@@ -144,6 +145,10 @@ void SimServer::announce() {
     const std::string packet = wire::announcement(
         config_.address, device_.name.empty() ? device_.instrument : device_.name);
     channel_.write(config_.announceGroup, config_.announcePort, packet.data(), packet.size());
+    if (config_.announceStrayEvery > 0 && ++announced_ % config_.announceStrayEvery == 0) {
+        channel_.write(config_.announceGroup, config_.announcePort, wire::kStray.data(),
+                       wire::kStray.size());
+    }
 }
 
 // ---- the live stream

@@ -134,6 +134,7 @@ class SimServer {
     std::size_t ignored_ = 0;
     long long burstCount_ = 0;
     Clock::time_point nextAnnounce_{};
+    long long announced_ = 0;
 
     udp::Channel channel_;
     ForeignSender foreignReply_;

@@ -283,6 +283,24 @@ bool Channel::leaveMulticast(std::string_view group, std::string_view interfaceA
     return membership(fd_, IP_DROP_MEMBERSHIP, group, interfaceAddress, error_);
 }
 
+bool Channel::setMulticastTtl(int ttl) {
+    error_.clear();
+    if (fd_ < 0) {
+        error_ = "channel is not open";
+        return false;
+    }
+    if (ttl < 0 || ttl > 255) {
+        error_ = "multicast TTL outside 0-255";
+        return false;
+    }
+    const unsigned char value = static_cast<unsigned char>(ttl);
+    if (::setsockopt(fd_, IPPROTO_IP, IP_MULTICAST_TTL, &value, sizeof value) != 0) {
+        error_ = errnoText("setsockopt(multicast TTL)", errno);
+        return false;
+    }
+    return true;
+}
+
 bool Channel::setBroadcast(bool on) {
     error_.clear();
     if (fd_ < 0) {

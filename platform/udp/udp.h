@@ -69,6 +69,8 @@ class Channel {
     // ("127.0.0.1" for loopback). Also sets the outgoing multicast interface.
     bool joinMulticast(std::string_view group, std::string_view interfaceAddress);
     bool leaveMulticast(std::string_view group, std::string_view interfaceAddress);
+    // Time-to-live of outgoing multicast datagrams (0: they never leave this machine).
+    bool setMulticastTtl(int ttl);
 
     // Enables sending to broadcast addresses.
     bool setBroadcast(bool on);

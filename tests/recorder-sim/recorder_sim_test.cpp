@@ -13,6 +13,7 @@
 
 #include "platform/udp/udp.h"
 #include "recorder-sim/sim_stream.h"
+#include "tests/support/loopback.h"
 
 using namespace std::string_literals;
 
@@ -467,3 +468,52 @@ TEST_F(SimTest, GarbageNeverStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The datagrams a member of the test group hears on its port within waitMs.
+std::vector<std::string> heard(udp::Channel& member, int count, int waitMs = 2000) {
+    std::vector<std::string> out;
+    std::vector<char> b(200);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (static_cast<int>(out.size()) < count && std::chrono::steady_clock::now() < deadline) {
+        const udp::ReadResult r = member.read(b.data(), b.size(), 50);
+        if (r.status == udp::Status::Ok) out.emplace_back(b.data(), r.size);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SimAnnouncements, ResumeCommandStartsAnnouncementsWithStraysOnTheGroup) {
+    udp::Channel member;
+    ASSERT_TRUE(member.open("", 0)) << member.error();  // any address: group datagrams arrive
+    ASSERT_TRUE(member.joinMulticast(bvtest::kTestGroup, "127.0.0.1")) << member.error();
+
+    recsim::SimConfig config;
+    config.address = "127.0.0.2";
+    config.announceGroup = bvtest::kTestGroup;
+    config.announcePort = member.localPort();
+    config.announceIntervalMs = 5;
+    config.announceStrayEvery = 2;
+    recsim::RecorderSim sim(config);
+    recsim::SimDevice device = sim.device();
+    device.name = "BLAST";
+    sim.setDevice(device);
+    ASSERT_TRUE(sim.start()) << sim.error();
+    EXPECT_TRUE(heard(member, 1, 100).empty());  // silent until resumed
+
+    udp::Channel client;
+    ASSERT_TRUE(client.open("127.0.0.1", 0));
+    client.write("127.0.0.2", sim.port(), "startJend", 9);
+    char echo[16];
+    const udp::ReadResult r = client.read(echo, sizeof echo, 1000);
+    ASSERT_EQ(r.status, udp::Status::Ok);
+    EXPECT_EQ(std::string(echo, r.size), "startJend");
+
+    const auto got = heard(member, 6);
+    ASSERT_EQ(got.size(), 6u);
+    const std::string announcement = "startF127000000002BLAST    ";
+    EXPECT_EQ(got, (std::vector<std::string>{announcement, announcement, "stray", announcement,
+                                             announcement, "stray"}));
+}

@@ -296,6 +296,9 @@ TEST(UdpChannel, MulticastOnLoopback) {
     Channel sender = openLoopback();
     ASSERT_TRUE(sender.joinMulticast(group, "127.0.0.1")) << sender.error();
     ASSERT_TRUE(sender.leaveMulticast(group, "127.0.0.1"));  // keeps the outgoing interface
+    // TTL 0: the group's datagrams stay on this machine, and still reach its members.
+    ASSERT_TRUE(sender.setMulticastTtl(0)) << sender.error();
+    EXPECT_FALSE(sender.setMulticastTtl(256));
 
     char buffer[64];
     ASSERT_EQ(sender.write(group, receiver.localPort(), "announce", 8), 8) << sender.error();
