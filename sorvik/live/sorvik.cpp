@@ -171,8 +171,8 @@ bool Sorvik::startRecording(const std::string& path, const std::tm& startTime) {
     waveform::setFieldText(head.name, stamp);
     waveform::setFieldText(head.timeText, stamp);
     if (recording_.start(path, head)) return true;
-    std::printf("%s\n", kLineCreateFailed);
-    std::fflush(stdout);
+    std::fprintf(console, "%s\n", kLineCreateFailed);
+    std::fflush(console);
     prompt::message(kTitleSave, kMsgSaveFailed);
     return false;
 }

@@ -9,6 +9,7 @@
 // kReadoutTickMs while the stream is on; both do nothing until the stream's acknowledge came.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -61,6 +62,8 @@ class Sorvik {
     bool stop0 = false;         // the button stopped it (cleared at each start)
     // Local time, for recording names (tests fix it).
     std::function<std::tm()> clock;
+    // Where the program's console lines go (a probe keeps its standard output for JSON).
+    std::FILE* console = stdout;
 
     // ---- Start-up and connection -------------------------------------------------------
     // Opens the channel and takes the recorder address from "IP.ZQ" when it names one.

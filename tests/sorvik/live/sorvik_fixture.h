@@ -11,6 +11,7 @@
 #include "platform/prompt/prompt.h"
 #include "recorder-sim/recorder_sim.h"
 #include "sorvik/live/sorvik.h"
+#include "sorvik/live/tick_driver.h"
 #include "tests/support/loopback.h"
 #include "tests/support/temp_folder.h"
 
@@ -46,20 +47,7 @@ class SorvikSimTest : public ::testing::Test {
     }
 
     // The window's two timers for `ms` milliseconds.
-    void runTicks(int ms) {
-        const auto start = std::chrono::steady_clock::now();
-        auto nextReadout = start + std::chrono::milliseconds(kReadoutTickMs);
-        for (;;) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - start >= std::chrono::milliseconds(ms)) break;
-            core->timer2CB();
-            if (now >= nextReadout) {
-                core->timerCB();
-                nextReadout += std::chrono::milliseconds(kReadoutTickMs);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(kDisplayTickMs));
-        }
-    }
+    void runTicks(int ms) { sorvik::runTicks(*core, std::chrono::milliseconds(ms)); }
 
     std::vector<std::string> messages() const { return prompts.messages(); }
 
