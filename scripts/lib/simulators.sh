@@ -31,7 +31,7 @@ start_sim() {
   sim_pids+=("$pid")
   sim_port=
   for _ in $(seq 1 250); do
-    sim_port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$log")
+    sim_port=$(sed -n 's/.*listening on [0-9.]*:\([0-9]*\).*/\1/p' "$log" 2>/dev/null)
     [[ -n $sim_port ]] && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.02

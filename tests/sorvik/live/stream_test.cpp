@@ -241,6 +241,8 @@ TEST_F(StreamTest, NothingIsShownOrMeasuredBeforeTheAcknowledge) {
     recsim::FaultPlan silent;
     silent.silentAlways = true;
     sim.setFaults(silent);
+    // (Once it has taken the connect's real-time mode frame, which is not answered.)
+    ASSERT_TRUE(waitFor([&] { return sim.received().size() == 2; }));
     recsim::SimDevice device = sim.device();
     device.streamRateCode = 13;
     sim.setDevice(device);
