@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kLogSize = 4096;
 constexpr int kReadWaitMs = 5;  // longest wait for a command between stream packets
+constexpr std::size_t kStreamLogSize = 4096;
 
 bool startsWith(std::string_view d, std::string_view prefix) {
     return d.size() >= prefix.size() && d.substr(0, prefix.size()) == prefix;
@@ -188,11 +189,16 @@ void SimServer::streamTick() {
     }
     std::vector<std::string> batch;
     auto flush = [&] {
-        for (const std::string& p : faults_.shape(batch, true)) sendRaw(stream_.peer, p);
+        for (const std::string& p : faults_.shape(batch, true)) {
+            sendRaw(stream_.peer, p);
+            if (stream_.log.size() >= kStreamLogSize) stream_.log.pop_front();
+            stream_.log.push_back(p);
+            ++stream_.logged;
+        }
         batch.clear();
     };
     for (; stream_.sent < due; ++stream_.sent) {
-        batch.push_back(wire::dataPacket(liveRows(stream_.row, stream_.rate)));
+        batch.push_back(wire::dataPacket(liveRows(stream_.row, stream_.rate, plan.signal)));
         stream_.row += static_cast<long long>(wire::kRowsPerPacket);
         const long long count = stream_.sent + 1;
         const bool stray = plan.strayEvery > 0 && count % plan.strayEvery == 0;
@@ -562,6 +568,18 @@ bool RecorderSim::streaming() const {
     const SimServer& s = *server_;
     std::lock_guard lock(s.mutex_);
     return s.streaming_;
+}
+
+std::vector<std::string> RecorderSim::streamed() const {
+    const SimServer& s = *server_;
+    std::lock_guard lock(s.mutex_);
+    return {s.stream_.log.begin(), s.stream_.log.end()};
+}
+
+long long RecorderSim::streamedCount() const {
+    const SimServer& s = *server_;
+    std::lock_guard lock(s.mutex_);
+    return s.stream_.logged;
 }
 
 std::string RecorderSim::systemRecord() const {

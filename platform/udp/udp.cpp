@@ -101,13 +101,21 @@ bool Channel::open(std::string_view localAddress, std::uint16_t localPort) {
         error_ = errnoText("socket", errno);
         return false;
     }
-    int one = 1;
-    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) {
+    // Port and address reuse let several programs share a fixed port. For an ephemeral port
+    // it is switched on only after the bind: asked for before, it would let the system hand
+    // out a port another reusing channel already has, and the two would take each other's
+    // datagrams.
+    const auto shareable = [&] {
+        int one = 1;
+        if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0 &&
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) == 0) {
+            return true;
+        }
         error_ = errnoText("setsockopt(reuse)", errno);
         ::close(fd);
         return false;
-    }
+    };
+    if (localPort != 0 && !shareable()) return false;
     // Receive only the multicast groups this channel joined, not every group some other
     // socket of the machine joined (Linux's default).
     int zero = 0;
@@ -122,6 +130,7 @@ bool Channel::open(std::string_view localAddress, std::uint16_t localPort) {
         ::close(fd);
         return false;
     }
+    if (localPort == 0 && !shareable()) return false;
     fd_ = fd;
     return true;
 }

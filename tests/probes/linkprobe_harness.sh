@@ -21,7 +21,7 @@ simargs=$(printf '%s' "$simargs" | sed "s|@APORT@|$aport|g")
 pid=$!
 port=
 for _ in $(seq 1 200); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/sim.txt")
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/sim.txt" 2>/dev/null)
     [ -n "$port" ] && break
     sleep 0.02
 done

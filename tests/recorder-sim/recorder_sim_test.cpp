@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/udp/udp.h"
@@ -422,6 +423,34 @@ TEST_F(SimTest, StreamBurstsStraysAndForeignPackets) {
     }
     send("ctrlNend");
     EXPECT_EQ(order, "ppppnppppnf");
+}
+
+TEST_F(SimTest, StreamCarriesTheChosenSignalAndKeepsWhatWentOut) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.strayEvery = 2;
+    plan.signal.frequencyHz = 0.0;  // sin(0): the DC values alone
+    plan.signal.dc = {8388607.0, -8388608.0, 1000.0, -1.0};
+    sim.setStream(plan);
+    send("ctrlYend");
+    EXPECT_EQ(next(), "ctrlYend");
+    std::vector<std::string> got;
+    while (got.size() < 4) {
+        const std::string d = next(2000);
+        ASSERT_FALSE(d.empty());
+        if (d[0] == 's') got.push_back(d);
+    }
+    send("ctrlNend");
+    const std::string& first = got[0];
+    // Slot c of row 0: an unused byte, then the 24-bit value least significant byte first.
+    EXPECT_EQ(first.substr(5, 16), "\0\xFF\xFF\x7F\0\0\0\x80\0\xE8\x03\0\0\xFF\xFF\xFF"s);
+    EXPECT_EQ(first.substr(5, 1440), recsim::liveRows(0, 937.5, plan.signal));
+    // The log holds the data packets as they went out, strays left out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<std::string> log = sim.streamed();
+    ASSERT_GE(log.size(), got.size());
+    EXPECT_EQ(sim.streamedCount(), static_cast<long long>(log.size()));
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(log[i], got[i]) << i;
 }
 
 TEST_F(SimTest, CommandFaults) {

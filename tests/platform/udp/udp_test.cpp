@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -176,6 +178,18 @@ TEST(UdpChannel, DrainDropsQueuedDatagrams) {
     auto r = b.read(buffer, sizeof buffer, kWaitMs);
     ASSERT_EQ(r.status, Status::Ok);
     EXPECT_EQ(received(buffer, r), "after");
+}
+
+// Ephemeral ports are never handed out twice, although every channel may share its port:
+// two channels on one port would take each other's datagrams.
+TEST(UdpChannel, EphemeralPortsAreNeverShared) {
+    std::vector<Channel> channels(400);
+    std::set<std::uint16_t> ports;
+    for (Channel& c : channels) {
+        ASSERT_TRUE(c.open("127.0.0.1", 0)) << c.error();
+        ports.insert(c.localPort());
+    }
+    EXPECT_EQ(ports.size(), channels.size());
 }
 
 TEST(UdpChannel, TwoChannelsShareAPort) {
