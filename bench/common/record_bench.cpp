@@ -16,7 +16,6 @@
 
 #include "bench/support/plain_read.h"
 #include "common/waveform/features.h"
-#include "common/waveform/large_buffer.h"
 #include "common/waveform/waveform_record.h"
 #include "platform/prompt/prompt.h"
 

@@ -106,7 +106,7 @@ class OpenRecordingTest : public corvane::testing::WindowTest {
 
     // The record shown is recording r, as downloaded, prepared and drawn.
     void expectShown(const recsim::SimRecording& r) {
-        binarytest::expectSamples(window->record, r, true);
+        binarytest::expectSamples(window->record, r);
         EXPECT_EQ(shownName(), r.name);
         EXPECT_EQ(window->record.file_head.samples, static_cast<std::int32_t>(r.rows()));
         EXPECT_EQ(waveform::fieldText(window->record.file_head.instrument), "VD5309140");
