@@ -577,6 +577,7 @@ void MainWindow::show(std::int64_t frameBytes) {
             this, [this, frameBytes] { show(frameBytes); }, Qt::QueuedConnection);
         return;
     }
+    clearGraphs();  // the old plots' samples go before the spectra take their room
     waveform::computeRecordFeatures(record, std::max<std::int64_t>(frameBytes / 16, 0), features);
     const waveform::EigenvalueText text = waveform::showEigenvalue(
         record.file_head, features, display::channelUnits(display.unit_head));
@@ -591,7 +592,6 @@ void MainWindow::show(std::int64_t frameBytes) {
     }
     // One width for the three labels, so the stacked plot areas end at the same x.
     for (auto* label : featureLabel_) label->setMinimumWidth(labelWidth);
-    clearGraphs();
     for (int c = 0; c < 3; ++c) plotChannel(c + 1, c);
     for (int c = 0; c < 3; ++c) plotPeakFromFeatures(c + 1, c);
     for (int g = 1; g <= 3; ++g) plotZeroLine(g);
