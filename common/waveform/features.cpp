@@ -32,9 +32,7 @@ namespace {
 // megabytes of fresh 4 KiB pages cost more than the transform itself.
 std::vector<double> spectrumBuffer(std::size_t n) {
     std::vector<double> v;
-    const std::size_t len = numeric::ampSpectrumWorkLength(n);
-    v.reserve(len);
-    parallel::adviseHugePages(v.data(), len * sizeof(double));
+    parallel::reserveLarge(v, numeric::ampSpectrumWorkLength(n));
     return v;
 }
 

@@ -509,15 +509,15 @@ int OpenFilebinConverted(const std::string& path, FileHead& head, std::vector<un
             frames, kPiece, 4 * kPiece, [&](std::int64_t first, std::int64_t last) {
                 for (std::int64_t from = first; from < last && ok; from += kPiece) {
                     const std::int64_t to = std::min(last, from + kPiece);
-                    const unsigned char* p = freshRaw.data() + kFrameSize * std::size_t(from);
-                    if (!readAt(fd, freshRaw.data() + kFrameSize * std::size_t(from),
-                                (to - from) * std::int64_t(kFrameSize),
+                    unsigned char* piece = freshRaw.data() + kFrameSize * std::size_t(from);
+                    if (!readAt(fd, piece, (to - from) * std::int64_t(kFrameSize),
                                 kDataOffset + from * std::int64_t(kFrameSize))) {
                         ok = false;
                         return;
                     }
                     double* out[kMaxChannels] = {fresh[0].data(), fresh[1].data(), fresh[2].data(),
                                                  fresh[3].data()};
+                    const unsigned char* p = piece;
                     for (std::int64_t j = from; j < to; ++j, p += kFrameSize)
                         for (int c = 0; c < kMaxChannels; ++c) out[c][j] = convert(p + 4 * c, c);
                 }

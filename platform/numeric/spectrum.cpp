@@ -186,6 +186,10 @@ class PlanCache {
         const PlanKey key{PlanKind::Halfcomplex,    n,
                           fftw_alignment_of(input), fftw_alignment_of(out),
                           fftw_alignment_of(im),    0};
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (const Entry* found = find(key)) return found->plan;
+        }
         const PlanPtr splitPlan = split(n, in, out, im);
         if (!splitPlan) return {};
         return getOrMake(key, [&]() -> fftw_plan {

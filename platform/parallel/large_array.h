@@ -5,7 +5,6 @@
 // each fresh page in the thread that first touches it, so several large arrays are best made
 // side by side (runSideBySide), one thread each.
 #include <cstddef>
-#include <span>
 #include <vector>
 
 namespace parallel {
@@ -30,15 +29,6 @@ std::vector<T> makeLarge(std::size_t n) {
     std::vector<T> v;
     reserveLarge(v, n);
     v.resize(n);
-    return v;
-}
-
-// A copy of `from` in a vector made as by makeLarge.
-template <typename T>
-std::vector<T> copyLarge(std::span<const T> from) {
-    std::vector<T> v;
-    reserveLarge(v, from.size());
-    v.assign(from.begin(), from.end());
     return v;
 }
 
