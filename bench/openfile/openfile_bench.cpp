@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -249,7 +250,11 @@ int main(int argc, char** argv) {
     // Memory first, on the fresh window: the first open, then an open over the shown record,
     // each as the peak above the process without a record.
     const std::int64_t withoutRecord = statusBytes("VmRSS:");
+    const auto firstStart = std::chrono::steady_clock::now();
     const std::optional<std::int64_t> firstPeak = peakOfOneOpen(withoutRecord);
+    const double firstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart)
+            .count();
     const std::optional<std::int64_t> againPeak = peakOfOneOpen(withoutRecord);
 
     auto heavy = [](benchmark::internal::Benchmark* b) {
@@ -306,5 +311,7 @@ int main(int argc, char** argv) {
     memory("peak memory of the first open / file size", firstPeak);
     memory("peak memory of an open over a shown record / file size", againPeak);
     std::printf("  (resident memory above the window without a record, while the open runs)\n");
+    std::printf("  the first open of the process (spectrum plans made, memory fresh): %.0f ms\n",
+                firstMs);
     return 0;
 }
