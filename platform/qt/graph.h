@@ -231,6 +231,9 @@ class Graph : public QWidget {
     };
     struct Layout;
 
+    // A waveform plot of y, which `owner` keeps alive.
+    PlotHandle plotSamples(std::shared_ptr<const void> owner, std::span<const double> y, double x0,
+                           double dx, QColor color);
     PlotHandle addPlot(std::unique_ptr<Plot> plot);
     Plot* findPlot(PlotHandle plot);
     Cursor* cursorAt(int n);
