@@ -6,20 +6,26 @@
 //   title
 //   number of curves
 //   rows <tab> columns                       of the result table
-//   samples <tab> x of the first value <tab> x step <tab>
-//   the values, for each sample the value of every curve, one sample a line
-//   (two empty lines)
-//   the table's texts, row by row (the header row spaced, the others tab-separated)
-//   y exponent <tab> top label <tab> x-axis name <tab>
+//   samples <tab> x of the first value <tab> x step
+//   the values, for each sample the value of every curve
+//   the table's texts, row by row
+//   y exponent <tab> top label <tab> x-axis name
 //   x min, x max, y min, y max, y exponent, y-axis name   (curve 1's graph)
+//   [y-axis name]                                         (optional; Corvane writes none)
 //
 // The struct holds what the file holds, so Corvane's writer fills it and Quillam's reader
-// gives it back. Numbers are written so that they read back as they were: the shortest text
-// that gives the same double (so 1/9375 keeps all its digits and 1e-12 is not written as 0).
+// gives it back. The writer puts two empty lines after the values, spaces the header row of
+// the table with blanks and ends every text of the other rows with a tab; it writes numbers so
+// that they read back as they were: the shortest text that gives the same double (so 1/9375
+// keeps all its digits and 1e-12 is not written as 0).
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/handover/field_reader.h"
 
 namespace handover {
 
@@ -42,8 +48,7 @@ struct AnalysisPrint {
     int sampleLength = 0;
     double xInitial = 0.0;
     double xStep = 0.0;
-    // One array per curve (at least sampleLength values each).
-    std::vector<std::shared_ptr<const std::vector<double>>> y;
+    SampleArrays y;                                                        // one array per curve
     std::array<std::array<std::string, kMaxColumns>, kMaxRows> tableItem;  // [row][column]
     int yRise = 0;        // y exponent of the graph
     std::string xTop;     // the graph's label
@@ -52,16 +57,25 @@ struct AnalysisPrint {
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
     int yunits = 0;
     std::string ylabel;
-    std::string yLeft;  // y-axis name after the axis line, when there is one (Corvane: none)
+    std::string yLeft;  // y-axis name after the axis line, when there is one
 };
 
-// The header row of Corvane's result table and the gaps between its words in the file.
+// Reads the bytes of an analysis print file. nullopt (refused) when its head does not
+// parse or its counts do not fit: more than 4 curves, 9 rows or 8 columns, a negative
+// count, or more values than the file can hold; also when a value is not a number. After
+// the values it reads as far as the file is sound.
+std::optional<AnalysisPrint> parseAnalysisPrint(std::string_view bytes);
+
+using AnalysisPrintLoad = HandoverLoad<AnalysisPrint>;
+AnalysisPrintLoad loadAnalysisPrint(const std::string& path);
+
+// ---- Writer (Corvane) ------------------------------------------------------------------------
+// The header row of Corvane's result table.
 inline constexpr std::array<const char*, 5> kAnalysisTableHeader = {"分析名", "最大值", "峰峰值",
                                                                     "平均值", "均方根值"};
 
-// The file's bytes (GBK) for `d`: texts are UTF-8 in the struct. Row 0 of the table is the
-// header row, its words separated by blanks; the other rows end every text with a tab.
-// Counts beyond the capacities are cut to them; curves without data write no values.
+// The file's bytes (GBK) for `d`: texts are UTF-8 in the struct. Counts beyond the capacities
+// are cut to them; curves without all their values write no values.
 std::string analysisPrintBytes(const AnalysisPrint& d);
 
 // Writes the file to `path` through a temporary file that replaces it once complete (in

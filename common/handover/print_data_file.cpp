@@ -108,3 +108,108 @@ std::optional<std::string> printDataBytes(const waveform::FileHead& head,
 }
 
 }  // namespace handover
+
+namespace handover {
+
+namespace {
+
+// Far more than any record Corvane can hold: 13 million samples of three channels.
+constexpr std::int64_t kMaxPrintFileBytes = std::int64_t(4) << 30;
+
+bool readHead(FieldReader& r, PrintData& d) {
+    auto instrument = r.gbkText(PrintData::kInstrumentField);
+    auto name = r.text(PrintData::kFileNameField);
+    auto time = r.text(PrintData::kTimeField);
+    auto number = r.integer();
+    if (!instrument || !name || !time || !number) return false;
+    if (*number < 1 || *number > kMaxPrintChannels) return false;
+    d.instrumentName = text::fromGbk(*instrument);
+    d.fileName = *name;
+    d.acquisitionTime = *time;
+    d.number = *number;
+    for (int i = 0; i < d.number; ++i) {
+        auto unit = r.text(PrintData::kUnitField);
+        if (!unit) return false;
+        d.sensitivityCoefficien.push_back(*unit);
+    }
+    auto samples = r.integer();
+    auto rate = r.real();
+    auto start = r.integer();
+    if (!samples || !rate || !start || *samples < 0 || !(*rate > 0.0)) return false;
+    d.sampleLength = *samples;
+    d.samplingRate = *rate;
+    d.delayPoint = *start;
+    // The testType of the instrument number's raw bytes; an instrument number shorter than
+    // four characters has its terminating zero there.
+    const int fourth = instrument->size() > 3 ? static_cast<unsigned char>((*instrument)[3]) : 0;
+    d.testType = d.number == 3 ? 4 : fourth - '0';
+    return true;
+}
+
+// The lines after the samples, up to the first token that is not what its line needs.
+void readTail(FieldReader& r, PrintData& d) {
+    const int n = d.number;
+    auto features = [&](std::string* cells) {
+        for (int k = 1; k <= 6; ++k) {
+            auto t = r.text(PrintData::kTableField);
+            if (!t) return false;
+            cells[k] = *t;
+        }
+        return true;
+    };
+    for (int i = 0; i < n - 1; ++i) {
+        if (!features(d.tableItem[std::size_t(1 + i)].data())) return;
+    }
+    std::string* last =
+        d.separateLastTable() ? d.tableItem1[1].data() : d.tableItem[std::size_t(n)].data();
+    if (!features(last)) return;
+    for (int i = 0; i < n; ++i) {
+        auto t = r.text(PrintData::kNameField);
+        if (!t) return;
+        d.CHName[std::size_t(i)] = *t;
+    }
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        for (double* v : {&d.xmin[i], &d.xmax[i], &d.ymin[i], &d.ymax[i]}) {
+            auto x = r.real();
+            if (!x) return;
+            *v = *x;
+        }
+        auto exponent = r.integer();
+        if (!exponent) return;
+        d.yunits[i] = *exponent;
+        auto label = r.text(PrintData::kLabelField);
+        if (!label) return;
+        d.ylabel[i] = *label;
+    }
+    for (std::size_t i = 0; i < std::size_t(n); ++i) {
+        // One character: the channel's type code.
+        auto code = r.gbkText(3);
+        if (!code || code->size() != 1) return;
+        d.unit1[i] = (*code)[0];
+        auto peak = r.real();
+        if (!peak) return;
+        d.maxabs[i] = *peak;
+        auto frequency = r.real();
+        if (!frequency) return;
+        d.frehalf[i] = *frequency;
+    }
+}
+
+}  // namespace
+
+std::optional<PrintData> parsePrintData(std::string_view bytes) {
+    FieldReader r(bytes);
+    PrintData d;
+    if (!readHead(r, d)) return std::nullopt;
+    auto y = r.samples(std::size_t(d.sampleLength), std::size_t(d.number));
+    if (!y) return std::nullopt;
+    d.y = std::move(*y);
+    readTail(r, d);
+    return d;
+}
+
+PrintDataLoad loadPrintData(const std::string& path) {
+    return loadHandover<PrintData>(path, kMaxPrintFileBytes, parsePrintData);
+}
+
+}  // namespace handover

@@ -9,11 +9,17 @@
 // exponent, y-axis name), and per channel its type code, peak and half-wave frequency.
 //
 // The reports read the file as whitespace-delimited tokens and take six tokens per feature
-// line, so every text field and every feature is written as one token.
+// line, so every text field and every feature is written as one token. The reader below
+// also takes files of one to four channels (a fourth channel of air overpressure or sound
+// level), with the same lines for every channel.
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "common/handover/field_reader.h"
 #include "common/waveform/features.h"
 #include "common/waveform/file_head.h"
 #include "common/waveform/waveform_file.h"
@@ -61,5 +67,67 @@ std::optional<std::string> printDataBytes(const waveform::FileHead& head,
                                           const waveform::RecordFeatures& features,
                                           const PrintUnitLabels& units,
                                           const PrintGraphViews& views);
+
+// ---- Reading -----------------------------------------------------------------------------
+
+// The channels a print file may hold.
+inline constexpr int kMaxPrintChannels = 4;
+
+// What the report programs take from "print.txt", under the names they use. Texts are
+// UTF-8; each was bounded by its field in the file (capacity with the terminating zero
+// given beside it), a longer token cut to the field.
+struct PrintData {
+    // Field capacities in bytes.
+    static constexpr std::size_t kInstrumentField = 20;
+    static constexpr std::size_t kFileNameField = 20;
+    static constexpr std::size_t kTimeField = 16;
+    static constexpr std::size_t kUnitField = 20;
+    static constexpr std::size_t kTableField = 30;
+    static constexpr std::size_t kNameField = 30;
+    static constexpr std::size_t kLabelField = 20;
+
+    std::string instrumentName;                      // the record's instrument number
+    std::string fileName;                            // the record's name (its start time)
+    std::string acquisitionTime;                     // YYYYMMDDhhmmss
+    int number = 0;                                  // channels, 1 to 4 in a file that was read
+    std::vector<std::string> sensitivityCoefficien;  // one unit token per channel
+    int sampleLength = 0;                            // samples per channel
+    double samplingRate = 0.0;                       // samples per second
+    int delayPoint = 0;                              // index of the first sample
+    SampleArrays y;                                  // one array per channel
+
+    // The result-table layout: the fourth character of the instrument number minus '0', or
+    // 4 for three channels. 0 (noise) and 1 (air shock) put the last channel into a table
+    // of its own.
+    int testType = 0;
+    bool separateLastTable() const { return testType == 0 || testType == 1; }
+
+    // Result table: row 1 + i holds channel i's six features in columns 1 to 6 (row 0 and
+    // column 0, the headers and names, are the preview's).
+    std::array<std::array<std::string, 8>, 9> tableItem;
+    // The last channel's table when separateLastTable(): its six features in row 1.
+    std::array<std::array<std::string, 7>, 2> tableItem1;
+    std::array<std::string, kMaxPrintChannels> CHName;
+    // Each channel's graph in Corvane: axis ranges, y exponent and y-axis name.
+    std::array<double, kMaxPrintChannels> xmin{}, xmax{}, ymin{}, ymax{};
+    std::array<int, kMaxPrintChannels> yunits{};
+    std::array<std::string, kMaxPrintChannels> ylabel;
+    // Each channel's type code ('0' velocity cm/s, '4' air overpressure, '9' sound level;
+    // '\0' when not read), peak and half-wave frequency (Hz).
+    std::array<char, kMaxPrintChannels> unit1{};
+    std::array<double, kMaxPrintChannels> maxabs{}, frehalf{};
+};
+
+// Reads the bytes of a print file. nullopt (refused) when its head does not parse: the
+// three texts, a channel count of 1 to 4, a unit token per channel, the sample count, a
+// positive rate and the start, and all samples (count x channels numbers that fit the
+// file). After the samples it reads as far as the file is sound: features, names, axis
+// lines and type lines up to the first token that is missing or not what its line needs;
+// what follows keeps its empty or zero value.
+std::optional<PrintData> parsePrintData(std::string_view bytes);
+
+using PrintDataLoad = HandoverLoad<PrintData>;
+// The file at `path`.
+PrintDataLoad loadPrintData(const std::string& path);
 
 }  // namespace handover

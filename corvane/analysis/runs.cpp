@@ -8,8 +8,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/waveform/large_buffer.h"
 #include "platform/numeric/numeric.h"
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 #include "platform/plot/graph_scale.h"
 #include "platform/text/text.h"
 
@@ -47,7 +48,7 @@ std::int64_t channelSamples(const waveform::WaveformRecord& rec, int ch) {
 std::vector<double> reservedLarge(std::size_t n) {
     std::vector<double> v;
     v.reserve(n);
-    waveform::adviseHugePages(v.data(), n * sizeof(double));
+    parallel::adviseHugePages(v.data(), n * sizeof(double));
     return v;
 }
 
@@ -75,7 +76,7 @@ void forChunks(std::size_t n, const std::function<void(std::size_t, std::size_t)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int pieces = n >= kParallelLength ? int(std::min(cores, 8u)) : 1;
     const std::size_t step = (n + std::size_t(pieces) - 1) / std::size_t(pieces);
-    waveform::runSideBySide(pieces, pieces > 1, [&](int i) {
+    parallel::runSideBySide(pieces, pieces > 1, [&](int i) {
         const std::size_t begin = std::min(n, std::size_t(i) * step);
         fn(begin, std::min(n, begin + step));
     });
@@ -161,7 +162,7 @@ void featuresAndPlot(RunResult& r, const RunInput& in, double rate, FeatureRecor
                      const std::function<void()>& extra = {}) {
     const std::vector<double>& v = *r.values;
     std::shared_ptr<graph::MinMaxPyramid> pyramid;
-    waveform::runSideBySide(2, v.size() >= kParallelLength, [&](int i) {
+    parallel::runSideBySide(2, v.size() >= kParallelLength, [&](int i) {
         if (i == 0) {
             r.features = computeFeatures(v, in, rate, features);
         } else {

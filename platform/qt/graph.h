@@ -238,6 +238,11 @@ class Graph : public QWidget {
     };
     struct Layout;
 
+    // A waveform plot of y, which `owner` keeps alive, with its pyramid (built here when none
+    // over y is given).
+    PlotHandle plotSamples(std::shared_ptr<const void> owner, std::span<const double> y, double x0,
+                           double dx, QColor color,
+                           std::shared_ptr<const MinMaxPyramid> pyramid = nullptr);
     PlotHandle addPlot(std::unique_ptr<Plot> plot);
     Plot* findPlot(PlotHandle plot);
     Cursor* cursorAt(int n);

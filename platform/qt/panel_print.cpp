@@ -1,26 +1,33 @@
 #include "platform/qt/panel_print.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrinter>
 #include <algorithm>
 
 namespace panelprint {
 
 bool dialogSetup(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool renderPanel(QWidget& panel, QPrinter& printer) {
+    panel.ensurePolished();
+    if (QLayout* layout = panel.layout()) layout->activate();
+    const QSize size = panel.size().expandedTo(panel.sizeHint().boundedTo(panel.maximumSize()));
+    if (size != panel.size()) panel.resize(size);
+
     QPainter painter;
     if (!painter.begin(&printer)) return false;
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSize size = panel.size();
     if (size.isEmpty()) return painter.end();
-    const double scale =
-        std::min({1.0 * page.width() / size.width(), 1.0 * page.height() / size.height(),
-                  printer.resolution() / 96.0});
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    // One panel pixel is one point of a 96 dpi screen: its natural size on paper.
+    const double natural = printer.resolution() / 96.0;
+    const double fit = std::min(page.width() / size.width(), page.height() / size.height());
+    const double scale = std::min(natural, fit);
+    painter.translate((page.width() - size.width() * scale) / 2.0, 0.0);
     painter.scale(scale, scale);
     panel.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     return painter.end();
@@ -28,6 +35,8 @@ bool renderPanel(QWidget& panel, QPrinter& printer) {
 
 bool printPanel(QWidget& panel, QWidget* parent, const PrinterSetup& setup) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setDocName(panel.windowTitle());
     if (!setup(printer, parent)) return false;
     return renderPanel(panel, printer);
 }

@@ -1,23 +1,26 @@
 #pragma once
-// Panel printing: a panel (any widget) rendered onto a printer's page. The user picks the
-// printer in Qt's print dialog, where "print to PDF" works without a printer.
+// Printing a panel: the whole widget (also what a scroll area keeps out of view) drawn on
+// one page, scaled to fit it, through Qt's print dialog, whose "print to file" makes a PDF
+// without any printer.
+#include <QPrinter>
 #include <QWidget>
 #include <functional>
-
-class QPrinter;
 
 namespace panelprint {
 
 // Asks for the printer and its settings; false when the user cancels. The default shows
-// QPrintDialog parented to `parent`; tests give one that sets a PDF file and answers true.
+// QPrintDialog (A4, print to file offered) parented to `parent`; tests give one that sets a
+// PDF file and answers true.
 using PrinterSetup = std::function<bool(QPrinter& printer, QWidget* parent)>;
 bool dialogSetup(QPrinter& printer, QWidget* parent);
 
-// Draws the panel on one page of the printer, scaled down to fit the page's printable area
-// (never enlarged), at its top left. False when the printer cannot be painted on.
+// Draws `panel` on the printer's first page, scaled down (never up beyond the panel's own
+// size at the printer's resolution) to fit the printable area and centred across it.
+// False when the printer could not be opened for painting.
 bool renderPanel(QWidget& panel, QPrinter& printer);
 
-// The print dialog, then the panel on the chosen printer. False when cancelled or failed.
+// The print dialog, then the panel on the chosen printer. False when the dialog was
+// cancelled or printing failed; printing errors are the dialog's and the printer's to report.
 bool printPanel(QWidget& panel, QWidget* parent, const PrinterSetup& setup = dialogSetup);
 
 }  // namespace panelprint

@@ -1,6 +1,15 @@
 // reportprobe: the report programs' verdicts (and, command by command, their readers and
 // documents) as JSON, for checks written outside the project.
 //
+//   reportprobe print FILE
+//       a print hand-over file as the measurement reports read it: every field under its
+//       name; "sensitivityCoefficien" and "y" hold the channels read, "tableItem" all 9 x 8
+//       and "tableItem1" all 2 x 7 cells, the per-channel fields four entries ("" or 0
+//       where no channel was read).
+//   reportprobe anaprint FILE
+//       an analysis print file as the analysis report reads it; "y" holds the values of
+//       curve 1, then those of curve 2, ... ("number" x "sampleLength" values), "tableItem"
+//       all 9 x 8 cells, the axis fields those of curve 1's graph.
 //   reportprobe vibration TYPE VX FX VY FY VZ FZ
 //       {"bands": [3], "codes": [3], "text": "<vibration verdict>"}
 //   reportprobe air ELEMENT P                 {"level": k, "text": "..."}
@@ -12,51 +21,18 @@
 // V are peak velocities in cm/s, F dominant frequencies in Hz, P an air overpressure in kPa,
 // LEVEL a sound level in dB, TIME14 an acquisition time YYYYMMDDhhmmss, S an allowed velocity.
 // A refusal prints {"refused": "<message>"} and exits 1; a wrong command line exits 2.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "common/handover/analysis_print_file.h"
+#include "common/handover/print_data_file.h"
 #include "report/core/gb_evaluation.h"
 #include "tests/probes/probe_json.h"
+#include "tests/probes/reportprobe_commands.h"
 
-namespace {
-
-using Args = std::vector<std::string>;
-
-// A refusal: the message goes out as {"refused": ...}.
-struct Refused {
-    std::string message;
-};
-
-struct Usage {};
-
-std::optional<double> parseNumber(const std::string& s) {
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-double number(const std::string& s) {
-    auto v = parseNumber(s);
-    if (!v) throw Refused{"参数不是数值：" + s};
-    return *v;
-}
-
-int index(const std::string& s, bool (*valid)(int), const char* what) {
-    auto v = parseNumber(s);
-    if (!v || *v != double(int(*v)) || !valid(int(*v))) throw Refused{what + s};
-    return int(*v);
-}
-
-int structureType(const std::string& s) {
-    return index(s, report::isStructureType, "结构类型无效：");
-}
+namespace reportprobe {
 
 // VX FX VY FY VZ FZ from args[first] on.
 void axes(const Args& args, std::size_t first, report::AxisValues& peaks,
@@ -128,6 +104,90 @@ int table(const Args& args) {
     return 0;
 }
 
+// A file that cannot be read is refused with the readers' own message.
+template <typename Load>
+auto loaded(const Args& args, Load load) {
+    if (args.size() != 1) throw Usage{};
+    auto result = load(args[0]);
+    if (result.outcome != handover::ReadOutcome::Read)
+        throw Refused{handover::kMsgHandoverOpenFailed};
+    return result.data;
+}
+
+template <typename Rows>
+void table(probe::Json& j, const Rows& rows) {
+    j.beginArray();
+    for (const auto& row : rows) j.strings(row);
+    j.endArray();
+}
+
+int print(const Args& args) {
+    const handover::PrintData d = loaded(args, handover::loadPrintData);
+    probe::Json j;
+    j.beginObject();
+    j.key("instrumentName").string(d.instrumentName);
+    j.key("fileName").string(d.fileName);
+    j.key("acquisitionTime").string(d.acquisitionTime);
+    j.key("number").number(d.number);
+    j.key("sensitivityCoefficien").strings(d.sensitivityCoefficien);
+    j.key("sampleLength").number(d.sampleLength);
+    j.key("samplingRate").number(d.samplingRate);
+    j.key("delayPoint").number(d.delayPoint);
+    j.key("y").beginArray();
+    for (const auto& channel : d.y) j.numbers(*channel);
+    j.endArray();
+    j.key("testType").number(d.testType);
+    j.key("tableItem");
+    table(j, d.tableItem);
+    j.key("tableItem1");
+    table(j, d.tableItem1);
+    j.key("CHName").strings(d.CHName);
+    j.key("xmin").numbers(d.xmin);
+    j.key("xmax").numbers(d.xmax);
+    j.key("ymin").numbers(d.ymin);
+    j.key("ymax").numbers(d.ymax);
+    j.key("yunits").numbers(d.yunits);
+    j.key("ylabel").strings(d.ylabel);
+    j.key("unit1").beginArray();
+    for (char code : d.unit1) j.string(code ? std::string(1, code) : std::string());
+    j.endArray();
+    j.key("maxabs").numbers(d.maxabs);
+    j.key("frehalf").numbers(d.frehalf);
+    j.endObject().print();
+    return 0;
+}
+
+int anaprint(const Args& args) {
+    const handover::AnalysisPrint d = loaded(args, handover::loadAnalysisPrint);
+    probe::Json j;
+    j.beginObject();
+    j.key("title").string(d.title);
+    j.key("number").number(d.number);
+    j.key("hang").number(d.hang);
+    j.key("lie").number(d.lie);
+    j.key("sampleLength").number(d.sampleLength);
+    j.key("xInitial").number(d.xInitial);
+    j.key("xStep").number(d.xStep);
+    j.key("y").beginArray();
+    for (const auto& curve : d.y)
+        for (double v : *curve) j.number(v);
+    j.endArray();
+    j.key("tableItem");
+    table(j, d.tableItem);
+    j.key("yRise").number(d.yRise);
+    j.key("xTop").string(d.xTop);
+    j.key("xBottom").string(d.xBottom);
+    j.key("xmin").number(d.xmin);
+    j.key("xmax").number(d.xmax);
+    j.key("ymin").number(d.ymin);
+    j.key("ymax").number(d.ymax);
+    j.key("yunits").number(d.yunits);
+    j.key("ylabel").string(d.ylabel);
+    j.key("yLeft").string(d.yLeft);
+    j.endObject().print();
+    return 0;
+}
+
 struct Command {
     std::string_view name;
     std::string_view usage;
@@ -135,6 +195,15 @@ struct Command {
 };
 
 const Command kCommands[] = {
+#ifdef BV_REPORTPROBE_MEASUREMENT
+    {"measurement",
+     "measurement FOLDER OUT.docx [--build tosmure|zi] [--channels 1110] "
+     "[--evaluation none|type:T|velocity:T:S] [--element E] [--class C] [--remark TEXT] "
+     "[--free \"t1|t2|t3|t4|t5|t6\"]",
+     measurement},
+#endif
+    {"print", "print FILE", print},
+    {"anaprint", "anaprint FILE", anaprint},
     {"vibration", "vibration TYPE VX FX VY FY VZ FZ", vibration},
     {"air", "air ELEMENT P", air},
     {"noise", "noise CLASS TIME14 LEVEL", noise},
@@ -148,9 +217,10 @@ int usage() {
     return 2;
 }
 
-}  // namespace
+}  // namespace reportprobe
 
 int main(int argc, char** argv) {
+    using namespace reportprobe;
     if (argc < 2) return usage();
     const std::string_view name = argv[1];
     const Args args(argv + 2, argv + argc);

@@ -97,50 +97,6 @@ RunResult resultOf(const Case& c) {
     return r;
 }
 
-// Quillam's reading of the file: tokens in its order (title, counts, values, table, labels,
-// the axis line).
-struct ReadBack {
-    std::string title;
-    std::int64_t number = 0, hang = 0, lie = 0, samples = 0;
-    double x0 = 0, dx = 0;
-    std::vector<double> values;
-    std::vector<std::string> table;
-    std::int64_t yRise = -1;
-    std::string xTop, xBottom;
-    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    std::int64_t yunits = 0;
-    std::string ylabel;
-    bool rest = false;  // a token after the axis line
-};
-
-ReadBack readBack(const std::string& bytes) {
-    text::TokenReader t(bytes);
-    ReadBack r;
-    std::string tok;
-    auto token = [&](std::size_t width) {
-        EXPECT_EQ(t.next(tok, width), text::TokenReader::Status::Ok);
-        return text::fromGbk(tok);
-    };
-    r.title = token(511);
-    r.number = t.nextInt().value_or(-1);
-    r.hang = t.nextInt().value_or(-1);
-    r.lie = t.nextInt().value_or(-1);
-    r.samples = t.nextInt().value_or(-1);
-    r.x0 = t.nextDouble().value_or(-99);
-    r.dx = t.nextDouble().value_or(-99);
-    for (std::int64_t k = 0; k < r.samples * r.number; ++k)
-        r.values.push_back(t.nextDouble().value_or(-99));
-    for (std::int64_t i = 0; i < r.hang * r.lie; ++i) r.table.push_back(token(19));
-    r.yRise = t.nextInt().value_or(-1);
-    r.xTop = token(79);
-    r.xBottom = token(79);
-    for (double* v : {&r.xmin, &r.xmax, &r.ymin, &r.ymax}) *v = t.nextDouble().value_or(-99);
-    r.yunits = t.nextInt().value_or(-99);
-    r.ylabel = token(19);
-    r.rest = !t.atEnd();
-    return r;
-}
-
 TEST(AnalysisPrint, EachKindWritesTheGoldenFile) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.file);
@@ -150,37 +106,38 @@ TEST(AnalysisPrint, EachKindWritesTheGoldenFile) {
     }
 }
 
-TEST(AnalysisPrint, ReadsBackAsWritten) {
+TEST(AnalysisPrint, TheReportProgramsReaderReadsItBackAsWritten) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.file);
-        const ReadBack r = readBack(golden(c.file));
-        EXPECT_EQ(r.title, printTitle(c.kind, c.channel));
-        EXPECT_EQ(r.number, 1);
-        EXPECT_EQ(r.hang, 2);
-        EXPECT_EQ(r.lie, 5);
-        EXPECT_EQ(r.samples, std::int64_t(c.values.size()));
+        const auto r = handover::parseAnalysisPrint(golden(c.file));
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->title, printTitle(c.kind, c.channel));
+        EXPECT_EQ(r->number, 1);
+        EXPECT_EQ(r->hang, 2);
+        EXPECT_EQ(r->lie, 5);
+        EXPECT_EQ(r->sampleLength, int(c.values.size()));
         // Exactly the doubles written: x0, the step and every value.
-        EXPECT_EQ(r.x0, c.x0);
-        EXPECT_EQ(r.dx, c.dx);
-        EXPECT_EQ(r.values, c.values);
-        ASSERT_EQ(r.table.size(), 10u);
-        EXPECT_EQ(r.table[0], "分析名");
-        EXPECT_EQ(r.table[4], "均方根值");
-        EXPECT_EQ(r.table[5], printName(c.kind));
+        EXPECT_EQ(r->xInitial, c.x0);
+        EXPECT_EQ(r->xStep, c.dx);
+        ASSERT_EQ(r->y.size(), 1u);
+        EXPECT_EQ(*r->y[0], c.values);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(r->tableItem[0][i], handover::kAnalysisTableHeader[i]);
+        EXPECT_EQ(r->tableItem[1][0], printName(c.kind));
         for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(r.table[6 + i], fitTableText(c.table[i]));
-            EXPECT_LE(text::toGbk(r.table[6 + i]).size(), kTableTextBytes);
+            EXPECT_EQ(r->tableItem[1][i + 1], fitTableText(c.table[i]));
+            EXPECT_LE(text::toGbk(r->tableItem[1][i + 1]).size(), kTableTextBytes);
         }
-        EXPECT_EQ(r.yRise, 0);
-        EXPECT_EQ(r.xTop, printTopLabel(c.kind));
-        EXPECT_EQ(r.xBottom, printAxisName(c.kind));
-        EXPECT_EQ(r.xmin, c.graph.x10);
-        EXPECT_EQ(r.xmax, c.graph.x20);
-        EXPECT_EQ(r.ymin, c.graph.y10);
-        EXPECT_EQ(r.ymax, c.graph.y20);
-        EXPECT_EQ(r.yunits, c.graph.mid);
-        EXPECT_EQ(r.ylabel, c.graph.ylabel);
-        EXPECT_FALSE(r.rest);
+        EXPECT_EQ(r->yRise, 0);
+        EXPECT_EQ(r->xTop, printTopLabel(c.kind));
+        EXPECT_EQ(r->xBottom, printAxisName(c.kind));
+        EXPECT_EQ(r->xmin, c.graph.x10);
+        EXPECT_EQ(r->xmax, c.graph.x20);
+        EXPECT_EQ(r->ymin, c.graph.y10);
+        EXPECT_EQ(r->ymax, c.graph.y20);
+        EXPECT_EQ(r->yunits, c.graph.mid);
+        EXPECT_EQ(r->ylabel, c.graph.ylabel);
+        EXPECT_EQ(r->yLeft, "");
     }
 }
 

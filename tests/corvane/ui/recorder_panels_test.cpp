@@ -42,10 +42,15 @@ class PanelsTest : public corvane::testing::WindowTest {
         window.reset();
         WindowTest::TearDown();
     }
+    // The recorder stops answering; the link's waits shrink, since every wait from now on
+    // times out.
     void silence() {
         recsim::FaultPlan plan;
         plan.silentAlways = true;
         sim->setFaults(plan);
+        auto s = window->state.link.settings();
+        s.waitScale = bvtest::kFailScale;
+        window->state.link.setSettings(s);
     }
     QString infoText(int page) const {
         return qobject_cast<QTextEdit*>(window->tabPageControl(page, 2))->toPlainText();

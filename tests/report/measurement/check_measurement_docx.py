@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""Builds Tosmure's measurement reports with `reportprobe measurement` from the reader
+golden files and checks them as outside readers see them.
+
+Usage: check_measurement_docx.py docx|libreoffice REPORTPROBE GOLDEN_FOLDER DOCX_HELPERS
+
+docx         python-docx: margins, the order of paragraphs, tables and pictures, the
+             tables' shapes, widths and cells, the title's font, the verdict lines, the
+             remark, the evaluation table and the sign-off line.
+libreoffice  LibreOffice (headless, a profile of its own) converts the documents to PDF;
+             poppler reads back the texts in order and the pictures.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import docx
+from docx.enum.text import WD_ALIGN_PARAGRAPH
+from docx.oxml.ns import qn
+from docx.shared import Inches, Pt
+from docx.table import Table
+
+HELPERS = sys.argv[4] if len(sys.argv) > 4 else '.'
+sys.path.insert(0, HELPERS)
+# The document checks' helpers; their failures list collects ours too.
+from check_docx import body_items, check, equal, failures, fonts, grid, mark_size  # noqa: E402
+from check_libreoffice import CONVERT_TIMEOUT, run, squeeze  # noqa: E402
+
+A4_WIDTH_TWIPS = 11906
+TEXT_TWIPS = A4_WIDTH_TWIPS - 2 * 1008  # margins of 0.7 inch
+SIGN_OFF = '校核________                    制表________                    页码________'
+HEADER = ('爆破振动测试报告', '第一工程试验室', '李明', 'K12+300 右侧民房')
+FREE = ['测点位置：K12+300', '爆心距：120m', '段数：5', '总药量：300kg', '最大段药量：60kg', '孔深：3m']
+
+# (name, golden print file, probe options)
+CASES = [
+    ('three', 'print_3ch_velocity.txt',
+     ['--evaluation', 'type:1', '--remark', '测点距爆心 120 m', '--free', '|'.join(FREE)]),
+    ('air', 'print_4ch_air.txt',
+     ['--evaluation', 'velocity:1:2.5', '--element', '2', '--channels', '1111']),
+    ('noise', 'print_4ch_noise.txt', ['--channels', '1011', '--class', '2']),
+]
+
+def build(tmp, probe, golden, name, print_file, options):
+    folder = os.path.join(tmp, name)
+    os.makedirs(folder)
+    shutil.copy(os.path.join(golden, print_file), os.path.join(folder, 'print.txt'))
+    with open(os.path.join(folder, 'report.txt'), 'wb') as f:
+        f.write(''.join('3' + h + '\n' for h in HEADER).encode('gbk'))
+    out = os.path.join(tmp, name + '.docx')
+    result = subprocess.run([probe, 'measurement', folder, out] + options, capture_output=True,
+                            env=dict(os.environ, QT_QPA_PLATFORM='offscreen'))
+    if result.returncode != 0:
+        failures.append(f'{name}: probe exit {result.returncode}: {result.stdout!r}')
+        return None
+    check(b'"saved"' in result.stdout, f'{name}: probe output {result.stdout!r}')
+    return out
+
+
+def kinds(items):
+    """'T' for a table, 'I' for a paragraph with a picture, the text of other paragraphs."""
+    out = []
+    for item in items:
+        if isinstance(item, Table):
+            out.append('T')
+        elif item._p.findall('.//' + qn('w:drawing')):
+            out.append('I')
+        else:
+            out.append(item.text)
+    return out
+
+
+def cells(table, row):
+    return [c.text for c in table.rows[row].cells]
+
+
+def check_common(name, document, items):
+    section = document.sections[0]
+    equal((section.top_margin, section.bottom_margin, section.left_margin, section.right_margin),
+          (Inches(1.0), Inches(0.5), Inches(0.7), Inches(0.7)), f'{name}: margins')
+    title = items[0]
+    equal(title.text, HEADER[0], f'{name}: title')
+    equal(title.alignment, WD_ALIGN_PARAGRAPH.CENTER, f'{name}: title centred')
+    equal(title.runs[0].font.size, Pt(19), f'{name}: title size')
+    equal(title.runs[0].bold, True, f'{name}: title bold')
+    equal(fonts(title.runs[0]._r), ('宋体', '宋体', '宋体'), f'{name}: title font')
+    k = kinds(items)
+    last = max(i for i, t in enumerate(k) if t == SIGN_OFF)
+    sign_off = items[last]
+    equal(sign_off.alignment, WD_ALIGN_PARAGRAPH.CENTER, f'{name}: sign-off centred')
+    equal(sign_off.runs[0].font.size, Pt(12), f'{name}: sign-off size')
+    equal(k[last - 4:last], ['', '', '', ''], f'{name}: four empty lines before the sign-off')
+    check(all(t == '' for t in k[last + 1:]), f'{name}: nothing after the sign-off: {k[last:]}')
+    evaluation = items[last - 5]
+    check(isinstance(evaluation, Table), f'{name}: the evaluation table before the sign-off')
+    if isinstance(evaluation, Table):
+        equal(cells(evaluation, 0), ['分量', '实测主频', '实测速度', '标准主频', '标准速度',
+                                     '评价结果', '百分比'], f'{name}: evaluation headers')
+        equal([c.text for c in evaluation.columns[0].cells], ['分量', '垂向Z', '切向Y', '径向X'],
+              f'{name}: evaluation axes')
+        equal(grid(evaluation)[0], 1440, f'{name}: evaluation first column')
+    return k, last
+
+
+def check_three(document, items, k, last):
+    name = 'three'
+    equal(k[:7], [HEADER[0], '', HEADER[1], HEADER[2], 'T', '', 'T'], f'{name}: heading and tables')
+    equal(mark_size(items[1]), 1.0, f'{name}: spacer after the title')
+    info, data = items[4], items[6]
+    equal((len(info.rows), len(info.columns)), (4, 2), f'{name}: information table')
+    equal(grid(info), [1440, round(5.85 * 1440)], f'{name}: information widths')
+    equal([c.text for c in info.columns[1].cells],
+          ['测试时间： 2023年05月12日09时30分15秒', '测试仪器： ZQ1003207', FREE[0], FREE[1]],
+          f'{name}: information cells')
+    equal(info.cell(1, 0).text, '测试信息', f'{name}: information label')
+    equal((len(data.rows), len(data.columns)), (4, 7), f'{name}: data table of seven columns')
+    widths = grid(data)
+    check(widths[0] == 1440 and len(set(widths[1:])) == 1,
+          f'{name}: data widths: the first 1.0 inch, the others equal: {widths}')
+    equal(cells(data, 0), ['', '通道名', '最大值', '最大值时间', '主振频', '灵敏度系数', '量程'],
+          f'{name}: data headers')
+    equal(cells(data, 3), ['', '垂向(Z)', '2.2500cm/s', '0.051s', '8.1Hz', '28.000V/m/s',
+                           '35.714cm/s'], f'{name}: data row Z')
+    equal(data.cell(1, 0).text, '监测数据', f'{name}: data label')
+    equal(fonts(data.cell(3, 2).paragraphs[0].runs[0]._r)[0], 'Dotum', f'{name}: data font')
+    equal(k[7:10], ['I', 'I', 'I'], f'{name}: three pictures, one a paragraph')
+    equal(len(document.inline_shapes), 3, f'{name}: pictures')
+    width = TEXT_TWIPS * 635
+    for shape in document.inline_shapes:
+        check(0 < shape.width <= width, f'{name}: picture width {shape.width} within the text')
+    equal(k[10], '数据评估', f'{name}: verdict heading')
+    check(k[11].startswith('  根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房'),
+          f'{name}: vibration verdict {k[11]!r}')
+    equal(items[11].runs[0].font.size, Pt(9), f'{name}: verdict size')
+    equal(k[12:19], [''] * 7, f'{name}: seven empty lines')
+    equal(k[19], '测点距爆心 120 m', f'{name}: remark')
+    equal(k[20:22], ['', 'T'], f'{name}: the evaluation table after the remark')
+    equal(cells(items[21], 3), ['径向X', '12.3Hz', '1.235cm/s', '10Hz～50Hz', '2.3～2.8', '未超标',
+                                '44.1%'], f'{name}: evaluation of X')
+    equal(last, 26, f'{name}: sign-off position')
+
+
+def check_air(document, items, k, last):
+    name = 'air'
+    equal(k[:7], [HEADER[0], HEADER[1], HEADER[2], 'T', '', 'T', 'I'],
+          f'{name}: no spacer, the two tables')
+    first, second = items[3], items[5]
+    equal((len(first.rows), len(first.columns)), (4, 5), f'{name}: channels table')
+    equal(cells(first, 0), ['通道名', '最大值', '最大值时间', '主振频', '灵敏度系数'],
+          f'{name}: channels headers')
+    equal(cells(second, 0), ['通道名', '最大值', '上升时间', '持续时间', '主振频', '量程',
+                             '灵敏度系数'], f'{name}: air-shock headers')
+    equal(cells(second, 1)[0], '超压(P)', f'{name}: fourth channel row')
+    equal(len(document.inline_shapes), 4, f'{name}: pictures')
+    equal(k[6:10], ['I'] * 4, f'{name}: four picture paragraphs')
+    equal(k[10], '数据评估', f'{name}: verdict heading')
+    # Against 2.5 cm/s: X and Y within, Z (2.75 cm/s) beyond, in the words of type 1.
+    check('X方向质点振动速度 在 频率10Hz～50Hz 2.3～2.8cm/s' in k[11] and
+          'Z方向质点振动速度 超出 频率50Hz～100Hz2.7～3.0cm/s' in k[11], f'{name}: vibration {k[11]!r}')
+    check(k[12].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
+          f'{name}: air verdict {k[12]!r}')
+    evaluation = items[last - 5]
+    equal(cells(evaluation, 1)[4:], ['2.50', '超标', '110.0%'], f'{name}: Z against 2.5 cm/s')
+
+
+def check_noise(document, items, k, last):
+    name = 'noise'
+    first, second = items[3], items[5]
+    equal((len(first.rows), len(first.columns)), (3, 5), f'{name}: channels X and Z')
+    equal([r.cells[0].text for r in first.rows], ['通道名', '径向(X)', '垂向(Z)'],
+          f'{name}: rows of the shown channels')
+    equal(cells(second, 0)[1], '最大等效声级', f'{name}: noise headers')
+    equal(len(document.inline_shapes), 3, f'{name}: pictures')
+    check('数据评估' not in k, f'{name}: no verdicts with the switch off')
+    equal(k[6:9] + k[9:16], ['I'] * 3 + [''] * 7, f'{name}: pictures, then seven empty lines')
+    equal(cells(items[last - 5], 3)[1:], [''] * 6, f'{name}: evaluation table without values')
+
+
+def check_documents(built):
+    for name, path in built.items():
+        document = docx.Document(path)
+        items = body_items(document)
+        k, last = check_common(name, document, items)
+        {'three': check_three, 'air': check_air, 'noise': check_noise}[name](
+            document, items, k, last)
+
+
+def check_libreoffice(tmp, built):
+    out_dir = os.path.join(tmp, 'pdf')
+    code, log = run(['soffice', '--headless', '--norestore', '--nolockcheck',
+                     '-env:UserInstallation=file://' + os.path.join(tmp, 'profile'),
+                     '--convert-to', 'pdf', '--outdir', out_dir] + list(built.values()),
+                    timeout=CONVERT_TIMEOUT)
+    # Paragraph texts in reading order; table cells anywhere (they come out column by column).
+    in_order = {
+        'three': [HEADER[0], HEADER[1], HEADER[2], '数据评估',
+                  '根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房', '测点距爆心 120 m',
+                  '校核________'],
+        'air': [HEADER[0], HEADER[1], '数据评估', '空气冲击波超压', '页码________'],
+        'noise': [HEADER[0], HEADER[2], '制表________'],
+    }
+    in_cells = {
+        'three': ['测试信息', FREE[0], '监测数据', '通道名', '2.2500cm/s', '分量', '44.1%'],
+        'air': ['上升时间', '超压(P)', '110.0%'],
+        'noise': ['最大等效声级', '声级(L)', '分量'],
+    }
+    pictures = {'three': 3, 'air': 4, 'noise': 3}
+    for name in built:
+        pdf = os.path.join(out_dir, name + '.pdf')
+        if code != 0 or not os.path.exists(pdf):
+            failures.append(f'{name}: LibreOffice did not convert the document (exit {code}):\n{log}')
+            continue
+        _, info = run(['pdfinfo', pdf])
+        check('(A4)' in info, f'{name}: A4 pages expected:\n{info}')
+        _, text = run(['pdftotext', '-enc', 'UTF-8', pdf, '-'])
+        flat, position = squeeze(text), 0
+        for t in in_order[name]:
+            found = flat.find(squeeze(t), position)
+            if found < 0:
+                failures.append(f'{name}: text {t!r} not found in order')
+            else:
+                position = found
+        for t in in_cells[name]:
+            check(squeeze(t) in flat, f'{name}: cell text {t!r} not found')
+        _, images = run(['pdfimages', '-list', pdf])
+        equal(len(re.findall(r'^\s*\d+\s+\d+\s+image\s', images, re.M)), pictures[name],
+              f'{name}: pictures in the PDF')
+
+
+def main(argv):
+    if len(argv) != 5 or argv[1] not in ('docx', 'libreoffice'):
+        sys.stderr.write(__doc__)
+        return 2
+    mode, probe, golden = argv[1], argv[2], argv[3]
+    with tempfile.TemporaryDirectory(prefix='bv_measurement_') as tmp:
+        built = {}
+        for name, print_file, options in CASES:
+            path = build(tmp, probe, golden, name, print_file, options)
+            if path:
+                built[name] = path
+        if mode == 'docx':
+            check_documents(built)
+        else:
+            check_libreoffice(tmp, built)
+    for f in failures:
+        print('FAILED:', f)
+    if not failures:
+        print(f'{mode}: {len(built)} measurement reports checked')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))

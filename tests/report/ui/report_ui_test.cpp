@@ -1,0 +1,297 @@
+// Tosmure's panels offscreen, from the reader golden files in a working folder: start-up,
+// the channel and evaluation controls, the preview of three velocity channels, of one
+// channel unticked and of an air overpressure on a fourth channel, the preview's controls,
+// printing the page to PDF and the Word document.
+//
+// With BV_SCREENSHOT_DIR set, the panels are also saved there as PNG files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "corvane/display/handover_commands.h"
+#include "platform/docx/save.h"
+#include "platform/prompt/prompt.h"
+#include "platform/qt/panel_print.h"
+#include "platform/text/text.h"
+#include "report/ui/measurement_program.h"
+#include "report/ui/report_tables.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
+using report::measurement::kTosmure;
+using report::ui::cellText;
+using report::ui::MeasurementProgram;
+
+namespace {
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    T* w = parent->findChild<T*>(name);
+    EXPECT_TRUE(w) << name;
+    return w;
+}
+
+void saveShot(QWidget* w, const char* name) {
+    if (const char* dir = std::getenv("BV_SCREENSHOT_DIR"))
+        w->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png", "PNG");
+}
+
+class TosmureTest : public ::testing::Test {
+  protected:
+    // Puts a golden print file (or none) into the working folder and starts the program.
+    MeasurementProgram& start(const char* golden) {
+        if (golden) {
+            bvtest::writeBytes(dir_.file("print.txt"),
+                               bvtest::readBytes(std::string(BV_READER_GOLDEN) + "/" + golden));
+        }
+        program_ = std::make_unique<MeasurementProgram>(kTosmure, dir_.path(), &opener_);
+        program_->start();
+        QApplication::processEvents();
+        return *program_;
+    }
+    QWidget* main() { return &program_->mainPanel(); }
+    QWidget* page() { return program_->previewPage(); }
+    void preview() {
+        child<QPushButton>(main(), "yulanCB")->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(program_->preview());
+    }
+    graph::Graph* graph(int k) { return program_->previewPage()->graph(k); }
+
+    bvtest::TempFolder dir_{"tosmure"};
+    prompt::RecordingPrompt prompts_;
+    prompt::ScopedPrompt scoped_{prompts_};
+    docx::RecordingOpener opener_;
+    std::unique_ptr<MeasurementProgram> program_;
+};
+
+TEST_F(TosmureTest, StartsFromTheWorkingFolder) {
+    bvtest::writeBytes(dir_.file("report.txt"), text::toGbk("3标题 一\n3单位\n3\n3地点\n"));
+    start("print_3ch_velocity.txt");
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_EQ(child<QLineEdit>(main(), "title")->text(), "标题 一");
+    EXPECT_EQ(child<QLineEdit>(main(), "person")->text(), "");
+    EXPECT_EQ(child<QLineEdit>(main(), "place")->text(), "地点");
+    EXPECT_EQ(child<QLineEdit>(main(), "testTime")->text(),
+              "测试时间： 2023年05月12日09时30分15秒");
+    EXPECT_EQ(child<QLineEdit>(main(), "instrument")->text(), "测试仪器： ZQ1003207");
+    EXPECT_EQ(child<QLineEdit>(main(), "channelName3")->text(), "垂向(Z)");
+    EXPECT_TRUE(child<QCheckBox>(main(), "channel4")->isHidden());
+    EXPECT_TRUE(child<QLineEdit>(main(), "channelName4")->isHidden());
+    EXPECT_TRUE(child<QComboBox>(main(), "element")->isHidden());
+    EXPECT_TRUE(child<QComboBox>(main(), "noiseClass")->isHidden());
+    // The structure type is shown with the evaluation switch.
+    EXPECT_TRUE(child<QComboBox>(main(), "structureType")->isHidden());
+    child<QCheckBox>(main(), "aqpj")->click();
+    EXPECT_FALSE(child<QComboBox>(main(), "structureType")->isHidden());
+    saveShot(main(), "tosmure-main");
+}
+
+TEST_F(TosmureTest, MissingOrUnreadablePrintFileIsReported) {
+    ::testing::internal::CaptureStdout();
+    start(nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "the file:a1.txt not fount\n");
+    EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"文件打开失败请重新操作    "}));
+    EXPECT_TRUE(child<QCheckBox>(main(), "channel1")->isHidden());
+
+    prompts_.clear();
+    bvtest::writeBytes(dir_.file("print.txt"), "ZQ1 a b 9\n");
+    start(nullptr);
+    EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"文件打开失败请重新操作    "}));
+    // The preview still comes up, with headers only.
+    preview();
+    EXPECT_EQ(program_->previewContent().visibleGraphNumber, 0);
+    EXPECT_EQ(child<QTableWidget>(page(), "resultTable")->rowCount(), 1);
+}
+
+TEST_F(TosmureTest, PreviewOfThreeVelocityChannels) {
+    start("print_3ch_velocity.txt");
+    child<QLineEdit>(main(), "title")->setText("爆破振动测试报告");
+    child<QLineEdit>(main(), "department")->setText("第一 试验室");
+    preview();
+    // The header fields are remembered for the next start.
+    EXPECT_EQ(bvtest::readBytes(dir_.file("report.txt")),
+              text::toGbk("3爆破振动测试报告\n3第一 试验室\n3\n3\n"));
+    EXPECT_FALSE(main()->isVisible());
+    EXPECT_TRUE(program_->preview()->isVisible());
+    EXPECT_EQ(child<QLabel>(page(), "title")->text(), "爆破振动测试报告");
+    EXPECT_EQ(child<QLabel>(page(), "file")->text(), "文件名：20230512093015");
+    auto* result = child<QTableWidget>(page(), "resultTable");
+    EXPECT_EQ(result->rowCount(), 4);
+    EXPECT_EQ(result->columnCount(), 7);
+    EXPECT_EQ(cellText(result, 3, 1), "2.2500cm/s");
+    EXPECT_EQ(cellText(child<QTableWidget>(page(), "informationTable"), 1, 0),
+              "测试仪器： ZQ1003207");
+    EXPECT_TRUE(child<QTableWidget>(page(), "fourthTable")->isHidden());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(graph(k)->isVisible());
+        EXPECT_EQ(graph(k)->plotCount(), 1);
+    }
+    EXPECT_TRUE(graph(3)->isHidden());
+    EXPECT_EQ(graph(1)->label(), "切向(Y)");
+    EXPECT_EQ(graph(2)->axisRange(graph::Axis::Y).max, 3.0);
+    EXPECT_EQ(graph(2)->axisName(graph::Axis::Y), "cm/s");
+    // The evaluation switch is off: no verdict texts.
+    EXPECT_TRUE(child<QLabel>(page(), "vibrationText")->isHidden());
+    EXPECT_TRUE(child<QLabel>(page(), "evaluationHeading")->isHidden());
+    saveShot(program_->preview(), "tosmure-preview");
+    saveShot(page(), "tosmure-page");
+}
+
+TEST_F(TosmureTest, OneChannelUnticked) {
+    start("print_3ch_velocity.txt");
+    child<QCheckBox>(main(), "channel2")->click();
+    EXPECT_FALSE(child<QLineEdit>(main(), "channelName2")->isEnabled());
+    child<QCheckBox>(main(), "colouredCurves")->click();
+    preview();
+    EXPECT_TRUE(graph(1)->isVisible());
+    EXPECT_TRUE(graph(2)->isHidden());
+    EXPECT_EQ(graph(1)->label(), "垂向(Z)");
+    auto* result = child<QTableWidget>(page(), "resultTable");
+    EXPECT_EQ(result->rowCount(), 3);
+    EXPECT_EQ(cellText(result, 2, 0), "垂向(Z)");
+    EXPECT_EQ(program_->previewContent().graphs[1].colour, 0x0000FFu);
+}
+
+TEST_F(TosmureTest, AirOverpressureOnTheFourthChannelWithVerdicts) {
+    start("print_4ch_air.txt");
+    EXPECT_FALSE(child<QCheckBox>(main(), "channel4")->isHidden());
+    EXPECT_FALSE(child<QComboBox>(main(), "element")->isHidden());
+    EXPECT_TRUE(child<QComboBox>(main(), "noiseClass")->isHidden());
+    program_->mainPanel().setEvaluationSwitch(true);
+    program_->mainPanel().setStructureType(1);
+    program_->mainPanel().setElement(2);
+    child<QLineEdit>(main(), "remark")->setText("备注");
+    saveShot(main(), "tosmure-main-air");
+    preview();
+    auto* fourth = child<QTableWidget>(page(), "fourthTable");
+    EXPECT_FALSE(fourth->isHidden());
+    EXPECT_EQ(cellText(fourth, 0, 2), "上升时间");
+    EXPECT_EQ(cellText(fourth, 1, 0), "超压(P)");
+    EXPECT_EQ(child<QTableWidget>(page(), "resultTable")->columnCount(), 8);
+    EXPECT_TRUE(graph(3)->isVisible());
+    EXPECT_EQ(graph(3)->axisExponent(graph::Axis::Y), -3);
+    auto* vibration = child<QLabel>(page(), "vibrationText");
+    auto* air = child<QLabel>(page(), "fourthText");
+    EXPECT_TRUE(vibration->isVisible());
+    EXPECT_TRUE(air->isVisible());
+    EXPECT_TRUE(vibration->text().contains("一般砖房"));
+    EXPECT_TRUE(air->text().contains("砖外墙的破坏程度为 出现小裂缝"));
+    EXPECT_EQ(child<QLabel>(page(), "remark")->text(), "备注");
+    EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 3, 1), "18.0Hz");
+    saveShot(program_->preview(), "tosmure-preview-air");
+    saveShot(page(), "tosmure-page-air");
+}
+
+TEST_F(TosmureTest, EvaluationTableOnTheMainPanel) {
+    start("print_3ch_velocity.txt");
+    report::ui::MainPanel& panel = program_->mainPanel();
+    QTableWidget* table = panel.evaluationTable();
+    panel.setStructureType(1);
+    EXPECT_EQ(cellText(table, 3, 1), "12.3Hz");
+    EXPECT_EQ(cellText(table, 3, 4), "2.3～2.8");
+    child<QRadioButton>(main(), "byVelocity")->click();
+    EXPECT_FALSE(child<QLineEdit>(main(), "allowedVelocity")->isHidden());
+    EXPECT_TRUE(child<QComboBox>(main(), "structureType")->isHidden());
+    EXPECT_EQ(cellText(table, 0, 4), "标准速度");
+    child<QPushButton>(main(), "choose_SD")->click();
+    EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"请输入允许振速！"}));
+    EXPECT_EQ(cellText(table, 3, 4), "2.3～2.8");  // the table keeps its last contents
+    panel.setAllowedVelocity("2");
+    EXPECT_EQ(cellText(table, 1, 4), "2.00");
+    EXPECT_EQ(cellText(table, 1, 5), "超标");
+    // The preview's verdict follows the velocity.
+    panel.setEvaluationSwitch(true);
+    preview();
+    EXPECT_EQ(program_->previewContent().evaluation[0], panel.evaluation().table->text);
+    EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 1, 6), "112.5%");
+}
+
+TEST_F(TosmureTest, PreviewControls) {
+    start("print_3ch_velocity.txt");
+    QSignalSpy finished(program_.get(), &MeasurementProgram::finished);
+    preview();
+    QPointer<report::ui::PreviewFrame> first = program_->preview();
+    first->backButton()->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(main()->isVisible());
+    EXPECT_EQ(finished.count(), 0);
+
+    preview();
+    QPointer<report::ui::PreviewFrame> second = program_->preview();
+    second->close();  // the close box ends the program like the quit control
+    EXPECT_EQ(finished.count(), 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+
+    preview();
+    program_->preview()->quitButton()->click();
+    EXPECT_EQ(finished.count(), 2);
+    child<QPushButton>(main(), "dayinquitCB")->click();
+    EXPECT_EQ(finished.count(), 3);
+}
+
+TEST_F(TosmureTest, PrintsThePageToPdf) {
+    start("print_4ch_noise.txt");
+    preview();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir_.file("preview.pdf")));
+    ASSERT_TRUE(panelprint::renderPanel(*page(), printer));
+    const std::string pdf = bvtest::readBytes(dir_.file("preview.pdf"));
+    if (const char* shots = std::getenv("BV_SCREENSHOT_DIR"))
+        bvtest::writeBytes(std::string(shots) + "/tosmure-preview.pdf", pdf);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // One page that a PDF reader opens.
+    const std::string command = "pdfinfo '" + dir_.file("preview.pdf") + "'";
+    std::FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_TRUE(out);
+    std::string info;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) info.append(buf, n);
+    EXPECT_EQ(::pclose(out), 0);
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+}
+
+TEST_F(TosmureTest, WordDocumentIsSavedOpenedAndShown) {
+    start("print_3ch_velocity.txt");
+    preview();
+    program_->preview()->wordButton()->click();
+    ASSERT_EQ(opener_.paths.size(), 1u);
+    const std::string path = opener_.paths[0];
+    EXPECT_EQ(path, program_->lastDocument());
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), dir_.dir());
+    EXPECT_EQ(std::filesystem::path(path).filename().string().substr(0, 13), "测量报告-");
+    EXPECT_EQ(bvtest::readBytes(path).substr(0, 2), "PK");
+    EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"Word文档已保存：" + path}));
+    // One JPEG per shown graph, no picture file left in the folder.
+    int pictures = 0;
+    for (const auto& [name, bytes] : program_->wordDocument().parts()) {
+        if (name.rfind("word/media/", 0) != 0) continue;
+        ++pictures;
+        EXPECT_EQ(bytes.substr(0, 2), "\xFF\xD8");
+    }
+    EXPECT_EQ(pictures, 3);
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("big.jpg")));
+}
+
+// Corvane's evaluation command starts this program by its file name in the program folder.
+TEST(TosmureProgram, IsTheProgramCorvaneStarts) {
+    EXPECT_EQ(corvane::display::kProgramTosmure, kTosmure.program);
+    EXPECT_TRUE(std::filesystem::exists(std::string(BV_PROGRAM_DIR) + "/" +
+                                        corvane::display::kProgramTosmure));
+}
+
+}  // namespace
