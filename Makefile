@@ -2,12 +2,14 @@
 .PHONY: run test
 
 JOBS ?= $(shell nproc)
+# make run PROGRAM=sorvik starts Sorvik instead of Corvane.
+PROGRAM ?= corvane
 
 run:
 	@scripts/setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@scripts/run
+	@scripts/run $(PROGRAM)
 
 test:
 	@scripts/setup

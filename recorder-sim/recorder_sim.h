@@ -121,6 +121,15 @@ struct FaultPlan {
 // whatever the loop's timing. The shape of the stream can be changed for tests of the
 // receiving side: bursts, pauses, datagrams that are no data packets, data packets
 // from another address.
+// The live signal of channel c at time t: dc[c] + amplitude[c] sin(2 pi frequencyHz t), in
+// counts of the 24-bit converter (10 V full scale: 8388608 counts), rounded and held within
+// 24 bits.
+struct LiveSignal {
+    double frequencyHz = 10.0;
+    std::array<double, 4> amplitude{1000000.0, 2000000.0, 3000000.0, 4000000.0};
+    std::array<double, 4> dc{};
+};
+
 struct StreamPlan {
     StreamPlan() = default;
     int intervalMs = 0;    // > 0: one packet per intervalMs, whatever the rate code
@@ -130,6 +139,7 @@ struct StreamPlan {
     int strayEvery = 0;    // > 0: after every strayEvery packets, a datagram that is no packet
     int foreignEvery = 0;  // > 0: after every foreignEvery packets, a copy from foreignAddress
     std::string foreignAddress = "127.0.0.3";
+    LiveSignal signal;
 };
 
 struct SimConfig {
@@ -152,6 +162,9 @@ struct SimConfig {
     std::string announceInterface = "127.0.0.1";
     bool announcing = false;
     int announceIntervalMs = 50;
+    // > 0: after every announceStrayEvery announcements, a datagram on the group that is no
+    // announcement. Announcements leave with TTL 0: they never leave this machine.
+    int announceStrayEvery = 0;
     StreamPlan stream;
 };
 
@@ -188,6 +201,11 @@ class RecorderSim {
     std::size_t ignoredCount() const;
     // Live packets are going out (a stream was switched on at a rate code it streams).
     bool streaming() const;
+    // The data packets of the current (or last) stream as they went out, faults applied
+    // (the last 4096; stray datagrams and the copies from elsewhere are not among them),
+    // and how many went out in all.
+    std::vector<std::string> streamed() const;
+    long long streamedCount() const;
 
   private:
     std::unique_ptr<SimServer> server_;

@@ -115,6 +115,10 @@ const Option kOptions[] = {
      [](SimOptions& o, std::string_view v) {
          return setText(o.config.announceInterface, v, loopback);
      }},
+    {"", "--announce-stray", "N", "after every N announcements a datagram that is none",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.announceStrayEvery, v, 0, kMaxCount);
+     }},
     {"Faults of replies", "--silent", "", "answer no command",
      [](SimOptions& o, std::string_view) { return o.config.faults.silentAlways = true; }},
     {"", "--silent-first", "K", "leave the first K commands unanswered",

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kLogSize = 4096;
 constexpr int kReadWaitMs = 5;  // longest wait for a command between stream packets
+constexpr std::size_t kStreamLogSize = 4096;
 
 bool startsWith(std::string_view d, std::string_view prefix) {
     return d.size() >= prefix.size() && d.substr(0, prefix.size()) == prefix;
@@ -88,7 +89,8 @@ bool SimServer::start() {
     }
     port_ = channel_.localPort();
     if (config_.announcePort != 0 &&
-        !channel_.joinMulticast(config_.announceGroup, config_.announceInterface)) {
+        (!channel_.joinMulticast(config_.announceGroup, config_.announceInterface) ||
+         !channel_.setMulticastTtl(0))) {
         error_ = channel_.error();
         channel_.close();
         return false;
@@ -144,6 +146,10 @@ void SimServer::announce() {
     const std::string packet = wire::announcement(
         config_.address, device_.name.empty() ? device_.instrument : device_.name);
     channel_.write(config_.announceGroup, config_.announcePort, packet.data(), packet.size());
+    if (config_.announceStrayEvery > 0 && ++announced_ % config_.announceStrayEvery == 0) {
+        channel_.write(config_.announceGroup, config_.announcePort, wire::kStray.data(),
+                       wire::kStray.size());
+    }
 }
 
 // ---- the live stream
@@ -183,11 +189,16 @@ void SimServer::streamTick() {
     }
     std::vector<std::string> batch;
     auto flush = [&] {
-        for (const std::string& p : faults_.shape(batch, true)) sendRaw(stream_.peer, p);
+        for (const std::string& p : faults_.shape(batch, true)) {
+            sendRaw(stream_.peer, p);
+            if (stream_.log.size() >= kStreamLogSize) stream_.log.pop_front();
+            stream_.log.push_back(p);
+            ++stream_.logged;
+        }
         batch.clear();
     };
     for (; stream_.sent < due; ++stream_.sent) {
-        batch.push_back(wire::dataPacket(liveRows(stream_.row, stream_.rate)));
+        batch.push_back(wire::dataPacket(liveRows(stream_.row, stream_.rate, plan.signal)));
         stream_.row += static_cast<long long>(wire::kRowsPerPacket);
         const long long count = stream_.sent + 1;
         const bool stray = plan.strayEvery > 0 && count % plan.strayEvery == 0;
@@ -557,6 +568,18 @@ bool RecorderSim::streaming() const {
     const SimServer& s = *server_;
     std::lock_guard lock(s.mutex_);
     return s.streaming_;
+}
+
+std::vector<std::string> RecorderSim::streamed() const {
+    const SimServer& s = *server_;
+    std::lock_guard lock(s.mutex_);
+    return {s.stream_.log.begin(), s.stream_.log.end()};
+}
+
+long long RecorderSim::streamedCount() const {
+    const SimServer& s = *server_;
+    std::lock_guard lock(s.mutex_);
+    return s.stream_.logged;
 }
 
 std::string RecorderSim::systemRecord() const {

@@ -68,8 +68,10 @@ class SimServer {
         double rate = 0.0;
         std::optional<StreamSchedule> schedule;
         Clock::time_point start{};
-        long long sent = 0;  // packets of the schedule gone out
-        long long row = 0;   // first row of the next packet
+        long long sent = 0;           // packets of the schedule gone out
+        long long row = 0;            // first row of the next packet
+        std::deque<std::string> log;  // the last data packets that went out
+        long long logged = 0;         // data packets that went out
     };
     // A channel bound to another loopback address, for datagrams that must come from
     // elsewhere; bound again when the address changes.
@@ -134,6 +136,7 @@ class SimServer {
     std::size_t ignored_ = 0;
     long long burstCount_ = 0;
     Clock::time_point nextAnnounce_{};
+    long long announced_ = 0;
 
     udp::Channel channel_;
     ForeignSender foreignReply_;

@@ -48,14 +48,15 @@ long long StreamSchedule::dueBy(std::chrono::nanoseconds elapsed) const {
     return low;
 }
 
-std::string liveRows(long long firstRow, double samplesPerSecond) {
+std::string liveRows(long long firstRow, double samplesPerSecond, const LiveSignal& signal) {
     SimRecording slice;
     slice.samples.resize(wire::kRowsPerPacket * 4);
     for (std::size_t i = 0; i < slice.samples.size(); ++i) {
+        const std::size_t c = i % 4;
         const double t =
             static_cast<double>(firstRow + static_cast<long long>(i / 4)) / samplesPerSecond;
-        slice.samples[i] = wire::sample24(1000000.0 * static_cast<double>(1 + i % 4) *
-                                          std::sin(2.0 * M_PI * 10.0 * t));
+        slice.samples[i] = wire::sample24(
+            signal.dc[c] + signal.amplitude[c] * std::sin(2.0 * M_PI * signal.frequencyHz * t));
     }
     return slice.frames();
 }

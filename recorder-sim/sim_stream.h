@@ -35,8 +35,9 @@ class StreamSchedule {
     std::chrono::nanoseconds gap_;
 };
 
-// The 1440 bytes of 90 rows of the live signal from row `firstRow` on: a 10 Hz sine of
-// a different size on each channel.
-std::string liveRows(long long firstRow, double samplesPerSecond);
+// The 1440 bytes of 90 rows of the live signal from row `firstRow` on (by default a 10 Hz
+// sine of a different size on each channel).
+std::string liveRows(long long firstRow, double samplesPerSecond,
+                     const LiveSignal& signal = LiveSignal{});
 
 }  // namespace recsim

@@ -88,9 +88,16 @@ bool ChannelSession::send(std::string_view frame, std::string_view address, std:
 udp::ReadResult ChannelSession::receive(void* buffer, std::size_t capacity, int waitMs,
                                         std::string_view address,
                                         const std::function<bool(std::size_t size)>& take) {
-    udp::ReadResult result;
     const auto from = udp::parseIPv4(address);
-    if (!channel.isOpen() || !from) return result;
+    if (!from) return udp::ReadResult{};
+    return receive(buffer, capacity, waitMs, udp::Endpoint{*from, 0}, take);
+}
+
+udp::ReadResult ChannelSession::receive(void* buffer, std::size_t capacity, int waitMs,
+                                        const udp::Endpoint& from,
+                                        const std::function<bool(std::size_t size)>& take) {
+    udp::ReadResult result;
+    if (!channel.isOpen()) return result;
     const auto deadline = Clock::now() + std::chrono::milliseconds(settings_.scaled(waitMs));
     for (;;) {
         const auto left =
@@ -98,7 +105,9 @@ udp::ReadResult ChannelSession::receive(void* buffer, std::size_t capacity, int 
         result =
             channel.read(buffer, capacity, left.count() > 0 ? static_cast<int>(left.count()) : 0);
         if (result.status != udp::Status::Ok) return result;
-        if (result.sender.address == *from && (!take || take(result.size))) return result;
+        const bool fromPeer = result.sender.address == from.address &&
+                              (from.port == 0 || result.sender.port == from.port);
+        if (fromPeer && (!take || take(result.size))) return result;
         // Not the datagram awaited: drop it and go on waiting.
         if (left.count() <= 0) {
             result.status = udp::Status::Timeout;
@@ -112,22 +121,37 @@ int ChannelSession::drainPending() { return channel.isOpen() ? channel.drain() :
 bool ChannelSession::exchange(std::string_view frame, void* reply, std::size_t replyCapacity,
                               int waitMs, int tries, std::string_view address, std::uint16_t port,
                               udp::ReadResult* last) {
-    udp::ReadResult result;
+    const Outcome outcome =
+        exchangeFor(frame, reply, replyCapacity, waitMs, tries, address, port, false);
+    if (last) *last = outcome.last;
+    return static_cast<bool>(outcome);
+}
+
+ChannelSession::Outcome ChannelSession::exchangeFor(std::string_view frame, void* reply,
+                                                    std::size_t replyCapacity, int waitMs,
+                                                    int tries, std::string_view address,
+                                                    std::uint16_t port, bool replyFromPort) {
+    Outcome outcome;
     const Guard guard = acquire();
-    bool ok = false;
-    if (guard) {
-        drainPending();
-        for (int attempt = 0; attempt < tries && !ok; ++attempt) {
-            if (!send(frame, address, port)) {
-                result = udp::ReadResult{};
-                continue;
-            }
-            result = receive(reply, replyCapacity, waitMs, address);
-            ok = result.status == udp::Status::Ok;
+    if (!guard) return outcome;
+    const auto to = udp::parseIPv4(address);
+    const udp::Endpoint from{to.value_or(0), replyFromPort ? port : std::uint16_t(0)};
+    outcome.failure = Failure::Write;  // also when tries < 1: nothing was sent
+    drainPending();
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (!to || !send(frame, address, port)) {
+            outcome.failure = Failure::Write;
+            outcome.last = udp::ReadResult{};
+            continue;
         }
+        outcome.last = receive(reply, replyCapacity, waitMs, from);
+        if (outcome.last.status == udp::Status::Ok) {
+            outcome.failure = Failure::None;
+            break;
+        }
+        outcome.failure = Failure::Read;
     }
-    if (last) *last = result;
-    return ok;
+    return outcome;
 }
 
 void ChannelSession::pause(int nominalMs) const {

@@ -88,6 +88,10 @@ class ChannelSession {
     udp::ReadResult receive(void* buffer, std::size_t capacity, int waitMs,
                             std::string_view address,
                             const std::function<bool(std::size_t size)>& take = {});
+    // The same, taking datagrams only from `from` (its port 0: from any port).
+    udp::ReadResult receive(void* buffer, std::size_t capacity, int waitMs,
+                            const udp::Endpoint& from,
+                            const std::function<bool(std::size_t size)>& take = {});
     int drainPending();
     // Holds the guard; drains, then up to tries times: write, wait for a reply of at most
     // replyCapacity bytes. True at the first reply; *last receives the last read's result.
@@ -95,6 +99,25 @@ class ChannelSession {
     bool exchange(std::string_view frame, void* reply, std::size_t replyCapacity, int waitMs,
                   int tries, std::string_view address, std::uint16_t port,
                   udp::ReadResult* last = nullptr);
+
+    // How an exchange ended, for callers whose messages tell a failed write from a
+    // missing reply.
+    enum class Failure {
+        None,   // a reply came
+        Busy,   // another thread held the guard: nothing was sent
+        Write,  // the last try failed on the write
+        Read,   // the last try was written but no reply came
+    };
+    struct Outcome {
+        Failure failure = Failure::Busy;
+        udp::ReadResult last;  // the last read's result
+        explicit operator bool() const { return failure == Failure::None; }
+    };
+    // exchange() with its outcome. With replyFromPort, only a datagram from the port the
+    // frame went to (as well as from its address) counts as the reply.
+    Outcome exchangeFor(std::string_view frame, void* reply, std::size_t replyCapacity, int waitMs,
+                        int tries, std::string_view address, std::uint16_t port,
+                        bool replyFromPort = false);
     void pause(int nominalMs) const;
 
     // A subscription to the channel's changes; `changed` runs until the returned watch is

@@ -16,7 +16,6 @@
 
 #include "bench/support/plain_read.h"
 #include "common/waveform/features.h"
-#include "common/waveform/large_buffer.h"
 #include "common/waveform/waveform_record.h"
 #include "platform/prompt/prompt.h"
 
@@ -83,8 +82,8 @@ void BM_PlainRead(benchmark::State& state, const std::string* path) {
     state.SetBytesProcessed(total);
 }
 
-// The main window's open: head, data, conversion, unfiltered copy; the record from the
-// previous iteration is released before each load (as the window replaces its record).
+// The main window's open: head, data, conversion; the record from the previous iteration is
+// released before each load (as the window replaces its record).
 void BM_LoadRecord(benchmark::State& state, bool bin) {
     auto rec = std::make_unique<WaveformRecord>();
     for (auto _ : state) {
@@ -98,7 +97,8 @@ void BM_LoadRecord(benchmark::State& state, bool bin) {
     state.SetBytesProcessed(state.iterations() * kMaxFileSize);
 }
 
-// The readers alone: OpenFiledat into four arrays; OpenFilebin and ConvertDoubleFileData.
+// The readers alone: OpenFiledat into four arrays; OpenFilebin and ConvertDoubleFileData (the
+// interleaved values, which the load no longer makes).
 void BM_Readers(benchmark::State& state, bool bin) {
     for (auto _ : state) {
         FileHead h = emptyFileHead();
@@ -182,8 +182,12 @@ int main(int argc, char** argv) {
         if (!plain) continue;
         for (const char* what : {"LoadRecord", "Readers"})
             if (auto ours = reporter.median(what + suffix))
-                std::printf("%s%s / plain read (medians): %.2f\n", what, suffix.c_str(),
-                            *ours / *plain);
+                std::printf("%s%s / plain read (medians): %.2f%s\n", what, suffix.c_str(),
+                            *ours / *plain,
+                            std::string(what) == "LoadRecord"
+                                ? (*ours / *plain <= 2.0 ? "  (goal <= 2.0: met)"
+                                                         : "  (goal <= 2.0: NOT MET)")
+                                : "");
     }
     benchmark::Shutdown();
     return 0;

@@ -1,30 +1,39 @@
 // Opening a 200 MiB .bin file the way the user does (the open command of an offscreen main
 // window: head check, read, conversion, features, plots, restore, automatic window), beside
-// a plain read of the same file and the steps of the load on their own. The file is
-// generated into a temporary folder at start and removed at the end.
+// a plain read of the same file and the steps of the load on their own; the peak memory of an
+// open is measured before the timed runs. At the end the goals are printed as ratios of
+// medians of the same run. The file is generated into a temporary folder at start and removed
+// at the end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/support/plain_read.h"
 #include "common/waveform/features.h"
-#include "common/waveform/large_buffer.h"
 #include "common/waveform/waveform_record.h"
 #include "corvane/ui/file_commands.h"
 #include "corvane/ui/main_window.h"
+#include "platform/numeric/numeric.h"
+#include "platform/parallel/large_array.h"
 #include "platform/prompt/prompt.h"
+#include "platform/qt/graph.h"
 
 using namespace waveform;
 
@@ -100,6 +109,22 @@ void BM_ReadConvert(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kMaxFileSize);
 }
 
+// One amplitude spectrum of one channel (channel 0's shown samples) into a fresh buffer taken
+// as the features take theirs: the yardstick of the features.
+void BM_AmpSpectrum(benchmark::State& state) {
+    const auto& record = gWindow->state.record;
+    const std::span<const double> x(record.chDoubleData[0].data(),
+                                    std::size_t(record.file_head.samples));
+    for (auto _ : state) {
+        std::vector<double> amp;
+        parallel::reserveLarge(amp, numeric::ampSpectrumWorkLength(x.size()));
+        double df = 0.0;
+        if (numeric::AmpSpectrum(x, 1.0 / record.file_head.rate, amp, df) != numeric::Err::None)
+            state.SkipWithError("spectrum failed");
+        benchmark::DoNotOptimize(amp.data());
+    }
+}
+
 // The features of the four channels of the loaded record (95 % of the frames).
 void BM_Features(benchmark::State& state) {
     auto features = std::make_unique<RecordFeatures>();
@@ -108,19 +133,49 @@ void BM_Features(benchmark::State& state) {
                               *features);
 }
 
+// The display step of a load, on the record already in the window: each graph's plots replaced
+// by its channel's shown samples as the load plots them (a copy with its min/max pyramid), then
+// the automatic window of the three channels.
+void BM_Display(benchmark::State& state) {
+    const auto& record = gWindow->state.record;
+    const double dx = 1.0 / record.file_head.rate;
+    const std::size_t n = std::size_t(record.file_head.samples);
+    for (auto _ : state) {
+        for (int g = 1; g <= 3; ++g) {
+            graph::Graph* graph = gWindow->graph(g);
+            graph->deleteAllPlots();
+            if (!graph->plotWaveform(std::span<const double>(record.chDoubleData[g - 1].data(), n),
+                                     record.file_head.start * dx, dx, Qt::red))
+                state.SkipWithError("plot failed");
+        }
+        for (int c = 0; c < 3; ++c) gWindow->replay_true_data(c);
+    }
+}
+
+// The window's redraw in the separate view (ShowSelect: plots, peak markers from the samples,
+// zero lines, restore), as the channel boxes and the filter run it.
+void BM_Redraw(benchmark::State& state) {
+    for (auto _ : state) gWindow->ShowSelect();
+}
+
 // The display half of a load on the record already in the window: features, plots,
 // restore, automatic window.
-void BM_Display(benchmark::State& state) {
+void BM_DisplayLoaded(benchmark::State& state) {
     for (auto _ : state) gWindow->displayLoadedRecord();
 }
 
 // The open command from the dialog's answer to the shown record.
+void openOnce() {
+    gPrompt->queueFile({prompt::FileChoice::Kind::Existing, gBin});
+    gWindow->runCallback("FileOpenFun");
+}
+
+bool opened() { return gWindow->state.record.file_head.samples == std::int32_t(kFrames * 0.95); }
+
 void BM_FileOpenFun(benchmark::State& state) {
     for (auto _ : state) {
-        gPrompt->queueFile({prompt::FileChoice::Kind::Existing, gBin});
-        gWindow->runCallback("FileOpenFun");
-        if (gWindow->state.record.file_head.samples != std::int32_t(kFrames * 0.95))
-            state.SkipWithError("open failed");
+        openOnce();
+        if (!opened()) state.SkipWithError("open failed");
     }
     state.SetBytesProcessed(state.iterations() * kMaxFileSize);
 }
@@ -133,6 +188,33 @@ void BM_FilterOnOff(benchmark::State& state) {
         button->click();
         button->click();
     }
+}
+
+// The process's resident memory and its peak since the last reset, in bytes (Linux).
+std::int64_t statusBytes(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::int64_t(std::atoll(line.c_str() + std::strlen(field))) * 1024;
+    return -1;
+}
+
+// Restarts the process's peak resident memory from its present size (Linux 4.0 on).
+bool resetPeak() {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.close();
+    return !reset.fail();
+}
+
+// How far above `base` the process's resident memory rose during one open.
+std::optional<std::int64_t> peakOfOneOpen(std::int64_t base) {
+    if (base < 0 || !resetPeak()) return std::nullopt;
+    openOnce();
+    const std::int64_t peak = statusBytes("VmHWM:");
+    if (!opened() || peak < 0) return std::nullopt;
+    return peak - base;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -166,23 +248,71 @@ int main(int argc, char** argv) {
     const std::string workDir = gDir.string();
     QDir::setCurrent(QString::fromStdString(workDir));
 
+    // Memory first, on the fresh window: the first open, then an open over the shown record,
+    // each as the peak above the process without a record.
+    const std::int64_t withoutRecord = statusBytes("VmRSS:");
+    const auto firstStart = std::chrono::steady_clock::now();
+    const std::optional<std::int64_t> firstPeak = peakOfOneOpen(withoutRecord);
+    const double firstMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart)
+            .count();
+    const std::optional<std::int64_t> againPeak = peakOfOneOpen(withoutRecord);
+
     auto heavy = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
     };
     heavy(benchmark::RegisterBenchmark("PlainRead/bin_200MiB", BM_PlainRead));
     heavy(benchmark::RegisterBenchmark("ReadConvert/bin_200MiB", BM_ReadConvert));
     heavy(benchmark::RegisterBenchmark("FileOpenFun/bin_200MiB", BM_FileOpenFun));
+    heavy(benchmark::RegisterBenchmark("AmpSpectrum/one_channel", BM_AmpSpectrum));
     heavy(benchmark::RegisterBenchmark("Features/bin_200MiB", BM_Features));
     heavy(benchmark::RegisterBenchmark("Display/bin_200MiB", BM_Display));
+    heavy(benchmark::RegisterBenchmark("DisplayLoaded/bin_200MiB", BM_DisplayLoaded));
+    heavy(benchmark::RegisterBenchmark("Redraw/bin_200MiB", BM_Redraw));
     heavy(benchmark::RegisterBenchmark("FilterOnOff/bin_200MiB", BM_FilterOnOff));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     window.reset();
     std::filesystem::remove_all(gDir);
-    const auto plain = reporter.medians.find("PlainRead/bin_200MiB");
-    if (plain != reporter.medians.end())
+
+    const auto median = [&](const char* name) -> std::optional<double> {
+        const auto it = reporter.medians.find(name);
+        if (it == reporter.medians.end()) return std::nullopt;
+        return it->second;
+    };
+    const auto plain = median("PlainRead/bin_200MiB");
+    if (plain)
         for (const auto& [name, t] : reporter.medians)
             std::printf("%-26s %9.1f ms  %6.2f x plain read (medians)\n", name.c_str(), t,
-                        t / plain->second);
+                        t / *plain);
+    std::printf("\nGoals (ratios of medians of this run):\n");
+    auto goal = [](const char* what, std::optional<double> a, std::optional<double> b,
+                   double limit) {
+        if (a && b)
+            std::printf("  %-52s %6.2f x   (goal <= %.1f x) %s\n", what, *a / *b, limit,
+                        *a / *b <= limit ? "met" : "NOT MET");
+    };
+    goal("whole open command / plain read", median("FileOpenFun/bin_200MiB"), plain, 20.0);
+    goal("load with conversion / plain read", median("ReadConvert/bin_200MiB"), plain, 2.0);
+    goal("display step (copies, pyramids, window) / plain read", median("Display/bin_200MiB"),
+         plain, 3.0);
+    goal("features / one AmpSpectrum of one channel", median("Features/bin_200MiB"),
+         median("AmpSpectrum/one_channel"), 1.5);
+    std::printf("  (the features' goal holds on four or more cores; this machine has %u)\n",
+                std::thread::hardware_concurrency());
+    auto memory = [](const char* what, std::optional<std::int64_t> bytes) {
+        if (!bytes) {
+            std::printf("  %-52s not measured\n", what);
+            return;
+        }
+        const double x = double(*bytes) / double(kMaxFileSize);
+        std::printf("  %-52s %6.2f x   (goal <= 6.0 x) %s  [%.0f MiB]\n", what, x,
+                    x <= 6.0 ? "met" : "NOT MET", double(*bytes) / 1048576.0);
+    };
+    memory("peak memory of the first open / file size", firstPeak);
+    memory("peak memory of an open over a shown record / file size", againPeak);
+    std::printf("  (resident memory above the window without a record, while the open runs)\n");
+    std::printf("  the first open of the process (spectrum plans made, memory fresh): %.0f ms\n",
+                firstMs);
     return 0;
 }

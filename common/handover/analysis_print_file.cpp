@@ -1,5 +1,12 @@
 #include "common/handover/analysis_print_file.h"
 
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+#include "platform/files/atomic_file.h"
+#include "platform/text/text.h"
+
 namespace handover {
 
 namespace {
@@ -75,6 +82,123 @@ std::optional<AnalysisPrint> parseAnalysisPrint(std::string_view bytes) {
 
 AnalysisPrintLoad loadAnalysisPrint(const std::string& path) {
     return loadHandover<AnalysisPrint>(path, kMaxAnalysisFileBytes, parseAnalysisPrint);
+}
+
+// ---- Writer ---------------------------------------------------------------------------------
+namespace {
+
+// Blanks between the header row's words: "分析名  最大值  峰峰值  平均值   均方根值".
+constexpr int kHeaderGaps[] = {2, 2, 2, 3};
+// The values are handed on in pieces of about this size.
+constexpr std::size_t kPiece = std::size_t(1) << 20;
+
+using Sink = std::function<bool(const std::string&)>;
+
+// The shortest text that reads back as the same double.
+void appendNumber(std::string& out, double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void appendInt(std::string& out, int v) { out += std::to_string(v); }
+
+bool format(const AnalysisPrint& d, const Sink& sink) {
+    const int curves = std::clamp(d.number, 0, AnalysisPrint::kMaxCurves);
+    const int rows = std::clamp(d.hang, 0, AnalysisPrint::kMaxRows);
+    const int columns = std::clamp(d.lie, 0, AnalysisPrint::kMaxColumns);
+    const int samples = std::max(d.sampleLength, 0);
+
+    std::string s = text::toGbk(d.title);
+    s += '\n';
+    appendInt(s, d.number);
+    s += "\n";
+    appendInt(s, d.hang);
+    s += "\t";
+    appendInt(s, d.lie);
+    s += "\n";
+    appendInt(s, d.sampleLength);
+    s += "\t";
+    appendNumber(s, d.xInitial);
+    s += "\t";
+    appendNumber(s, d.xStep);
+    s += "\t";
+
+    // Curves that hold all the values; without them the sample lines stay empty.
+    std::vector<const std::vector<double>*> y;
+    for (int c = 0; c < curves && c < int(d.y.size()); ++c)
+        if (d.y[std::size_t(c)] && d.y[std::size_t(c)]->size() >= std::size_t(samples))
+            y.push_back(d.y[std::size_t(c)].get());
+    if (int(y.size()) == curves) {
+        for (int k = 0; k < samples; ++k) {
+            for (std::size_t c = 0; c < y.size(); ++c) {
+                if (c) s += "\t";
+                appendNumber(s, (*y[c])[std::size_t(k)]);
+            }
+            s += "\n";
+            if (s.size() >= kPiece) {
+                if (!sink(s)) return false;
+                s.clear();
+            }
+        }
+    }
+    s += "\n\n";
+
+    for (int r = 0; r < rows; ++r) {
+        const auto& row = d.tableItem[std::size_t(r)];
+        for (int c = 0; c < columns; ++c) {
+            const std::string t = text::toGbk(row[std::size_t(c)]);
+            if (r == 0) {
+                if (c > 0)
+                    s.append(
+                        std::size_t(c - 1 < int(std::size(kHeaderGaps)) ? kHeaderGaps[c - 1] : 2),
+                        ' ');
+                s += t;
+            } else {
+                s += t;
+                s += '\t';
+            }
+        }
+        s += "\n";
+    }
+
+    appendInt(s, d.yRise);
+    for (const std::string* label : {&d.xTop, &d.xBottom}) {
+        s += '\t';
+        s += text::toGbk(*label);
+    }
+    s += '\t';
+    for (double v : {d.xmin, d.xmax, d.ymin, d.ymax}) {
+        appendNumber(s, v);
+        s += "\t";
+    }
+    appendInt(s, d.yunits);
+    s += '\t';
+    s += text::toGbk(d.ylabel);
+    s += '\n';
+    if (!d.yLeft.empty()) {
+        s += text::toGbk(d.yLeft);
+        s += '\n';
+    }
+    return sink(s);
+}
+
+}  // namespace
+
+std::string analysisPrintBytes(const AnalysisPrint& d) {
+    std::string bytes;
+    format(d, [&bytes](const std::string& piece) {
+        bytes += piece;
+        return true;
+    });
+    return bytes;
+}
+
+bool writeAnalysisPrint(const std::string& path, const AnalysisPrint& d) {
+    files::AtomicFile file;
+    if (!file.open(path)) return false;
+    if (!format(d, [&file](const std::string& piece) { return file.write(piece); })) return false;
+    return file.commit();
 }
 
 }  // namespace handover

@@ -14,7 +14,10 @@
 //   [y-axis name]                                         (optional; Corvane writes none)
 //
 // The struct holds what the file holds, so Corvane's writer fills it and Quillam's reader
-// gives it back.
+// gives it back. The writer puts two empty lines after the values, spaces the header row of
+// the table with blanks and ends every text of the other rows with a tab; it writes numbers so
+// that they read back as they were: the shortest text that gives the same double (so 1/9375
+// keeps all its digits and 1e-12 is not written as 0).
 #include <array>
 #include <memory>
 #include <optional>
@@ -65,5 +68,18 @@ std::optional<AnalysisPrint> parseAnalysisPrint(std::string_view bytes);
 
 using AnalysisPrintLoad = HandoverLoad<AnalysisPrint>;
 AnalysisPrintLoad loadAnalysisPrint(const std::string& path);
+
+// ---- Writer (Corvane) ------------------------------------------------------------------------
+// The header row of Corvane's result table.
+inline constexpr std::array<const char*, 5> kAnalysisTableHeader = {"分析名", "最大值", "峰峰值",
+                                                                    "平均值", "均方根值"};
+
+// The file's bytes (GBK) for `d`: texts are UTF-8 in the struct. Counts beyond the capacities
+// are cut to them; curves without all their values write no values.
+std::string analysisPrintBytes(const AnalysisPrint& d);
+
+// Writes the file to `path` through a temporary file that replaces it once complete (in
+// pieces, so a long result is never held twice in memory). False when it cannot be written.
+bool writeAnalysisPrint(const std::string& path, const AnalysisPrint& d);
 
 }  // namespace handover

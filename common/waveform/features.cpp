@@ -8,9 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/waveform/large_buffer.h"
 #include "common/waveform/waveform_record.h"
 #include "platform/numeric/numeric.h"
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
 
@@ -31,9 +32,7 @@ namespace {
 // megabytes of fresh 4 KiB pages cost more than the transform itself.
 std::vector<double> spectrumBuffer(std::size_t n) {
     std::vector<double> v;
-    const std::size_t len = numeric::ampSpectrumWorkLength(n);
-    v.reserve(len);
-    adviseHugePages(v.data(), len * sizeof(double));
+    parallel::reserveLarge(v, numeric::ampSpectrumWorkLength(n));
     return v;
 }
 
@@ -140,8 +139,9 @@ int GetEigenvalue(const double* samples, std::int64_t n, int column, double rate
 void computeRecordFeatures(const WaveformRecord& record, std::int64_t samples,
                            RecordFeatures& features) {
     // The channels are independent (each fills its own column of its own records), so long
-    // ones are worked on side by side, one thread each; a try that ran out of memory is
-    // repeated here, one channel at a time, as GetEigenvalue does.
+    // ones are worked on side by side: the four spectra, which take longest, and beside them
+    // the other features of the four channels, each on a thread of its own. A try that ran out
+    // of memory is repeated here, one channel at a time, as GetEigenvalue does.
     const double rate = record.file_head.rate;
     std::array<std::span<const double>, kMaxChannels> x;
     std::array<MainFrequency, kMaxChannels> found;
@@ -150,14 +150,17 @@ void computeRecordFeatures(const WaveformRecord& record, std::int64_t samples,
         std::int64_t n = std::clamp<std::int64_t>(samples, 0, std::int64_t(data.size()));
         x[c] = std::span<const double>(data.data(), std::size_t(n));
     }
-    auto work = [&](int c) {
-        found[c] = mainFrequency(x[c], rate);
-        timeFeatures(x[c], c, rate, features.p_eigenvalue[c], &features.p_eigenunit[c]);
+    auto work = [&](int item) {
+        const int c = item % kMaxChannels;
+        if (item < kMaxChannels)
+            found[c] = mainFrequency(x[c], rate);
+        else
+            timeFeatures(x[c], c, rate, features.p_eigenvalue[c], &features.p_eigenunit[c]);
     };
     const bool sideBySide = std::any_of(x.begin(), x.end(), [](std::span<const double> s) {
         return s.size() >= (std::size_t(1) << 16);
     });
-    runSideBySide(kMaxChannels, sideBySide, work);
+    parallel::runSideBySide(2 * kMaxChannels, sideBySide, work);
     for (int c = 0; c < kMaxChannels; ++c)
         features.p_eigenvalue[c]->at(kEigenMainFreq, c) =
             retriedMainFrequency(x[c], rate, found[c]);

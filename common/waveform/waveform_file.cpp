@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -14,8 +15,9 @@
 #include <limits>
 #include <optional>
 
-#include "common/waveform/large_buffer.h"
 #include "platform/files/atomic_file.h"
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
 
@@ -24,6 +26,8 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace waveform {
 namespace {
+
+using parallel::makeLarge;
 
 void say(const char* text) { prompt::message(kMessageTitle, text); }
 
@@ -80,6 +84,47 @@ bool readAt(int fd, void* out, std::int64_t size, std::int64_t offset) {
     }
     return true;
 }
+
+// Reads exactly `size` bytes at `offset` into `out`, slices of a long read side by side (a
+// read from the page cache is a copy that one thread makes at a fraction of what several do).
+bool readAtSideBySide(int fd, void* out, std::int64_t size, std::int64_t offset) {
+    constexpr std::int64_t kGrain = std::int64_t(1) << 20;
+    std::atomic<bool> ok{true};
+    parallel::forEachSlice(size, kGrain, 16 * kGrain, [&](std::int64_t first, std::int64_t last) {
+        if (!readAt(fd, static_cast<char*>(out) + first, last - first, offset + first)) ok = false;
+    });
+    return ok;
+}
+
+// Whether arrays of this many bytes are worth making and filling side by side.
+bool large(std::int64_t bytes) { return bytes >= std::int64_t(parallel::kLargeBytes); }
+
+// ---------------------------------------------------------------------------------------
+// Conversion of raw slots.
+
+// The coefficients of the four slots of a frame: value = ((r x fullScale / 2^23 + offset) x
+// gain + zeroOffset) / sensitivity. r x fullScale / 2^23 is exact in double, so the scale can
+// be taken first. Every conversion goes through operator(), so all give the same bits.
+class SlotConversion {
+  public:
+    explicit SlotConversion(const FileHead& head) {
+        for (int c = 0; c < kMaxChannels; ++c) {
+            scale_[c] = double(head.fullScale[c]) / 8388608.0;
+            offset_[c] = head.offset[c];
+            gain_[c] = head.gain[c];
+            zero_[c] = head.zeroOffset[c];
+            sens_[c] = head.sensitivity[c] != 0.0f ? double(head.sensitivity[c]) : 1.0;
+        }
+    }
+    // The value of slot c of a frame (slot points at its 4 bytes).
+    double operator()(const unsigned char* slot, int c) const {
+        return ((slotSample(slot) * scale_[c] + offset_[c]) * gain_[c] + zero_[c]) / sens_[c];
+    }
+
+  private:
+    double scale_[kMaxChannels], offset_[kMaxChannels], gain_[kMaxChannels], zero_[kMaxChannels],
+        sens_[kMaxChannels];
+};
 
 // ---------------------------------------------------------------------------------------
 // Header checks shared by the readers.
@@ -334,23 +379,18 @@ std::vector<double> ConvertDoubleFileData(const unsigned char* raw, std::int64_t
     }
     const std::int64_t slots = byteCount / 4;
     auto out = makeLarge<double>(static_cast<std::size_t>(slots));
-    double scale[4], offset[4], gain[4], zero[4], sens[4];
-    for (int c = 0; c < 4; ++c) {
-        // r x fullScale / 2^23 is exact in double, so the scale can be taken first.
-        scale[c] = double(head.fullScale[c]) / 8388608.0;
-        offset[c] = head.offset[c];
-        gain[c] = head.gain[c];
-        zero[c] = head.zeroOffset[c];
-        sens[c] = head.sensitivity[c] != 0.0f ? double(head.sensitivity[c]) : 1.0;
-    }
-    double* o = out.data();
-    const unsigned char* p = raw;
+    const SlotConversion convert(head);
     const std::int64_t frames = slots / 4;
-    for (std::int64_t f = 0; f < frames; ++f, p += 16, o += 4)
-        for (int c = 0; c < 4; ++c)
-            o[c] = ((slotSample(p + 4 * c) * scale[c] + offset[c]) * gain[c] + zero[c]) / sens[c];
+    constexpr std::int64_t kGrain = 1 << 14;  // frames
+    parallel::forEachSlice(frames, kGrain, 4 * kGrain, [&](std::int64_t first, std::int64_t last) {
+        double* o = out.data() + 4 * first;
+        const unsigned char* p = raw + kFrameSize * std::size_t(first);
+        for (std::int64_t f = first; f < last; ++f, p += kFrameSize, o += 4)
+            for (int c = 0; c < 4; ++c) o[c] = convert(p + 4 * c, c);
+    });
     for (int c = 0; c < int(slots % 4); ++c)
-        o[c] = ((slotSample(p + 4 * c) * scale[c] + offset[c]) * gain[c] + zero[c]) / sens[c];
+        out[std::size_t(4 * frames + c)] =
+            convert(raw + kFrameSize * std::size_t(frames) + 4 * c, c);
     return out;
 }
 
@@ -424,10 +464,12 @@ int OpenFiledat(const std::string& path, FileHead& head, ChannelArrays& ch) {
     return readBinaryFile(path, true, head, [&](int fd, const FileHead& h) {
         const std::int64_t n = h.samples;
         ChannelArrays fresh;
-        for (int c = 0; c < h.channelCount; ++c) {
+        std::atomic<bool> ok{true};
+        parallel::runSideBySide(h.channelCount, large(8 * n), [&](int c) {
             fresh[c] = makeLarge<double>(std::size_t(n));
-            if (!readAt(fd, fresh[c].data(), 8 * n, kDataOffset + 8 * n * c)) return false;
-        }
+            if (!readAt(fd, fresh[c].data(), 8 * n, kDataOffset + 8 * n * c)) ok = false;
+        });
+        if (!ok) return false;
         for (int c = 0; c < h.channelCount; ++c) commitArray(ch[c], std::move(fresh[c]));
         return true;
     });
@@ -437,8 +479,52 @@ int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned ch
     return readBinaryFile(path, false, head, [&](int fd, const FileHead& h) {
         const std::int64_t bytes = std::int64_t(h.samples) * std::int64_t(kFrameSize);
         auto fresh = makeLarge<unsigned char>(static_cast<std::size_t>(bytes));
-        if (!readAt(fd, fresh.data(), bytes, kDataOffset)) return false;
+        if (!readAtSideBySide(fd, fresh.data(), bytes, kDataOffset)) return false;
         commitArray(raw, std::move(fresh));
+        return true;
+    });
+}
+
+int OpenFilebinConverted(const std::string& path, FileHead& head, std::vector<unsigned char>& raw,
+                         const FileHead& coefficients, ChannelArrays& ch) {
+    return readBinaryFile(path, false, head, [&](int fd, const FileHead& h) {
+        const std::int64_t frames = h.samples;
+        const std::int64_t bytes = frames * std::int64_t(kFrameSize);
+        // The frames and the four channels, made side by side (the page faults of fresh
+        // memory cost more than the reading).
+        std::vector<unsigned char> freshRaw;
+        ChannelArrays fresh;
+        parallel::runSideBySide(1 + kMaxChannels, large(bytes), [&](int i) {
+            if (i == 0)
+                freshRaw = makeLarge<unsigned char>(std::size_t(bytes));
+            else
+                fresh[i - 1] = makeLarge<double>(std::size_t(frames));
+        });
+        // Pieces of frames, read and converted while they are in the processor's cache;
+        // slices of the pieces side by side.
+        const SlotConversion convert(coefficients);
+        constexpr std::int64_t kPiece = 1 << 15;  // frames: 512 KiB
+        std::atomic<bool> ok{true};
+        parallel::forEachSlice(
+            frames, kPiece, 4 * kPiece, [&](std::int64_t first, std::int64_t last) {
+                for (std::int64_t from = first; from < last && ok; from += kPiece) {
+                    const std::int64_t to = std::min(last, from + kPiece);
+                    unsigned char* piece = freshRaw.data() + kFrameSize * std::size_t(from);
+                    if (!readAt(fd, piece, (to - from) * std::int64_t(kFrameSize),
+                                kDataOffset + from * std::int64_t(kFrameSize))) {
+                        ok = false;
+                        return;
+                    }
+                    double* out[kMaxChannels] = {fresh[0].data(), fresh[1].data(), fresh[2].data(),
+                                                 fresh[3].data()};
+                    const unsigned char* p = piece;
+                    for (std::int64_t j = from; j < to; ++j, p += kFrameSize)
+                        for (int c = 0; c < kMaxChannels; ++c) out[c][j] = convert(p + 4 * c, c);
+                }
+            });
+        if (!ok) return false;
+        commitArray(raw, std::move(freshRaw));
+        for (int c = 0; c < kMaxChannels; ++c) ch[c] = std::move(fresh[c]);
         return true;
     });
 }

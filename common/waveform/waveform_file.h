@@ -61,6 +61,13 @@ int OpenFilebinHead(const std::string& path, FileHead& head);
 int OpenFiledat(const std::string& path, FileHead& head, ChannelArrays& ch);
 int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned char>& raw);
 
+// OpenFilebin, and the frames read converted with the coefficients of `coefficients` into the
+// channels: ch[c][j] := the value ConvertDoubleFileData gives slot 4j + c, bit for bit, for the
+// header's samples j and the four channels (each array replaced). The frames are read and
+// converted piece by piece, side by side when long, so no array of interleaved values is made.
+int OpenFilebinConverted(const std::string& path, FileHead& head, std::vector<unsigned char>& raw,
+                         const FileHead& coefficients, ChannelArrays& ch);
+
 // Writers: 0 when the file was written, -1 otherwise ("保存文件失败!" shown; when the file
 // cannot be created, "can`t create file: <path>" goes to the standard output first).
 // .txt and .dat write channels 0 to channelCount - 1 (1 to 4), samples values each, which

@@ -1,9 +1,11 @@
 #include "common/waveform/waveform_record.h"
 
+#include <filesystem>
 #include <new>
+#include <system_error>
 #include <utility>
 
-#include "common/waveform/large_buffer.h"
+#include "platform/parallel/large_array.h"
 #include "platform/prompt/prompt.h"
 
 namespace waveform {
@@ -14,19 +16,31 @@ void WaveformRecord::swap(WaveformRecord& other) noexcept {
     chDoubleData.swap(other.chDoubleData);
     chDoubleData0.swap(other.chDoubleData0);
     pg_currentFileData.swap(other.pg_currentFileData);
-    pg_currentDoubleFileData.swap(other.pg_currentDoubleFileData);
 }
 
-namespace {
+void WaveformRecord::showFiltered(int c, std::vector<double> filtered) {
+    auto& shown = chDoubleData[std::size_t(c)];
+    auto& kept = chDoubleData0[std::size_t(c)];
+    if (kept.empty()) kept.swap(shown);
+    shown = std::move(filtered);
+}
 
-// Whether work on arrays of n samples a channel is worth threads of its own.
-bool longChannels(std::size_t n) { return n >= (std::size_t(1) << 16); }
+void WaveformRecord::showUnfiltered() {
+    for (int c = 0; c < kMaxChannels; ++c) {
+        auto& kept = chDoubleData0[std::size_t(c)];
+        if (kept.empty()) continue;
+        chDoubleData[std::size_t(c)].swap(kept);
+        std::vector<double>().swap(kept);
+    }
+}
 
-}  // namespace
+void WaveformRecord::markUnfiltered() {
+    for (auto& v : chDoubleData0) std::vector<double>().swap(v);
+}
 
-void WaveformRecord::keepUnfilteredCopy() {
-    runSideBySide(kMaxChannels, longChannels(chDoubleData[0].size()),
-                  [&](int c) { chDoubleData0[c] = copyLarge(chDoubleData[c]); });
+std::vector<double> convertedFrames(const WaveformRecord& record) {
+    if (record.pg_currentFileData.empty()) return {};
+    return ConvertDoubleFileData(record.pg_currentFileData, record.file_headVar);
 }
 
 namespace {
@@ -38,11 +52,7 @@ int loadInto(WaveformRecord& record, bool replacesFrames, Fill fill) {
     try {
         WaveformRecord fresh;
         if (!fill(fresh)) return -1;
-        fresh.keepUnfilteredCopy();
-        if (!replacesFrames) {
-            fresh.pg_currentFileData.swap(record.pg_currentFileData);
-            fresh.pg_currentDoubleFileData.swap(record.pg_currentDoubleFileData);
-        }
+        if (!replacesFrames) fresh.pg_currentFileData.swap(record.pg_currentFileData);
         record.swap(fresh);
         return 0;
     } catch (const std::bad_alloc&) {
@@ -65,7 +75,7 @@ bool sameSamples(const WaveformRecord& r) {
 // Channels the file did not fill get `samples` zeros.
 void zeroFillMissing(ChannelArrays& ch, std::int32_t samples) {
     for (auto& v : ch)
-        if (v.empty()) v = makeLarge<double>(std::size_t(samples));
+        if (v.empty()) v = parallel::makeLarge<double>(std::size_t(samples));
 }
 
 }  // namespace
@@ -91,28 +101,33 @@ int loadDatRecord(const std::string& path, WaveformRecord& record) {
     });
 }
 
+namespace {
+
+// Whether the file at `path` is long enough for the frames `head` announces.
+bool holdsFrames(const std::string& path, const FileHead& head) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && head.samples > 0 &&
+           kDataOffset + std::int64_t(head.samples) * std::int64_t(kFrameSize) <=
+               std::int64_t(size);
+}
+
+}  // namespace
+
 int loadBinRecord(const std::string& path, WaveformRecord& record) {
     return loadInto(record, true, [&](WaveformRecord& r) {
         if (OpenFilebinHead(path, r.file_headVar) != 0) return false;
-        if (OpenFilebin(path, r.file_head, r.pg_currentFileData) != 1 || !sameSamples(r))
+        // Converted, a .bin file takes three times its size. Once its header is accepted, the
+        // previous record goes before the new one is read (as the open releases its arrays
+        // before it allocates), so the two never need room together; a failure from here on
+        // (memory, a read error, a file changed meanwhile) leaves the record empty.
+        if (holdsFrames(path, r.file_headVar)) WaveformRecord().swap(record);
+        // The frames, and their values (four a frame) straight into the channels.
+        if (OpenFilebinConverted(path, r.file_head, r.pg_currentFileData, r.file_headVar,
+                                 r.chDoubleData) != 1 ||
+            !sameSamples(r))
             return false;
-        const std::int64_t frames = r.file_headVar.samples;
         r.file_head.samples = static_cast<std::int32_t>(r.file_head.samples * 0.95);
-        r.pg_currentDoubleFileData = ConvertDoubleFileData(r.pg_currentFileData, r.file_headVar);
-        // The frames' values (four a frame) into the channels: first the channel arrays,
-        // then a quarter of the frames each, side by side when long.
-        const bool sideBySide = longChannels(std::size_t(frames));
-        runSideBySide(kMaxChannels, sideBySide,
-                      [&](int c) { r.chDoubleData[c] = makeLarge<double>(std::size_t(frames)); });
-        const double* values = r.pg_currentDoubleFileData.data();
-        constexpr int kParts = 4;
-        runSideBySide(kParts, sideBySide, [&](int part) {
-            const std::int64_t first = frames * part / kParts;
-            const std::int64_t last = frames * (part + 1) / kParts;
-            const double* v = values + first * kMaxChannels;
-            for (std::int64_t j = first; j < last; ++j, v += kMaxChannels)
-                for (int c = 0; c < kMaxChannels; ++c) r.chDoubleData[c][std::size_t(j)] = v[c];
-        });
         return true;
     });
 }

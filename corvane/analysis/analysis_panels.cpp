@@ -57,7 +57,7 @@ AnalysisPanels::AnalysisPanels() {
     for (AnalysisKind kind : kChannelKinds) stateOf(*this, kind).marks->fill(-1);
 }
 
-const AnalysisPanels::Slots& AnalysisPanels::slots(AnalysisKind kind) const {
+const AnalysisPanels::Slots& AnalysisPanels::slotList(AnalysisKind kind) const {
     static const Slots kNone{};
     const auto* s = stateOf(*this, kind).slots;
     return s ? *s : kNone;
@@ -121,7 +121,7 @@ bool AnalysisPanels::registerPanel(AnalysisKind kind, int panel, int channel) {
 
 std::optional<int> AnalysisPanels::channelOf(AnalysisKind kind, int panel) const {
     if (panel == 0) return std::nullopt;
-    for (const AnalysisPanelSlot& slot : slots(kind))
+    for (const AnalysisPanelSlot& slot : slotList(kind))
         if (slot.panel == panel) return slot.channel;
     return std::nullopt;
 }

@@ -84,7 +84,7 @@ class AnalysisPanels {
     std::vector<int> openPanels(AnalysisKind kind) const;
     int openCount() const;
 
-    const Slots& slots(AnalysisKind kind) const;
+    const Slots& slotList(AnalysisKind kind) const;
     const Marks& marks(AnalysisKind kind) const;
 
     // Registry rows by AnalysisKind; an entry <= 0 is free.

@@ -8,8 +8,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/waveform/large_buffer.h"
 #include "platform/numeric/numeric.h"
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 #include "platform/plot/graph_scale.h"
 #include "platform/text/text.h"
 
@@ -47,7 +48,7 @@ std::int64_t channelSamples(const waveform::WaveformRecord& rec, int ch) {
 std::vector<double> reservedLarge(std::size_t n) {
     std::vector<double> v;
     v.reserve(n);
-    waveform::adviseHugePages(v.data(), n * sizeof(double));
+    parallel::adviseHugePages(v.data(), n * sizeof(double));
     return v;
 }
 
@@ -75,7 +76,7 @@ void forChunks(std::size_t n, const std::function<void(std::size_t, std::size_t)
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int pieces = n >= kParallelLength ? int(std::min(cores, 8u)) : 1;
     const std::size_t step = (n + std::size_t(pieces) - 1) / std::size_t(pieces);
-    waveform::runSideBySide(pieces, pieces > 1, [&](int i) {
+    parallel::runSideBySide(pieces, pieces > 1, [&](int i) {
         const std::size_t begin = std::min(n, std::size_t(i) * step);
         fn(begin, std::min(n, begin + step));
     });
@@ -136,10 +137,9 @@ std::string frequencyLine(const char* label, double hz) {
 Range toRange(graph::Span s) { return {s.min, s.max}; }
 
 // The graph's automatic ranges for values from x0 in steps of dx (as the Graph widget takes
-// them: the data's limits, flat data widened) and Y = max(ymax, -ymin).
+// them: the data's limits, flat data widened).
 struct AutoRanges {
     Range x, y;
-    double Y = 0.0;
 };
 AutoRanges autoRanges(const graph::MinMaxPyramid& pyramid, double x0, double dx) {
     graph::MinMax xs;
@@ -150,7 +150,6 @@ AutoRanges autoRanges(const graph::MinMaxPyramid& pyramid, double x0, double dx)
     AutoRanges a;
     a.x = toRange(graph::autoSpan(xs));
     a.y = toRange(graph::autoSpan(pyramid.all()));
-    a.Y = std::max(a.y.max, -a.y.min);
     return a;
 }
 
@@ -163,7 +162,7 @@ void featuresAndPlot(RunResult& r, const RunInput& in, double rate, FeatureRecor
                      const std::function<void()>& extra = {}) {
     const std::vector<double>& v = *r.values;
     std::shared_ptr<graph::MinMaxPyramid> pyramid;
-    waveform::runSideBySide(2, v.size() >= kParallelLength, [&](int i) {
+    parallel::runSideBySide(2, v.size() >= kParallelLength, [&](int i) {
         if (i == 0) {
             r.features = computeFeatures(v, in, rate, features);
         } else {
@@ -202,8 +201,7 @@ bool finishWholeChannel(RunResult& r, const RunInput& in, double rate, FeatureRe
     const AutoRanges a = autoRanges(*r.pyramid, r.x0, r.dx);
     r.xRange = firstRun ? a.x : fields;
     r.fields = r.xRange;
-    r.yRange =
-        fromZero ? Range{0.0, kRangeFactor * a.Y} : Range{-kRangeFactor * a.Y, kRangeFactor * a.Y};
+    r.yRange = analysisYRange(a.y.min, a.y.max, fromZero);
     return true;
 }
 
@@ -306,6 +304,11 @@ void vectorSum(const std::array<std::span<const double>, 4>& channels,
     });
 }
 
+Range analysisYRange(double ymin, double ymax, bool fromZero) {
+    const double Y = std::max(ymax, -ymin);
+    return fromZero ? Range{0.0, kRangeFactor * Y} : Range{-kRangeFactor * Y, kRangeFactor * Y};
+}
+
 std::string valueText(double v, int k, const std::string& unit) {
     static constexpr double kScale[3] = {1.0, 1000.0, 1000000.0};
     return text::cformat("%6.4f%s", v * kScale[std::clamp(k, 0, 2)], unit.c_str());
@@ -380,8 +383,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     const double minimum = firstRun ? a.x.min : options.minimumField;
     r->xRange = {minimum, kMaxFrequency};
     r->fields = r->xRange;
-    r->yRange = options.dB ? Range{-kRangeFactor * a.Y, kRangeFactor * a.Y}
-                           : Range{0.0, kRangeFactor * a.Y};
+    r->yRange = analysisYRange(a.y.min, a.y.max, !options.dB);
     const std::string& unit = in.units[std::size_t(ch)][0];
     r->axis = labelFor(r->yRange, options.dB ? std::string("dB") : unit);
 

@@ -186,6 +186,10 @@ bool fourthBoxVisible(int workMode);
 void vectorSum(const std::array<std::span<const double>, 4>& channels,
                const std::array<bool, 4>& boxes, std::span<double> out);
 
+// The y range of an analysis graph from the automatic limits of its data: with
+// Y = max(ymax, -ymin), [0, 1.1 Y] when it starts at 0, else [-1.1 Y, 1.1 Y].
+Range analysisYRange(double ymin, double ymax, bool fromZero);
+
 // A value shown with its unit: v 1000^k with "%6.4f", then the unit.
 std::string valueText(double v, int k, const std::string& unit);
 

@@ -33,19 +33,20 @@ HandoverResult HandoverCommands::writeFile(const char* name, const std::string& 
     return writeFailed(name, failText);
 }
 
-HandoverResult HandoverCommands::writeFailed(const char* name, const char* failText) {
-    if (failText) {
-        prompt::message(kHandoverTitle, failText);
-    } else {
-        std::printf("%s%s\n", kMsgCannotCreate, name);
-        std::fflush(stdout);
-        prompt::message(kHandoverTitle, std::string(kMsgCannotCreate) + name);
-    }
+HandoverResult reportWriteFailed(const char* name) {
+    std::printf("%s%s\n", kMsgCannotCreate, name);
+    std::fflush(stdout);
+    prompt::message(kHandoverTitle, std::string(kMsgCannotCreate) + name);
     return HandoverResult::WriteFailed;
 }
 
-HandoverResult HandoverCommands::start(launch::Launcher* launcher, const char* program,
-                                       bool blocking) {
+HandoverResult HandoverCommands::writeFailed(const char* name, const char* failText) {
+    if (!failText) return reportWriteFailed(name);
+    prompt::message(kHandoverTitle, failText);
+    return HandoverResult::WriteFailed;
+}
+
+HandoverResult startProgram(launch::Launcher* launcher, const char* program, bool blocking) {
     if (!launcher) {
         prompt::message(kHandoverTitle, std::string(kMsgProgramMissing) + program);
         return HandoverResult::ProgramMissing;
@@ -98,7 +99,7 @@ HandoverResult HandoverCommands::SavePrintData() {
 HandoverResult HandoverCommands::printAndStart(const char* program) {
     HandoverResult r = SavePrintData();
     if (r != HandoverResult::Done) return r;
-    return start(ctx_.launcher, program, true);
+    return startProgram(ctx_.launcher, program, true);
 }
 
 HandoverResult HandoverCommands::FilePrintCallback() { return printAndStart(kProgramZi); }
@@ -108,7 +109,7 @@ HandoverResult HandoverCommands::filePrintFun() { return FilePrintCallback(); }
 HandoverResult HandoverCommands::pingjia_Fun() { return printAndStart(kProgramTosmure); }
 
 HandoverResult HandoverCommands::VelocityPredictFun() {
-    return start(ctx_.launcher, kProgramPeldrin, true);
+    return startProgram(ctx_.launcher, kProgramPeldrin, true);
 }
 
 HandoverResult HandoverCommands::BlastingVibrateAssessFun() {
@@ -116,7 +117,7 @@ HandoverResult HandoverCommands::BlastingVibrateAssessFun() {
     const std::string bytes = handover::murrentInputBytes(handover::murrentInputOf(*ctx_.features));
     HandoverResult r = writeFile(kAssessmentInputFile, bytes, kMsgConfigOpenFailed);
     if (r != HandoverResult::Done) return r;
-    return start(ctx_.launcher, kProgramMurrent, true);
+    return startProgram(ctx_.launcher, kProgramMurrent, true);
 }
 
 HandoverResult HandoverCommands::NoiseEmitAssessFun() {
@@ -128,7 +129,7 @@ HandoverResult HandoverCommands::NoiseEmitAssessFun() {
         handover::nalviseInputBytes(waveform::fieldText(head.timeText), ctx_.maxEquiSound);
     HandoverResult r = writeFile(kAssessmentInputFile, bytes, kMsgConfigOpenFailed);
     if (r != HandoverResult::Done) return r;
-    return start(ctx_.workingFolderLauncher, kProgramNalvise, false);
+    return startProgram(ctx_.workingFolderLauncher, kProgramNalvise, false);
 }
 
 HandoverResult HandoverCommands::BlastwaveAssessFun() {
@@ -142,7 +143,7 @@ HandoverResult HandoverCommands::rel_time() {
     if (r != HandoverResult::Done) return r;
     // Sorvik binds the same local port: Corvane lets go of its channel first.
     if (ctx_.releaseRecorderChannel) ctx_.releaseRecorderChannel();
-    return start(ctx_.launcher, kProgramSorvik, false);
+    return startProgram(ctx_.launcher, kProgramSorvik, false);
 }
 
 HandoverResult HandoverCommands::SETIPEXE() { return startScript(kScriptSetIp); }

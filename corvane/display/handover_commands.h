@@ -41,6 +41,7 @@ inline constexpr const char* kProgramPeldrin = "Peldrin";
 inline constexpr const char* kProgramMurrent = "Murrent";
 inline constexpr const char* kProgramNalvise = "Nalvise";
 inline constexpr const char* kProgramSorvik = "Sorvik_dbg";
+inline constexpr const char* kProgramQuillam = "Quillam";
 inline constexpr const char* kScriptSetIp = "修改IP.sh";
 inline constexpr const char* kScriptRestoreIp = "还原IP.sh";
 
@@ -88,6 +89,13 @@ struct HandoverContext {
     double maxEquiSound = 0.0;  // the Nalvise input's sound level (never assigned: 0.0)
 };
 
+// Starts a companion program through `launcher`; a program that is not there or cannot be
+// started is reported by its path (title "提示").
+HandoverResult startProgram(launch::Launcher* launcher, const char* program, bool blocking);
+// Reports a hand-over file that could not be written: "can`t create file: <name>" on the
+// standard output and in a message (title "提示").
+HandoverResult reportWriteFailed(const char* name);
+
 class HandoverCommands {
   public:
     explicit HandoverCommands(HandoverContext context) : ctx_(std::move(context)) {}
@@ -118,7 +126,6 @@ class HandoverCommands {
     // (also on the standard output) when failText is null.
     HandoverResult writeFile(const char* name, const std::string& bytes, const char* failText);
     HandoverResult writeFailed(const char* name, const char* failText);
-    HandoverResult start(launch::Launcher* launcher, const char* program, bool blocking);
     HandoverResult startScript(const char* script);
     HandoverResult printAndStart(const char* program);
 

@@ -173,18 +173,20 @@ FilterResult applyBandPass(WaveformRecord& record, RecordFiles& files) {
         say(waveform::kMessageTitle, kMsgFilterRate);
         return FilterResult::RateRefused;
     }
-    // One channel at a time (a 200 MiB record has 13 million samples a channel); a failure
-    // puts the unfiltered samples back.
+    // One channel at a time (a 200 MiB record has 13 million samples a channel): the filtered
+    // samples, then the unfiltered tail beyond the shown ones; the unfiltered samples are kept
+    // aside while the filtered ones are shown. A failure puts the unfiltered samples back.
     try {
-        std::vector<double> y;
         for (int c = 0; c < waveform::kMaxChannels; ++c) {
-            const auto& x0 = record.chDoubleData0[std::size_t(c)];
-            auto& x = record.chDoubleData[std::size_t(c)];
-            const std::size_t n = shownSamples(record, x0, x);
+            const auto& x0 = record.unfiltered(c);
+            const std::size_t n = shownSamples(record, x0, record.chDoubleData[std::size_t(c)]);
+            std::vector<double> y;
+            y.reserve(x0.size());
             if (numeric::Bw_BPF(std::span<const double>(x0.data(), n), rate, kFilterLow,
                                 kFilterHigh, kFilterOrder, y) != numeric::Err::None)
                 throw std::bad_alloc();
-            std::copy(y.begin(), y.end(), x.begin());
+            y.insert(y.end(), x0.begin() + std::ptrdiff_t(n), x0.end());
+            record.showFiltered(c, std::move(y));
         }
     } catch (const std::bad_alloc&) {
         removeBandPass(record, files);
@@ -196,12 +198,7 @@ FilterResult applyBandPass(WaveformRecord& record, RecordFiles& files) {
 }
 
 void removeBandPass(WaveformRecord& record, RecordFiles& files) {
-    for (int c = 0; c < waveform::kMaxChannels; ++c) {
-        const auto& x0 = record.chDoubleData0[std::size_t(c)];
-        auto& x = record.chDoubleData[std::size_t(c)];
-        const std::size_t n = shownSamples(record, x0, x);
-        std::copy(x0.begin(), x0.begin() + std::ptrdiff_t(n), x.begin());
-    }
+    record.showUnfiltered();
     files.filterJud = 0;
 }
 

@@ -70,7 +70,9 @@ struct RecordFiles {
 int readWaveformHead(WaveformKind kind, const std::string& path);
 // Loads the file into `record` (channels 0 to 2 of a .txt file multiplied by scale[0..2]).
 // 0 when the record was replaced (files.filterJud := 0, binSource noted); -1 when the file
-// was refused or short (its message shown) or memory ran out: record and state unchanged.
+// was refused or short (its message shown) or memory ran out: record and state unchanged
+// (but a .bin file that fails after its header was accepted leaves an empty record, as
+// loadBinRecord says).
 int loadWaveformFile(WaveformKind kind, const std::string& path, waveform::WaveformRecord& record,
                      RecordFiles& files, const std::array<double, 3>& scale = {1.0, 1.0, 1.0});
 
@@ -91,12 +93,13 @@ inline constexpr double kFilterLow = 5.0;
 inline constexpr double kFilterHigh = 500.0;
 
 enum class FilterResult { Applied, RateRefused, NoRecord, NoMemory };
-// chDoubleData[c] := the band-pass of chDoubleData0[c] over file_head's samples, c = 0..3;
-// filterJud := 1. A rate at which 500 Hz is not below half the rate is refused with its
-// message and changes nothing; so is a record without samples (silently). When memory runs
-// out ("内存分配失败！" shown) the unfiltered samples are put back and filterJud stays 0.
+// chDoubleData[c] := the band-pass of the unfiltered samples over file_head's samples (the
+// rest unfiltered), c = 0..3, the unfiltered samples kept in chDoubleData0; filterJud := 1. A rate
+// at which 500 Hz is not below half the rate is refused with its message and changes nothing; so is
+// a record without samples (silently). When memory runs out ("内存分配失败！" shown) the unfiltered
+// samples are put back and filterJud stays 0.
 FilterResult applyBandPass(waveform::WaveformRecord& record, RecordFiles& files);
-// chDoubleData[c] := chDoubleData0[c] over file_head's samples; filterJud := 0.
+// chDoubleData := the unfiltered samples again; filterJud := 0.
 void removeBandPass(waveform::WaveformRecord& record, RecordFiles& files);
 
 }  // namespace corvane::display

@@ -42,7 +42,7 @@ std::optional<Span> mainBandRange(double t1, double t2, Span y) {
 
 std::optional<Span> mainDragRange(Span x, double dx, std::int32_t start, std::int32_t samples,
                                   float rate) {
-    const Span moved{x.min + dx, x.max + dx};
+    const Span moved = shiftedRange(x, dx);
     const double end = (double(start) + double(samples)) / double(rate) + kDragRightMargin;
     // A comparison with NaN refuses the step as well.
     if (!(moved.min >= kDragLeftBound) || !(moved.max <= end)) return std::nullopt;

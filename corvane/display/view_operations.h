@@ -61,6 +61,9 @@ inline double valueAtPixel(double min, double perPixel, double pixel, double ori
     return min + (pixel - origin) * perPixel;
 }
 
+// The range moved by d: [min + d, max + d] (the drags of the main and analysis graphs).
+inline Span shiftedRange(Span range, double d) { return {range.min + d, range.max + d}; }
+
 // Band of the main graphs: the time range of a band from t1 to t2 (either order), or nullopt
 // when it is narrower than kMinBandSeconds or the amplitude range y is empty.
 inline constexpr double kMinBandSeconds = 0.05;

@@ -62,6 +62,7 @@ enum class MenuItem : int {
     Contents = 65,
     Association = 66,
     About = 67,
+    SearchRecorders = 68,  // the discovery of announcing recorders
 };
 
 // Controls of the main panel.

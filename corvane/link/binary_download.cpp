@@ -468,8 +468,7 @@ bool Download::run(int number, waveform::WaveformRecord& record) {
     for (auto& channel : data_) channel.resize(static_cast<std::size_t>(capacity_), 0.0);
     record.file_head = fileHead;
     record.chDoubleData.swap(data_);
-    // The unfiltered copy is made by the openers when they show the record; the export
-    // does not need one.
+    // The samples are unfiltered: no separate copy of them.
     for (auto& channel : record.chDoubleData0) std::vector<double>().swap(channel);
     return true;
 }

@@ -182,8 +182,8 @@ class BinaryDownload {
 
 // Downloads recording number into a fresh record: on success (1) record gets it
 // (file_head as the head describes it, type codes as numbers 0-9; chDoubleData with
-// samples + 90 values in each of the four channels; chDoubleData0 emptied, to be copied
-// from chDoubleData by the openers; file_headVar and the raw .bin frames untouched); on
+// samples + 90 values in each of the four channels; chDoubleData0 emptied, so that
+// chDoubleData are the unfiltered samples; file_headVar and the raw .bin frames untouched); on
 // failure (0) record is left as it was. Runs on the calling thread; refused at once
 // (report: busy, kMsgLinkBusy) while another thread uses the link.
 int ReadCF(RecorderLink& link, int number, waveform::WaveformRecord& record,

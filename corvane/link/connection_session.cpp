@@ -59,7 +59,13 @@ ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int devi
     state.start_flag = 0;
     link.createChannel(false);
     link.setAddress("");
-    if (state.groupMode()) {
+    if (state.listShowsDiscovered) {
+        if (deviceIndex < 0 || deviceIndex >= static_cast<int>(state.discovered.size())) {
+            result.message = kMsgConnectFailed;
+            return result;
+        }
+        link.setAddress(state.discovered[static_cast<std::size_t>(deviceIndex)].IP);
+    } else if (state.groupMode()) {
         if (deviceIndex < 0 || deviceIndex >= static_cast<int>(state.devices.devices.size())) {
             result.message = kMsgConnectFailed;
             return result;

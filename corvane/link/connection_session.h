@@ -6,7 +6,8 @@
 // these functions return.
 //
 // Connection sequence (ListDeviceFun): re-create the channel without callback; the
-// recorder address is the configured recorder address in single mode, or the chosen
+// recorder address is the chosen recorder's own address when the window's list shows
+// discovered recorders, else the configured recorder address in single mode, or the chosen
 // device's IP (third octet's padding stripped in the list itself) in group mode; send
 // "ctrlNRend" (500 ms x 4, result unused); work modes 4; handshake (ConnectDevice, 3
 // tries); unusedState 1, leave the announcement group; read and parse the system
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/handover/recorder_list_file.h"
 #include "corvane/link/recorder_link.h"
@@ -46,14 +48,26 @@ inline constexpr const char* kTextIPFailed = " IP设置失败！";
 inline constexpr const char* kTextIPSet = " IP设置成功！";
 inline constexpr const char* kInitialSerial = "00000000000";
 
+// A recorder found by the discovery: its announced name (nine characters) and its IP in
+// the form aaa.bbb.ccc.ddd.
+struct DeviceRecord {
+    std::string name;
+    std::string IP;
+};
+
 // Corvane's connection state besides the link's own.
 struct ConnectionState {
     handover::RecorderList devices;  // zw_number, colloct_moshi_zw (GroupModeFlag), entries
     std::string sensorName = kInitialSerial;
     int sendBroadCastFlag = 0;
-    int start_flag = 0;
+    int start_flag = 0;     // 1 after a start of acquisition from Corvane
+    int colloct_moshi = 0;  // acquisition mode of the last start: 0 'A', 1 'M'
     int workMode = 0;
     int workMode1 = 0;
+    // The recorders of the last discovery (deviceListArrayVal). While the window's recorder
+    // list shows them (listShowsDiscovered), a row of that list is one of these recorders.
+    std::vector<DeviceRecord> discovered;
+    bool listShowsDiscovered = false;
     bool groupMode() const { return devices.colloct_moshi_zw != 0; }
 };
 
@@ -73,7 +87,9 @@ struct ConnectResult {
     std::string message;          // "" or the message to show
 };
 
-// The connection sequence to device deviceIndex (group mode; ignored in single mode).
+// The connection sequence to row deviceIndex of the window's recorder list: a discovered
+// recorder's own address while the list shows the discovery, else device deviceIndex in
+// group mode, else (single mode, deviceIndex ignored) the configured recorder.
 // After a connection the caller shows xinxi's text, the message if any, switches the
 // window to the connected state when the record was read, and lists the recordings.
 ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int deviceIndex);

@@ -86,7 +86,6 @@ void prepareDownloadedRecord(waveform::WaveformRecord& record, std::string_view 
 
 void adoptDownloadedRecord(waveform::WaveformRecord& shown, waveform::WaveformRecord& downloaded) {
     downloaded.pg_currentFileData.swap(shown.pg_currentFileData);
-    downloaded.pg_currentDoubleFileData.swap(shown.pg_currentDoubleFileData);
     shown.swap(downloaded);
 }
 
@@ -108,7 +107,7 @@ bool openRecording(RecorderLink& link, int number, std::string_view instrument,
         return false;
     }
     prepareDownloadedRecord(*record, instrument);
-    record->keepUnfilteredCopy();
+    record->markUnfiltered();
     if (callbacks.recordReady) callbacks.recordReady(std::move(record));
     return true;
 }

@@ -66,7 +66,7 @@ struct OpenCallbacks {
 };
 
 // Downloads recorder file number `number` into a record of its own, prepares it and
-// copies chDoubleData into chDoubleData0; on success hands it to recordReady and
+// marks chDoubleData as its unfiltered samples; on success hands it to recordReady and
 // returns true. On failure shows "文件读取失败！" (kMsgLinkBusy when another thread held
 // the link; title "提示") and returns false; nothing is handed over.
 bool openRecording(RecorderLink& link, int number, std::string_view instrument,

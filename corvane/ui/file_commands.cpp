@@ -71,7 +71,7 @@ int FileCommands::openWaveformFile(const std::string& path) {
         if (auto* s = qobject_cast<QDoubleSpinBox*>(window_.control(kScaleControls[c])))
             scale[std::size_t(c)] = s->value();
     if (display::loadWaveformFile(kind, files.path, window_.state.record, files, scale) != 0) {
-        window_.FileProFun();  // the previous record stays, and so does its display
+        window_.FileProFun();  // the display stays as it was
         return -1;
     }
     window_.showLoadedRecord(display::recordNameFromPath(files.path));

@@ -1,6 +1,10 @@
 #pragma once
 // A Graph widget as the view operations see it (display::ViewGraph): axis modes and ranges,
-// both axes set at once, cursor 1's position.
+// both axes set at once, cursor 1's position; and the Graph's mouse reports as the pointer
+// events of the band-zoom and drag modes.
+#include <QMouseEvent>
+
+#include "corvane/display/view_modes.h"
 #include "corvane/display/view_operations.h"
 #include "platform/qt/graph.h"
 
@@ -30,5 +34,36 @@ class GraphView : public display::ViewGraph {
     }
     graph::Graph* g_;
 };
+
+inline display::PointerEvent::Button pointerButton(Qt::MouseButton b) {
+    using B = display::PointerEvent::Button;
+    return b == Qt::LeftButton    ? B::Left
+           : b == Qt::RightButton ? B::Right
+           : b == Qt::NoButton    ? B::None
+                                  : B::Other;
+}
+
+// A graph's mouse report: kind 0 press, 1 move, 2 release.
+inline display::PointerEvent pointerEvent(const graph::GraphMouseEvent& e, int kind) {
+    display::PointerEvent p;
+    p.kind = kind == 0   ? display::PointerEvent::Kind::Press
+             : kind == 1 ? display::PointerEvent::Kind::Move
+                         : display::PointerEvent::Kind::Release;
+    p.button = pointerButton(e.button);
+    p.leftHeld = e.buttons & Qt::LeftButton;
+    p.x = e.pixel.x();
+    p.inPlotArea = e.inPlotArea;
+    return p;
+}
+
+// A press elsewhere than on the mode's graph: outside its plot area.
+inline display::PointerEvent pressElsewhere(const QMouseEvent& m) {
+    display::PointerEvent p;
+    p.kind = display::PointerEvent::Kind::Press;
+    p.button = pointerButton(m.button());
+    p.leftHeld = m.buttons() & Qt::LeftButton;
+    p.inPlotArea = false;
+    return p;
+}
 
 }  // namespace corvane::ui

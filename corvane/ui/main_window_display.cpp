@@ -117,6 +117,7 @@ void MainWindow::plotPeakFromFeatures(int g, int channel) {
 
 void MainWindow::show(std::int64_t frameBytes) {
     qtui::runOnUiThread(this, [this, frameBytes] {
+        clearGraphs();  // the old plots' samples go before the spectra take their room
         const waveform::EigenvalueText text = state.computeFeatures(frameBytes);
         for (TabPage page : {TabPage::RecorderFiles, TabPage::Features})
             pageText(page)->setPlainText(qs(text.summary));
@@ -128,7 +129,6 @@ void MainWindow::show(std::int64_t frameBytes) {
         }
         // One width for the three labels, so the stacked plot areas end at the same x.
         for (auto* label : featureLabel_) label->setMinimumWidth(labelWidth);
-        clearGraphs();
         for (int c = 0; c < 3; ++c) plotChannel(c + 1, c);
         for (int c = 0; c < 3; ++c) plotPeakFromFeatures(c + 1, c);
         for (int g = 1; g <= 3; ++g) plotZeroLine(g);

@@ -71,6 +71,7 @@ const std::vector<MenuSpec>& menuTable() {
         {M::RecorderMenu,
          "仪器(&D)",
          {{M::Connect, "连接仪器", "ConnectDeviceFun"},
+          {M::SearchRecorders, "搜索仪器", "DelayListDevice"},
           {M::GroupSettings, "组网设置", "set_zuwang"},
           {M::SystemInfo, "系统信息", "systemInfo"},
           {M::SetClock, "设置时间", "SetTimeFun"},

@@ -20,6 +20,7 @@
 
 #include "common/handover/recorder_list_file.h"
 #include "corvane/link/ascii_download.h"
+#include "corvane/ui/acquisition_panels.h"
 #include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
@@ -135,6 +136,8 @@ void RecorderPanels::writeDeviceList() {
 
 void RecorderPanels::ConnectDeviceCallback() {
     window_.deviceTimer()->stop();
+    // The recorder list names configured recorders again, not discovered ones.
+    state.listShowsDiscovered = false;
     if (window_.state.devices.colloct_moshi_zw != 0) {
         QListWidget* list = deviceList();
         list->setEnabled(true);
@@ -151,17 +154,15 @@ void RecorderPanels::ConnectDeviceCallback() {
 }
 
 void RecorderPanels::ListDeviceFun() {
-    if (auto* start = qobject_cast<QPushButton*>(window_.control(Control::StartStopButton))) {
-        start->setText(QStringLiteral("启 动"));
-        const QString image = QDir(workingFolder()).filePath("启.PNG");
-        if (QFile::exists(image)) start->setIcon(QIcon(image));
-    }
+    showAcquisitionState(window_, 0, false);
     window_.deviceTimer()->stop();
-    const bool group = window_.state.devices.colloct_moshi_zw != 0;
-    if (group) window_.showProgress(QString::fromUtf8(link::kTextConnecting));
+    // The row of the recorder list is the recorder in group mode, and whenever the list
+    // shows discovered recorders.
+    const bool fromList = window_.state.devices.colloct_moshi_zw != 0 || state.listShowsDiscovered;
+    if (fromList) window_.showProgress(QString::fromUtf8(link::kTextConnecting));
     state.devices = window_.state.devices;
     const link::ConnectResult r =
-        link::ListDeviceFun(window_.state.link, state, group ? deviceList()->currentRow() : 0);
+        link::ListDeviceFun(window_.state.link, state, fromList ? deviceList()->currentRow() : 0);
     window_.state.devices = state.devices;
     window_.state.display.workMode = state.workMode;
     window_.SetWorkMode(4);
@@ -177,6 +178,7 @@ void RecorderPanels::ListDeviceFun() {
         prompt::message(kTitle, r.message);
     } else {
         window_.state_machine(1);
+        showAcquisitionState(window_, state.start_flag, true);  // a connection: not started
     }
     ListFileCallback();
     deviceList()->setEnabled(false);

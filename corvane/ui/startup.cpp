@@ -8,12 +8,16 @@
 #include <cstdlib>
 
 #include "common/handover/recorder_list_file.h"
+#include "corvane/ui/acquisition_panels.h"
+#include "corvane/ui/analysis_windows.h"
+#include "corvane/ui/device_list_panel.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/handover_bindings.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "corvane/ui/recording_open.h"
 #include "corvane/ui/screenshot_hook.h"
+#include "corvane/ui/settings_panel.h"
 #include "corvane/ui/view_controller.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/qt_prompt.h"
@@ -55,7 +59,12 @@ Prepared prepareCorvane(const StartOptions& options) {
     showSplash(options.splashMs);
     auto window = std::make_unique<MainWindow>(options.link);
     installViewController(*window);
-    bindRecordingOpeners(*window, *bindRecorderCommands(*window));
+    installAnalysisWindows(*window);
+    RecorderPanels& recorder = *bindRecorderCommands(*window);
+    bindRecordingOpeners(*window, recorder);
+    bindSettingsPanels(*window, recorder);
+    bindAcquisitionPanels(*window, recorder);
+    bindDeviceListPanels(*window, recorder);
     bindHandoverCommands(*window);
     // Tab pages 2 and 3 wait to be shown by the commands that fill them.
     window->tabs()->setTabVisible(2, false);

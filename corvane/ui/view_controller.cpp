@@ -18,14 +18,6 @@ constexpr Control kTimeReadout = Control::TimeReadout;
 constexpr Control kAmplitudeReadout = Control::AmplitudeReadout;
 constexpr Control kChannelReadout = Control::ChannelReadout;
 
-display::PointerEvent::Button toButton(Qt::MouseButton b) {
-    using B = display::PointerEvent::Button;
-    return b == Qt::LeftButton    ? B::Left
-           : b == Qt::RightButton ? B::Right
-           : b == Qt::NoButton    ? B::None
-                                  : B::Other;
-}
-
 }  // namespace
 
 // ---- Adapters ----------------------------------------------------------------------------------
@@ -202,15 +194,7 @@ void ViewController::endViewModes() {
 
 void ViewController::forward(int g, const graph::GraphMouseEvent& e, int kind) {
     if (!active_ || active_->graphNumber() != g) return;
-    display::PointerEvent p;
-    p.kind = kind == 0   ? display::PointerEvent::Kind::Press
-             : kind == 1 ? display::PointerEvent::Kind::Move
-                         : display::PointerEvent::Kind::Release;
-    p.button = toButton(e.button);
-    p.leftHeld = e.buttons & Qt::LeftButton;
-    p.x = e.pixel.x();
-    p.inPlotArea = e.inPlotArea;
-    active_->handle(p);
+    active_->handle(pointerEvent(e, kind));
 }
 
 bool ViewController::eventFilter(QObject* watched, QEvent* event) {
@@ -220,13 +204,7 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget != modeGraph() && widget->window() == &w_ &&
             !QApplication::activeModalWidget()) {
-            const auto* m = static_cast<QMouseEvent*>(event);
-            display::PointerEvent p;
-            p.kind = display::PointerEvent::Kind::Press;
-            p.button = toButton(m->button());
-            p.leftHeld = m->buttons() & Qt::LeftButton;
-            p.inPlotArea = false;
-            active_->handle(p);
+            active_->handle(pressElsewhere(*static_cast<QMouseEvent*>(event)));
         }
     }
     return QObject::eventFilter(watched, event);

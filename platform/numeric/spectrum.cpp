@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <numbers>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/numeric/numeric.h"
 #include "platform/numeric/numeric_detail.h"
@@ -117,84 +120,169 @@ struct PlanDeleter {
 };
 using PlanPtr = std::shared_ptr<fftw_plan_s>;
 
+// Number of complex values of the transform of n reals.
+std::size_t transformLength(std::size_t n) { return n / 2 + 1; }
+
 // FFTW runs a split plan on new arrays only when they are aligned as the planning arrays
 // and the imaginary parts lie at the same distance from the real parts; another distance
-// makes the plan write outside the arrays.
+// makes the plan write outside the arrays. A halfcomplex plan needs the alignments alone.
+enum class PlanKind { Split, Halfcomplex };
 struct PlanKey {
+    PlanKind kind;
     std::size_t n;
     int inAlign, reAlign, imAlign;
     std::uintptr_t imFromRe;  // address of im less that of re (modulo 2^64)
     bool operator==(const PlanKey&) const = default;
 };
 
+// A plan as FFTW prints it, its white space made single blanks.
+std::string planText(fftw_plan plan) {
+    char* text = fftw_sprint_plan(plan);
+    if (!text) throw std::bad_alloc();
+    std::string out;
+    bool blank = false;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const bool space = *c == ' ' || *c == '\n' || *c == '\t';
+        if (space) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += *c;
+    }
+    std::free(text);
+    return out;
+}
+
 class PlanCache {
   public:
     // A plan for the out-of-place transform of n reals into n/2 + 1 real and imaginary parts,
     // usable with any arrays aligned and spaced as these (which planning does not touch).
-    PlanPtr get(std::size_t n, const double* in, double* re, double* im) {
+    PlanPtr split(std::size_t n, const double* in, double* re, double* im) {
         double* input = const_cast<double*>(in);  // FFTW_PRESERVE_INPUT: never written
-        const std::uintptr_t imFromRe =
-            reinterpret_cast<std::uintptr_t>(im) - reinterpret_cast<std::uintptr_t>(re);
-        const PlanKey key{n, fftw_alignment_of(input), fftw_alignment_of(re), fftw_alignment_of(im),
-                          imFromRe};
+        const PlanKey key{
+            PlanKind::Split,
+            n,
+            fftw_alignment_of(input),
+            fftw_alignment_of(re),
+            fftw_alignment_of(im),
+            reinterpret_cast<std::uintptr_t>(im) - reinterpret_cast<std::uintptr_t>(re)};
+        return getOrMake(key, [&] {
+            fftw_iodim64 dim{static_cast<std::ptrdiff_t>(n), 1, 1};
+            return fftw_plan_guru64_split_dft_r2c(1, &dim, 0, nullptr, input, re, im,
+                                                  FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+        });
+    }
+
+    // A plan for the out-of-place halfcomplex transform of n reals into n values (the real
+    // parts of bins 0 to n/2, then the imaginary parts of bins (n - 1)/2 down to 1), usable
+    // with arrays aligned as these; null unless FFTW's split plan for `in`, `out` and
+    // out + n/2 + 1 is this very transform followed by a copy into the split form (so both give
+    // the same numbers, bit for bit, and the halfcomplex one needs no transform-sized buffer).
+    PlanPtr halfcomplex(std::size_t n, const double* in, double* out) {
+        double* input = const_cast<double*>(in);
+        double* im = out + transformLength(n);
+        const PlanKey key{PlanKind::Halfcomplex,    n,
+                          fftw_alignment_of(input), fftw_alignment_of(out),
+                          fftw_alignment_of(im),    0};
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (PlanPtr found = find(key)) return found;
+            if (const Entry* found = find(key)) return found->plan;
         }
-        fftw_iodim64 dim{static_cast<std::ptrdiff_t>(n), 1, 1};
+        const PlanPtr splitPlan = split(n, in, out, im);
+        if (!splitPlan) return {};
+        return getOrMake(key, [&]() -> fftw_plan {
+            const std::string splitText = planText(splitPlan.get());
+            const std::string prefix = "(rdft2-rdft-r2hc-" + std::to_string(n) + "/1-0 ";
+            const std::string suffix = " (rdft2-nop))";
+            if (splitText.rfind(prefix, 0) != 0) return nullptr;
+            fftw_iodim64 dim{static_cast<std::ptrdiff_t>(n), 1, 1};
+            fftw_r2r_kind kind = FFTW_R2HC;
+            fftw_plan plan = fftw_plan_guru64_r2r(1, &dim, 0, nullptr, input, out, &kind,
+                                                  FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
+            if (plan && splitText != prefix + planText(plan) + suffix) {
+                fftw_destroy_plan(plan);
+                plan = nullptr;
+            }
+            return plan;
+        });
+    }
+
+  private:
+    struct Entry {
+        PlanKey key;
+        PlanPtr plan;  // null: no plan of this kind for this key (a halfcomplex one not equal)
+    };
+
+    // The kept plan for `key`, or a new one from `make` (under the planner's lock; null
+    // results are kept too). Null when `make` gives none.
+    template <class Make>
+    PlanPtr getOrMake(const PlanKey& key, Make make) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (const Entry* found = find(key)) return found->plan;
+        }
         std::vector<PlanPtr> evicted;  // destroyed last, after both locks are let go
         PlannerLock planning;
         {
             // Threads asking for the same new plan at once: the first plans it, the others
             // find it here once they get the planner (a long plan takes about a second).
             std::lock_guard<std::mutex> lock(mutex_);
-            if (PlanPtr found = find(key)) return found;
+            if (const Entry* found = find(key)) return found->plan;
         }
-        fftw_plan raw = fftw_plan_guru64_split_dft_r2c(1, &dim, 0, nullptr, input, re, im,
-                                                       FFTW_ESTIMATE | FFTW_PRESERVE_INPUT);
-        if (!raw) return {};
-        PlanPtr plan(raw, PlanDeleter{});
+        fftw_plan raw = make();
+        PlanPtr plan = raw ? PlanPtr(raw, PlanDeleter{}) : PlanPtr();
+        if (!raw && key.kind == PlanKind::Split) return {};  // out of memory: not kept
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            // Least recently used first: long plans go while there would be too many of them.
-            std::size_t large = n > kLargeLength ? 1 : 0;
-            for (const auto& e : entries_) large += e.first.n > kLargeLength ? 1 : 0;
+            // Long plans are kept for the newest kMaxLargePlans long lengths (this one first,
+            // then the most recently used); a length's split and halfcomplex plans stay
+            // together. Then the least recently used go while there would be too many.
+            std::vector<std::size_t> keptLong;
+            if (key.n > kLargeLength) keptLong.push_back(key.n);
+            for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+                const std::size_t len = it->key.n;
+                if (len > kLargeLength && keptLong.size() < kMaxLargePlans &&
+                    std::find(keptLong.begin(), keptLong.end(), len) == keptLong.end())
+                    keptLong.push_back(len);
+            }
             for (auto it = entries_.begin(); it != entries_.end();) {
-                const bool isLarge = it->first.n > kLargeLength;
-                if ((isLarge && large > kMaxLargePlans) || entries_.size() >= kMaxPlans) {
-                    large -= isLarge ? 1 : 0;
-                    evicted.push_back(std::move(it->second));
+                const bool dropLong =
+                    it->key.n > kLargeLength &&
+                    std::find(keptLong.begin(), keptLong.end(), it->key.n) == keptLong.end();
+                if (dropLong || entries_.size() >= kMaxPlans) {
+                    evicted.push_back(std::move(it->plan));
                     it = entries_.erase(it);
                 } else {
                     ++it;
                 }
             }
-            entries_.emplace_back(key, plan);
+            entries_.push_back({key, plan});
         }
         return plan;  // `evicted` plans are destroyed here, outside both locks
     }
 
-  private:
-    // The kept plan for `key`, made the most recently used; null when none. Under mutex_.
-    PlanPtr find(const PlanKey& key) {
+    // The kept entry for `key`, made the most recently used; null when none. Under mutex_.
+    const Entry* find(const PlanKey& key) {
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i].first == key) {
+            if (entries_[i].key == key) {
                 std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(i),
                             entries_.begin() + static_cast<std::ptrdiff_t>(i) + 1, entries_.end());
-                return entries_.back().second;
+                return &entries_.back();
             }
         }
-        return {};
+        return nullptr;
     }
 
     // A plan holds tables of about its length: tens of megabytes for a long record. Short
-    // lengths are kept by the eight, and the two latest long ones (an analysis alternates the
-    // length of a window and that of its spectrum).
+    // lengths are kept by the eight, and the plans of the two latest long lengths (an analysis
+    // alternates the length of a window and that of its spectrum).
     static constexpr std::size_t kMaxPlans = 8;
     static constexpr std::size_t kMaxLargePlans = 2;
     static constexpr std::size_t kLargeLength = std::size_t{1} << 20;
     std::mutex mutex_;
-    std::vector<std::pair<PlanKey, PlanPtr>> entries_;  // most recently used last
+    std::vector<Entry> entries_;  // most recently used last
 };
 
 PlanCache& planCache() {
@@ -203,12 +291,9 @@ PlanCache& planCache() {
     return *cache;
 }
 
-// Number of complex values of the transform of n reals.
-std::size_t transformLength(std::size_t n) { return n / 2 + 1; }
-
 // Transforms x (which must not overlap the outputs) into re[0..n/2] and im[0..n/2].
 Err transform(std::span<const double> x, double* re, double* im) {
-    const PlanPtr plan = planCache().get(x.size(), x.data(), re, im);
+    const PlanPtr plan = planCache().split(x.size(), x.data(), re, im);
     if (!plan) return Err::OutOfMemory;
     fftw_execute_split_dft_r2c(plan.get(), const_cast<double*>(x.data()), re, im);
     // The DC bin of a real signal is real; keep its imaginary part a plain +0 so that the
@@ -256,6 +341,17 @@ void ampInPlace(double* re, const double* im, std::size_t bins, double n) {
     re[0] = amp0;
 }
 
+// Turns a halfcomplex transform (hc[k] the real part of bin k, hc[n - k] its imaginary part)
+// into the amplitudes of bins [0, bins) in place, with the arithmetic of ampInPlace.
+void ampFromHalfcomplex(double* hc, std::size_t n, std::size_t bins) {
+    const double dn = static_cast<double>(n);
+    const double amp0 = binAmplitude(hc[0], 0.0, 0, dn);
+    const double scale = std::numbers::sqrt2;
+    for (std::size_t k = 1; k < bins; ++k)  // hc[n - k] lies beyond every amplitude written
+        hc[k] = std::sqrt(hc[k] * hc[k] + hc[n - k] * hc[n - k]) * scale / dn;
+    hc[0] = amp0;
+}
+
 // Floating-point modulo with the sign of the divisor (as numpy.mod).
 double floorMod(double a, double b) {
     double m = std::fmod(a, b);
@@ -296,9 +392,12 @@ void unwrapPhase(double* p, std::size_t n) {
 // Runs the transform of x into re/im arrays obtained from `prepare(m)` (m = n/2 + 1 values
 // each), after validating the arguments; x is copied first only when it lies inside one of
 // the outputs. `finish(re, im, bins, n)` turns the bins into the result.
-template <class Prepare, class Finish, class Clear>
-Err spectrum(std::span<const double> x, double dt, double& df, Prepare&& prepare, Finish&& finish,
-             Clear&& clearOutputs, std::initializer_list<const std::vector<double>*> outputs) {
+// `shortcut(in)` may do the whole work another way and say so; otherwise the split transform
+// runs.
+template <class Shortcut, class Prepare, class Finish, class Clear>
+Err spectrum(std::span<const double> x, double dt, double& df, Shortcut&& shortcut,
+             Prepare&& prepare, Finish&& finish, Clear&& clearOutputs,
+             std::initializer_list<const std::vector<double>*> outputs) {
     df = 0.0;
     if (!positiveFinite(dt)) {
         clearOutputs();
@@ -319,12 +418,14 @@ Err spectrum(std::span<const double> x, double dt, double& df, Prepare&& prepare
             }
         }
         const std::size_t n = in.size();
-        auto [re, im] = prepare(transformLength(n));
-        if (const Err e = transform(in, re, im); e != Err::None) {
-            clearOutputs();
-            return e;
+        if (!shortcut(in)) {
+            auto [re, im] = prepare(transformLength(n));
+            if (const Err e = transform(in, re, im); e != Err::None) {
+                clearOutputs();
+                return e;
+            }
+            finish(re, im, binCount(n), static_cast<double>(n));
         }
-        finish(re, im, binCount(n), static_cast<double>(n));
     } catch (const std::bad_alloc&) {
         clearOutputs();
         return Err::OutOfMemory;
@@ -335,6 +436,9 @@ Err spectrum(std::span<const double> x, double dt, double& df, Prepare&& prepare
     df = 1.0 / (static_cast<double>(x.size()) * dt);
     return Err::None;
 }
+
+// The `shortcut` of spectrum() that leaves the work to the split transform.
+bool noShortcut(std::span<const double>) { return false; }
 
 // The `prepare` of spectrum() that lays the transform out in v: the m real parts, then the m
 // imaginary parts right after them.
@@ -353,7 +457,7 @@ Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vec
     // the two always lie the same distance apart and a cached plan fits every call. Each bin
     // is turned into amplitude and phase where it lies, then both move to their vectors.
     return spectrum(
-        x, dt, df, halvesOf(phase),
+        x, dt, df, noShortcut, halvesOf(phase),
         [&](double* re, double* im, std::size_t bins, double n) {
             ampPhaseInPlace(re, im, bins, n);
             amp.assign(re, re + bins);
@@ -370,9 +474,24 @@ Err AmpPhaseSpectrum(std::span<const double> x, double dt, bool unwrap, std::vec
 
 Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, double& df) {
     // Laid out as in AmpPhaseSpectrum (real parts, then imaginary parts, in one vector), so
-    // both run the same plan on equally aligned outputs and give the same amplitudes.
+    // both run the same plan on equally aligned outputs and give the same amplitudes. Where
+    // that plan is the halfcomplex transform followed by a copy (FFTW's choice for odd lengths,
+    // with a buffer of the transform's size), the halfcomplex transform runs straight into amp:
+    // the same numbers in half the memory.
+    auto halfcomplex = [&](std::span<const double> in) {
+        const std::size_t n = in.size();
+        amp.reserve(2 * transformLength(n));  // the split layout's room, as the plans compare it
+        const PlanPtr plan = planCache().halfcomplex(n, in.data(), amp.data());
+        if (!plan) return false;
+        amp.resize(n);
+        fftw_execute_r2r(plan.get(), const_cast<double*>(in.data()), amp.data());
+        const std::size_t bins = binCount(n);
+        ampFromHalfcomplex(amp.data(), n, bins);
+        amp.resize(bins);
+        return true;
+    };
     return spectrum(
-        x, dt, df, halvesOf(amp),
+        x, dt, df, halfcomplex, halvesOf(amp),
         [&](double* re, double* im, std::size_t bins, double n) {
             ampInPlace(re, im, bins, n);
             amp.resize(bins);
@@ -384,7 +503,7 @@ Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>&
                       double& df) {
     // Real parts first, imaginary parts right after them in power (see AmpPhaseSpectrum).
     return spectrum(
-        x, dt, df, halvesOf(power),
+        x, dt, df, noShortcut, halvesOf(power),
         [&](double* re, double* im, std::size_t bins, double n) {
             for (std::size_t k = 0; k < bins; ++k) {
                 const double a = binAmplitude(re[k], im[k], k, n);

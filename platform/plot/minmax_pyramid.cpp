@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
+#include "platform/parallel/side_by_side.h"
+
 namespace graph {
 
 MinMaxPyramid::MinMaxPyramid(std::span<const double> samples) : samples_(samples) {
     const int64_t n = size();
     if (n == 0) return;
+    // The blocks of the lowest level are independent: long arrays are scanned in slices side
+    // by side (the same minima and maxima, whatever the slices).
     std::vector<MinMax> level(size_t((n + kBlock - 1) / kBlock));
-    for (size_t b = 0; b < level.size(); ++b) {
-        const int64_t first = int64_t(b) * kBlock;
-        level[b] = scanSamples(first, std::min(n, first + kBlock));
-    }
+    constexpr int64_t kGrain = 1 << 12;  // blocks
+    parallel::forEachSlice(
+        int64_t(level.size()), kGrain, 8 * kGrain, [&](int64_t from, int64_t to) {
+            for (int64_t b = from; b < to; ++b) {
+                const int64_t first = b * kBlock;
+                level[size_t(b)] = scanSamples(first, std::min(n, first + kBlock));
+            }
+        });
     levels_.push_back(std::move(level));
     while (levels_.back().size() > 1) {
         const std::vector<MinMax>& below = levels_.back();

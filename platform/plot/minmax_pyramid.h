@@ -35,6 +35,8 @@ class MinMaxPyramid {
     explicit MinMaxPyramid(std::span<const double> samples);
 
     int64_t size() const { return int64_t(samples_.size()); }
+    // The samples the pyramid was built over.
+    std::span<const double> samples() const { return samples_; }
     // Minimum and maximum of samples [first, last); indices are clamped to the array.
     MinMax range(int64_t first, int64_t last) const;
     // Minimum and maximum of all samples (NaN ignored).

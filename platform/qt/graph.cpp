@@ -1,8 +1,6 @@
 // The Graph widget's state: plots, axes, cursors, annotations, the layout of a drawing, pictures.
 #include "platform/qt/graph.h"
 
-#include <sys/mman.h>
-
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -14,27 +12,26 @@
 #include <new>
 #include <string>
 
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 #include "platform/qt/graph_internal.h"
 
 namespace graph {
 
 namespace {
 
-// A copy of y. A long one goes into memory advised for huge pages before it is first
-// touched: filling a hundred megabytes of fresh 4 KiB pages costs ten times the copy.
-std::vector<double> copySamples(std::span<const double> y) {
-    std::vector<double> v;
-    v.reserve(y.size());
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kPage = 4096;
-    const std::size_t bytes = y.size() * sizeof(double);
-    const auto begin = (reinterpret_cast<std::uintptr_t>(v.data()) + kPage - 1) & ~(kPage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(v.data()) + bytes) & ~(kPage - 1);
-    if (bytes >= (std::size_t(8) << 20) && end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-    v.assign(y.begin(), y.end());
-    return v;
+// A copy of y in memory of the graph's own, huge-page backed when long. Long ones are copied
+// in slices side by side: one thread copies at a fraction of what several do, and the fresh
+// pages are zeroed by the thread that first touches them.
+std::shared_ptr<const double[]> copySamples(std::span<const double> y) {
+    std::shared_ptr<double[]> copy(new double[y.size()]);
+    if (y.size_bytes() >= parallel::kLargeBytes)
+        parallel::adviseHugePages(copy.get(), y.size_bytes());
+    constexpr int64_t kGrain = int64_t(1) << 15;
+    parallel::forEachSlice(int64_t(y.size()), kGrain, 8 * kGrain, [&](int64_t first, int64_t last) {
+        std::copy(y.begin() + first, y.begin() + last, copy.get() + first);
+    });
+    return copy;
 }
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -76,35 +73,56 @@ Graph::~Graph() = default;
 
 PlotHandle Graph::plotWaveform(std::span<const double> y, double x0, double dx, QColor color) {
     if (!(dx > 0.0) || !std::isfinite(dx) || !std::isfinite(x0)) return 0;
-    std::shared_ptr<const std::vector<double>> copy;
+    std::shared_ptr<const double[]> copy;
     try {
-        copy = std::make_shared<const std::vector<double>>(copySamples(y));
+        copy = copySamples(y);
     } catch (const std::bad_alloc&) {
         return 0;  // no memory for the copy: nothing is plotted
     }
-    return plotWaveform(std::move(copy), x0, dx, color);
+    return plotSamples(copy, std::span<const double>(copy.get(), y.size()), x0, dx, color);
 }
 
 PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
                                QColor color) {
-    if (!y || !(dx > 0.0) || !std::isfinite(dx) || !std::isfinite(x0)) return 0;
+    return plotWaveform(std::move(y), nullptr, x0, dx, color);
+}
+
+PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y,
+                               std::shared_ptr<const MinMaxPyramid> pyramid, double x0, double dx,
+                               QColor color) {
+    if (!y) return 0;
+    const std::span<const double> samples(*y);
+    return plotSamples(std::move(y), samples, x0, dx, color, std::move(pyramid));
+}
+
+PlotHandle Graph::plotSamples(std::shared_ptr<const void> owner, std::span<const double> y,
+                              double x0, double dx, QColor color,
+                              std::shared_ptr<const MinMaxPyramid> pyramid) {
+    if (!(dx > 0.0) || !std::isfinite(dx) || !std::isfinite(x0)) return 0;
     auto plot = std::make_unique<Plot>();
     plot->kind = Plot::Kind::Waveform;
     plot->color = color;
-    plot->y = std::move(y);
+    plot->samples = std::move(owner);
+    plot->y = y;
     plot->x0 = x0;
     plot->dx = dx;
-    try {
-        plot->pyramid = MinMaxPyramid(std::span<const double>(*plot->y));
-    } catch (const std::bad_alloc&) {
-        return 0;
+    // A pyramid is taken only when it was built over these very samples.
+    if (pyramid && pyramid->size() == int64_t(y.size()) &&
+        (y.empty() || pyramid->samples().data() == y.data())) {
+        plot->pyramid = std::move(pyramid);
+    } else {
+        try {
+            plot->pyramid = std::make_shared<const MinMaxPyramid>(plot->y);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
     }
-    const int64_t n = int64_t(plot->y->size());
+    const int64_t n = int64_t(plot->y.size());
     if (n > 0) {
         plot->xLimits.add(x0);
         plot->xLimits.add(x0 + double(n - 1) * dx);
     }
-    plot->yLimits = plot->pyramid.all();
+    plot->yLimits = plot->pyramid->all();
     return addPlot(std::move(plot));
 }
 

@@ -27,6 +27,8 @@
 
 namespace graph {
 
+class MinMaxPyramid;
+
 enum class Axis { X, Y };
 enum class ScaleMode { Manual, Auto };
 
@@ -91,6 +93,11 @@ class Graph : public QWidget {
     // memory for the copy or the pyramid runs out.
     PlotHandle plotWaveform(std::span<const double> y, double x0, double dx, QColor color);
     PlotHandle plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
+                            QColor color);
+    // The same with the samples' min/max pyramid built beforehand (a pyramid over other
+    // samples is not taken: the graph builds its own).
+    PlotHandle plotWaveform(std::shared_ptr<const std::vector<double>> y,
+                            std::shared_ptr<const MinMaxPyramid> pyramid, double x0, double dx,
                             QColor color);
     // A thin solid line through (x[i], y[i]) in the given order (as many points as the
     // shorter of the two); points that are not finite break the line. 0 when empty.
@@ -231,6 +238,11 @@ class Graph : public QWidget {
     };
     struct Layout;
 
+    // A waveform plot of y, which `owner` keeps alive, with its pyramid (built here when none
+    // over y is given).
+    PlotHandle plotSamples(std::shared_ptr<const void> owner, std::span<const double> y, double x0,
+                           double dx, QColor color,
+                           std::shared_ptr<const MinMaxPyramid> pyramid = nullptr);
     PlotHandle addPlot(std::unique_ptr<Plot> plot);
     Plot* findPlot(PlotHandle plot);
     Cursor* cursorAt(int n);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/plot/graph_scale.h"
@@ -21,10 +22,12 @@ struct Graph::Plot {
     QColor color;
     QColor fill;
     PointStyle style = PointStyle::None;
-    // Waveform: y[i] at x0 + i dx, with its pyramid over the shared samples.
-    std::shared_ptr<const std::vector<double>> y;
+    // Waveform: y[i] at x0 + i dx, with its pyramid over the samples; `samples` keeps them
+    // alive (the graph's own copy, or the caller's shared vector).
+    std::shared_ptr<const void> samples;
+    std::span<const double> y;
     double x0 = 0.0, dx = 1.0;
-    MinMaxPyramid pyramid;
+    std::shared_ptr<const MinMaxPyramid> pyramid;
     // XY: the points of the line, in order.
     std::vector<QPointF> xy;
     // Point (x1, y1); line and rectangle from (x1, y1) to (x2, y2).
@@ -65,11 +68,11 @@ void forSnapCandidates(const std::vector<std::unique_ptr<Graph::Plot>>& plots, P
                                           : p->kind == Kind::Waveform || p->kind == Kind::Point;
         if (!target) continue;
         if (p->kind == Kind::Waveform) {
-            const int64_t n = int64_t(p->y->size());
+            const int64_t n = int64_t(p->y.size());
             if (n == 0) continue;
             const IndexRange r = range(n, *p);
             for (int64_t k = r.first; k < r.last; ++k)
-                consider(p->x0 + double(k) * p->dx, (*p->y)[size_t(k)]);
+                consider(p->x0 + double(k) * p->dx, p->y[size_t(k)]);
         } else if (p->kind == Kind::Point) {
             consider(p->x1, p->y1);
         }

@@ -116,11 +116,11 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
         p.setBrush(Qt::NoBrush);
         switch (plot.kind) {
             case Plot::Kind::Waveform: {
-                const int64_t n = int64_t(plot.y->size());
+                const int64_t n = int64_t(plot.y.size());
                 if (xPerPixel / plot.dx > kEnvelopeThreshold) {
                     // Dense: one vertical stroke per pixel column from its minimum to its maximum.
                     std::vector<MinMax> cols =
-                        envelopeColumns(plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
+                        envelopeColumns(*plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
                     connectColumns(cols);
                     columns.clear();
                     const PixelRows row = l.rows();
@@ -135,7 +135,7 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
                     const IndexRange r = visibleSamples(n, plot.x0, plot.dx, l.xs.min, l.xs.max);
                     points.clear();
                     for (int64_t i = r.first; i < r.last; ++i) {
-                        const double y = (*plot.y)[size_t(i)];
+                        const double y = plot.y[size_t(i)];
                         if (!std::isfinite(y)) {  // a gap in the trace
                             p.drawPolyline(points.data(), int(points.size()));
                             points.clear();

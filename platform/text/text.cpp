@@ -122,6 +122,16 @@ std::string fromGbk(std::string_view gbk) {
     return toUtf8Converter().run(gbk, true, skipGbk).value_or(std::string());
 }
 
+std::string_view gbkPrefix(std::string_view gbk, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < gbk.size()) {
+        const std::size_t width = static_cast<unsigned char>(gbk[end]) >= 0x81 ? 2 : 1;
+        if (end + width > maxBytes || end + width > gbk.size()) break;
+        end += width;
+    }
+    return gbk.substr(0, end);
+}
+
 TokenReader::Status TokenReader::next(std::string& out, std::size_t maxLen) {
     out.clear();
     while (pos_ < data_.size() && isBlank(data_[pos_])) ++pos_;

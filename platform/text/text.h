@@ -20,6 +20,10 @@ std::optional<std::string> utf8ToGbk(std::string_view utf8);
 std::string toGbk(std::string_view utf8);
 std::string fromGbk(std::string_view gbk);
 
+// The longest prefix of GBK bytes of at most maxBytes that does not split a double-byte
+// character (for fixed-size fields of frames and files).
+std::string_view gbkPrefix(std::string_view gbk, std::size_t maxBytes);
+
 // Reads whitespace-separated tokens from a buffer, never more than a field's width,
 // like a width-limited "%Ns". A token longer than the width is reported as truncated
 // and the rest of it is skipped (it does not become the next token).

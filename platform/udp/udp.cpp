@@ -101,13 +101,21 @@ bool Channel::open(std::string_view localAddress, std::uint16_t localPort) {
         error_ = errnoText("socket", errno);
         return false;
     }
-    int one = 1;
-    if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0) {
+    // Port and address reuse let several programs share a fixed port. For an ephemeral port
+    // it is switched on only after the bind: asked for before, it would let the system hand
+    // out a port another reusing channel already has, and the two would take each other's
+    // datagrams.
+    const auto shareable = [&] {
+        int one = 1;
+        if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0 &&
+            ::setsockopt(fd, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) == 0) {
+            return true;
+        }
         error_ = errnoText("setsockopt(reuse)", errno);
         ::close(fd);
         return false;
-    }
+    };
+    if (localPort != 0 && !shareable()) return false;
     // Receive only the multicast groups this channel joined, not every group some other
     // socket of the machine joined (Linux's default).
     int zero = 0;
@@ -122,6 +130,7 @@ bool Channel::open(std::string_view localAddress, std::uint16_t localPort) {
         ::close(fd);
         return false;
     }
+    if (localPort == 0 && !shareable()) return false;
     fd_ = fd;
     return true;
 }
@@ -281,6 +290,24 @@ bool Channel::joinMulticast(std::string_view group, std::string_view interfaceAd
 
 bool Channel::leaveMulticast(std::string_view group, std::string_view interfaceAddress) {
     return membership(fd_, IP_DROP_MEMBERSHIP, group, interfaceAddress, error_);
+}
+
+bool Channel::setMulticastTtl(int ttl) {
+    error_.clear();
+    if (fd_ < 0) {
+        error_ = "channel is not open";
+        return false;
+    }
+    if (ttl < 0 || ttl > 255) {
+        error_ = "multicast TTL outside 0-255";
+        return false;
+    }
+    const unsigned char value = static_cast<unsigned char>(ttl);
+    if (::setsockopt(fd_, IPPROTO_IP, IP_MULTICAST_TTL, &value, sizeof value) != 0) {
+        error_ = errnoText("setsockopt(multicast TTL)", errno);
+        return false;
+    }
+    return true;
 }
 
 bool Channel::setBroadcast(bool on) {

@@ -45,7 +45,9 @@ class Channel {
     Channel& operator=(const Channel&) = delete;
 
     // Binds localAddress:localPort (address "" or "0.0.0.0" = any; port 0 = ephemeral)
-    // with address and port reuse, so that several programs can share the port.
+    // with address and port reuse, so that several programs can share the port. An
+    // ephemeral port is one no other channel holds (reuse is switched on after the bind, so
+    // that later channels may still share it).
     // Returns false and leaves the channel closed on failure; error() tells why.
     bool open(std::string_view localAddress, std::uint16_t localPort);
     bool isOpen() const { return fd_ >= 0; }
@@ -69,6 +71,8 @@ class Channel {
     // ("127.0.0.1" for loopback). Also sets the outgoing multicast interface.
     bool joinMulticast(std::string_view group, std::string_view interfaceAddress);
     bool leaveMulticast(std::string_view group, std::string_view interfaceAddress);
+    // Time-to-live of outgoing multicast datagrams (0: they never leave this machine).
+    bool setMulticastTtl(int ttl);
 
     // Enables sending to broadcast addresses.
     bool setBroadcast(bool on);

@@ -18,8 +18,9 @@
 // it. record_means are the means of the record's four channels over its samples, after the run.
 // A refusal prints {"refused": "<message>"} and exits 1; a usage error exits 2.
 //
-// --export OUT: writing the run's "anaprint.txt" to OUT is not built yet; the option is accepted
-// and refused with a message after the run.
+// --export OUT: writes to OUT the "anaprint.txt" that the panel's print command writes right after
+// the run (its graph showing the run's ranges and axis label); a file that cannot be written is
+// refused with "can`t create file: anaprint.txt".
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "common/waveform/waveform_record.h"
+#include "corvane/analysis/analysis_export.h"
 #include "corvane/analysis/analysis_panels.h"
 #include "corvane/analysis/analysis_runs.h"
 #include "corvane/display/display_rules.h"
@@ -47,7 +49,6 @@ const char* kUsage =
     "       anaprobe integral|derivative FILE --channel C --order 1|2 [--export OUT]\n"
     "       anaprobe vector FILE --channels LIST [--export OUT]\n";
 const char* kMsgOpenExtension = "打开文件失败！";
-const char* kMsgExportMissing = "--export: writing anaprint.txt is not available yet";
 
 struct Args {
     AnalysisKind kind = AnalysisKind::AmplitudeSpectrum;
@@ -187,9 +188,11 @@ RunOutcome run(const Args& a, const RunInput& in, AnalysisRuns& runs) {
     return runs.VECTORok(in, {a.boxes, {}});
 }
 
-// Writes the run's hand-over file to `path`; the message when it cannot.
-std::optional<std::string> exportRun(const RunResult&, const std::string&) {
-    return std::string(kMsgExportMissing);
+// Writes the run's hand-over file to `path` as the print command writes it right after the run;
+// the message when it cannot.
+std::optional<std::string> exportRun(const RunResult& r, const std::string& path) {
+    if (saveAnalysisPrint(r, graphAfterRun(r), path)) return std::nullopt;
+    return std::string(corvane::display::kMsgCannotCreate) + handover::kAnalysisPrintFile;
 }
 
 void print(const RunResult& r, const waveform::WaveformRecord& rec) {

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/udp/udp.h"
 #include "recorder-sim/sim_stream.h"
+#include "tests/support/loopback.h"
 
 using namespace std::string_literals;
 
@@ -423,6 +425,34 @@ TEST_F(SimTest, StreamBurstsStraysAndForeignPackets) {
     EXPECT_EQ(order, "ppppnppppnf");
 }
 
+TEST_F(SimTest, StreamCarriesTheChosenSignalAndKeepsWhatWentOut) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.strayEvery = 2;
+    plan.signal.frequencyHz = 0.0;  // sin(0): the DC values alone
+    plan.signal.dc = {8388607.0, -8388608.0, 1000.0, -1.0};
+    sim.setStream(plan);
+    send("ctrlYend");
+    EXPECT_EQ(next(), "ctrlYend");
+    std::vector<std::string> got;
+    while (got.size() < 4) {
+        const std::string d = next(2000);
+        ASSERT_FALSE(d.empty());
+        if (d[0] == 's') got.push_back(d);
+    }
+    send("ctrlNend");
+    const std::string& first = got[0];
+    // Slot c of row 0: an unused byte, then the 24-bit value least significant byte first.
+    EXPECT_EQ(first.substr(5, 16), "\0\xFF\xFF\x7F\0\0\0\x80\0\xE8\x03\0\0\xFF\xFF\xFF"s);
+    EXPECT_EQ(first.substr(5, 1440), recsim::liveRows(0, 937.5, plan.signal));
+    // The log holds the data packets as they went out, strays left out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<std::string> log = sim.streamed();
+    ASSERT_GE(log.size(), got.size());
+    EXPECT_EQ(sim.streamedCount(), static_cast<long long>(log.size()));
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(log[i], got[i]) << i;
+}
+
 TEST_F(SimTest, CommandFaults) {
     recsim::FaultPlan plan;
     plan.strayBeforeReply = true;
@@ -467,3 +497,52 @@ TEST_F(SimTest, GarbageNeverStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The datagrams a member of the test group hears on its port within waitMs.
+std::vector<std::string> heard(udp::Channel& member, int count, int waitMs = 2000) {
+    std::vector<std::string> out;
+    std::vector<char> b(200);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (static_cast<int>(out.size()) < count && std::chrono::steady_clock::now() < deadline) {
+        const udp::ReadResult r = member.read(b.data(), b.size(), 50);
+        if (r.status == udp::Status::Ok) out.emplace_back(b.data(), r.size);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SimAnnouncements, ResumeCommandStartsAnnouncementsWithStraysOnTheGroup) {
+    udp::Channel member;
+    ASSERT_TRUE(member.open("", 0)) << member.error();  // any address: group datagrams arrive
+    ASSERT_TRUE(member.joinMulticast(bvtest::kTestGroup, "127.0.0.1")) << member.error();
+
+    recsim::SimConfig config;
+    config.address = "127.0.0.2";
+    config.announceGroup = bvtest::kTestGroup;
+    config.announcePort = member.localPort();
+    config.announceIntervalMs = 5;
+    config.announceStrayEvery = 2;
+    recsim::RecorderSim sim(config);
+    recsim::SimDevice device = sim.device();
+    device.name = "BLAST";
+    sim.setDevice(device);
+    ASSERT_TRUE(sim.start()) << sim.error();
+    EXPECT_TRUE(heard(member, 1, 100).empty());  // silent until resumed
+
+    udp::Channel client;
+    ASSERT_TRUE(client.open("127.0.0.1", 0));
+    client.write("127.0.0.2", sim.port(), "startJend", 9);
+    char echo[16];
+    const udp::ReadResult r = client.read(echo, sizeof echo, 1000);
+    ASSERT_EQ(r.status, udp::Status::Ok);
+    EXPECT_EQ(std::string(echo, r.size), "startJend");
+
+    const auto got = heard(member, 6);
+    ASSERT_EQ(got.size(), 6u);
+    const std::string announcement = "startF127000000002BLAST    ";
+    EXPECT_EQ(got, (std::vector<std::string>{announcement, announcement, "stray", announcement,
+                                             announcement, "stray"}));
+}

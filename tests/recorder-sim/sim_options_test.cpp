@@ -41,10 +41,10 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
                     o.device.name == "BLAST-2";
          }},
         {{"--announce", "on", "--announce-port", "5000", "--announce-group", "239.255.1.2",
-          "--announce-interface", "127.0.0.1"},
+          "--announce-interface", "127.0.0.1", "--announce-stray", "3"},
          [](auto& o) {
              return o.config.announcing && o.config.announcePort == 5000 &&
-                    o.config.announceGroup == "239.255.1.2";
+                    o.config.announceGroup == "239.255.1.2" && o.config.announceStrayEvery == 3;
          }},
         {{"--seed", "4294967295", "--silent"},
          [](auto& o) {

@@ -107,6 +107,52 @@ TEST_F(SessionTest, ReplyFromAnotherAddressIsIgnored) {
     EXPECT_TRUE(command('J', 5, 200));
 }
 
+// The outcome tells a missing reply from a failed write, and replyFromPort keeps a reply
+// from another port of the recorder's address out.
+TEST_F(SessionTest, OutcomeTellsTheWriteFromTheReadAndTheReplyPortCounts) {
+    scaleWaits(kFailScale);
+    char reply[16];
+    const std::string frame = recorder::ShortCommandFrame('J');
+    const auto run = [&](std::string_view address, std::uint16_t port, bool fromPort) {
+        return link.exchangeFor(frame, reply, 9, 2000, 2, address, port, fromPort);
+    };
+    ChannelSession::Outcome o = run("127.0.0.1", sim.port(), true);
+    EXPECT_TRUE(o);
+    EXPECT_EQ(o.failure, ChannelSession::Failure::None);
+    EXPECT_EQ(o.last.size, 9u);
+    EXPECT_EQ(run("not an address", sim.port(), false).failure, ChannelSession::Failure::Write);
+
+    recsim::FaultPlan silent;
+    silent.silentAlways = true;
+    faults(silent);
+    EXPECT_EQ(run("127.0.0.1", sim.port(), false).failure, ChannelSession::Failure::Read);
+
+    // While the recorder stays silent, a peer on its address but on another port keeps
+    // sending: its datagrams answer only an exchange that does not ask for the port.
+    udp::Channel peer;
+    ASSERT_TRUE(peer.open("127.0.0.1", 0));
+    std::atomic<bool> stop{false};
+    const std::uint16_t local = link.channel.localPort();
+    std::thread chatter([&] {
+        while (!stop) {
+            peer.write("127.0.0.1", local, "noise", 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_EQ(run("127.0.0.1", sim.port(), true).failure, ChannelSession::Failure::Read);
+    scaleWaits(kAnswerScale);  // a wait that succeeds: room for a loaded machine
+    EXPECT_EQ(run("127.0.0.1", sim.port(), false).failure, ChannelSession::Failure::None);
+    stop = true;
+    chatter.join();
+    {
+        ChannelSession::Guard guard = link.acquire();
+        ASSERT_TRUE(guard);
+        auto busy =
+            std::async(std::launch::async, [&] { return run("127.0.0.1", sim.port(), true); });
+        EXPECT_EQ(busy.get().failure, ChannelSession::Failure::Busy);
+    }
+}
+
 TEST_F(SessionTest, PendingStrayIsDrainedBeforeACommand) {
     scaleWaits(kFailScale);
     udp::Channel stray;

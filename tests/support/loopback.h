@@ -15,6 +15,10 @@ inline constexpr double kAnswerScale = 1.0;
 inline constexpr double kInterruptScale = 0.1;
 inline constexpr double kFailScale = 0.01;
 
+// The announcement group of tests: an administratively scoped group joined on 127.0.0.1,
+// never the recorders' own group. The simulated recorder sends to it with TTL 0.
+inline constexpr const char* kTestGroup = "239.255.41.14";
+
 inline recorder::LinkSettings loopbackSettings(std::uint16_t recorderPort,
                                                double scale = kAnswerScale) {
     recorder::LinkSettings s;

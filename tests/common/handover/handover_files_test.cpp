@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/handover/assessment_input_file.h"
@@ -207,6 +208,36 @@ TEST(HandoverFiles, MurrentInputNeedsSixNumbers) {
         EXPECT_FALSE(parseMurrentInput(bytes)) << bytes;
     handover_test::TempFolder dir;
     EXPECT_FALSE(readMurrentInputFile(dir.file(kAssessmentInputFile)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandoverFiles, IpHandoverReadsTheAddressCorvaneWrote) {
+    const struct {
+        std::string bytes;
+        std::optional<std::string> address;
+    } cases[] = {
+        {ipHandoverBytes("127.0.0.2"), "127.0.0.2"},
+        {"192.168.001.121\n", "192.168.001.121"},  // zero-padded octets, 15 characters
+        {"  10.1.2.3  \r\n more", "10.1.2.3"},     // the first token only
+        {"", std::nullopt},
+        {"\n", std::nullopt},                  // Corvane without a connected recorder
+        {"192.168.0001.121\n", std::nullopt},  // 16 characters: cut, not taken
+        {"recorder\n", std::nullopt},
+        {"1.2.3\n", std::nullopt},
+        {"256.1.1.1\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(parseIpHandover(c.bytes), c.address);
+    }
+    handover_test::TempFolder dir;
+    const std::string path = dir.file(kIpHandoverFile);
+    EXPECT_EQ(readIpHandoverFile(path), std::nullopt);  // missing
+    ASSERT_TRUE(writeHandoverFile(path, ipHandoverBytes("127.0.0.1")));
+    EXPECT_EQ(readIpHandoverFile(path), "127.0.0.1");
 }
 
 }  // namespace

@@ -217,6 +217,37 @@ TEST_F(WaveformFileTest, TwoChannelDatFillsTwoChannels) {
     }
 }
 
+// Long files are read in slices side by side (more than 16 MiB of frames, channels of more
+// than 8 MiB each): what was written comes back byte for byte.
+TEST_F(WaveformFileTest, LongBinaryFilesReadBackWhole) {
+    FileHead head = parseFileHead(
+        reinterpret_cast<const std::uint8_t*>(readBytes(fixture("golden.dat")).data() + 7));
+    head.samples = 1'100'003;
+    head.channelCount = 2;
+    ChannelArrays ch;
+    for (int c = 0; c < 2; ++c)
+        for (std::int32_t j = 0; j < head.samples; ++j)
+            ch[c].push_back(std::sin(0.0007 * j + c) * 3.0 + 1e-12 * (j % 977));
+    std::vector<unsigned char> frames(std::size_t(head.samples) * 16);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        frames[i] = static_cast<unsigned char>(i * 131 + i / 7);
+    ASSERT_EQ(SaveFiledat(path("long.dat"), head, ch), 0);
+    ASSERT_EQ(SaveFilebin(path("long.bin"), head, frames), 0);
+
+    FileHead back = emptyFileHead();
+    ChannelArrays read;
+    ASSERT_EQ(OpenFiledat(path("long.dat"), back, read), 1);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(read[c].size(), ch[c].size()) << c;
+        EXPECT_EQ(std::memcmp(read[c].data(), ch[c].data(), ch[c].size() * sizeof(double)), 0) << c;
+    }
+    EXPECT_TRUE(read[2].empty());
+    std::vector<unsigned char> raw;
+    ASSERT_EQ(OpenFilebin(path("long.bin"), back, raw), 1);
+    EXPECT_EQ(raw, frames);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(WaveformFileTest, SignatureChecks) {
     std::string txt = readBytes(fixture("golden.txt"));
     // Only six characters are compared: a longer first token passes.

@@ -98,7 +98,7 @@ TEST(Registry, ThirteenPanelsAtMostAndCloseAllFreesEverything) {
     EXPECT_FALSE(p.vectorOpen());
     for (AK kind : kChannelKinds) {
         EXPECT_EQ(p.marks(kind), (AnalysisPanels::Marks{-1, -1, -1}));
-        EXPECT_EQ(p.slots(kind), AnalysisPanels::Slots{});
+        EXPECT_EQ(p.slotList(kind), AnalysisPanels::Slots{});
         EXPECT_EQ(p.chooserOffer(kind, 1, refusal)->channels, (std::vector<int>{0, 1, 2}));
     }
     EXPECT_FALSE(p.openVector(50).has_value());

@@ -193,10 +193,11 @@ TEST_F(RecordIoTest, FilterRunsFromTheUnfilteredCopyAndOffRestoresExactly) {
     EXPECT_EQ(files_.filterJud, 1);
     for (int c = 0; c < 4; ++c) {
         std::vector<double> expected;
-        ASSERT_EQ(numeric::Bw_BPF(loaded.chDoubleData0[c], 8000.0, 5.0, 500.0, 5, expected),
+        ASSERT_EQ(numeric::Bw_BPF(loaded.unfiltered(c), 8000.0, 5.0, 500.0, 5, expected),
                   numeric::Err::None);
         EXPECT_EQ(record_.chDoubleData[c], expected) << c;
-        EXPECT_EQ(record_.chDoubleData0[c], loaded.chDoubleData0[c]) << c;
+        EXPECT_EQ(record_.chDoubleData0[c], loaded.chDoubleData[c]) << c;  // kept aside
+        EXPECT_EQ(record_.unfiltered(c), loaded.chDoubleData[c]) << c;
     }
     // The 2 kHz tone is outside the band, the constant has no AC part.
     EXPECT_LT(std::abs(record_.chDoubleData[1][3999]), 0.01);
@@ -211,6 +212,7 @@ TEST_F(RecordIoTest, FilterRunsFromTheUnfilteredCopyAndOffRestoresExactly) {
     removeBandPass(record_, files_);
     EXPECT_EQ(files_.filterJud, 0);
     EXPECT_EQ(record_.chDoubleData, loaded.chDoubleData);
+    EXPECT_EQ(record_.chDoubleData0, WaveformRecord().chDoubleData0);  // nothing kept aside
     WaveformRecord back;
     RecordFiles state;
     ASSERT_EQ(loadWaveformFile(WaveformKind::Dat, at("filtered.dat"), back, state), 0);

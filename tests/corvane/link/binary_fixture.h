@@ -37,10 +37,8 @@ inline double expectedValue(const recsim::SimRecording& r, std::size_t row, int 
 }
 
 // Every stored value equals the recording's, the channels beyond its count and the
-// spare rows are zero; the unfiltered copy equals the data, or is empty when the record
-// comes straight from the download.
-inline void expectSamples(const waveform::WaveformRecord& got, const recsim::SimRecording& r,
-                          bool withCopy = false) {
+// spare rows are zero; the record is unfiltered (no copy kept aside).
+inline void expectSamples(const waveform::WaveformRecord& got, const recsim::SimRecording& r) {
     const std::size_t rows = r.rows();
     for (int c = 0; c < 4; ++c) {
         const auto& data = got.chDoubleData[static_cast<std::size_t>(c)];
@@ -55,11 +53,8 @@ inline void expectSamples(const waveform::WaveformRecord& got, const recsim::Sim
             }
         }
         EXPECT_EQ(wrong, 0u) << "channel " << c;
-        if (withCopy) {
-            EXPECT_EQ(got.chDoubleData0[static_cast<std::size_t>(c)], data);
-        } else {
-            EXPECT_TRUE(got.chDoubleData0[static_cast<std::size_t>(c)].empty());
-        }
+        EXPECT_TRUE(got.chDoubleData0[static_cast<std::size_t>(c)].empty());
+        EXPECT_EQ(&got.unfiltered(c), &data);
     }
 }
 

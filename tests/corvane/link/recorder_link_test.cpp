@@ -224,6 +224,7 @@ TEST(LinkAnnouncements, ResumedAnnouncementsArriveOnTheLoopbackGroup) {
     s.recorderAddress = "127.0.0.1";
     s.localAddress = "";  // group datagrams need an any-address bind
     s.localPort = 0;
+    s.multicastGroup = bvtest::kTestGroup;
     s.multicastInterface = "127.0.0.1";
     s.waitScale = kAnswerScale;
     RecorderLink link(s);
@@ -232,6 +233,7 @@ TEST(LinkAnnouncements, ResumedAnnouncementsArriveOnTheLoopbackGroup) {
 
     recsim::SimConfig config;
     config.announcePort = link.channel.localPort();
+    config.announceGroup = bvtest::kTestGroup;
     config.announceInterface = "127.0.0.1";
     config.announceIntervalMs = 10;
     recsim::RecorderSim sim(config);

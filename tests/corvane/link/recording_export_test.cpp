@@ -134,7 +134,7 @@ TEST_F(ExportTest, OpenHandsAPreparedRecordFromTheWorker) {
     EXPECT_EQ(handed->file_head.typeCodes[3], '9');   // characters in file_head
     EXPECT_EQ(handed->file_headVar.typeCodes[3], 9);  // numbers in file_headVar
     EXPECT_EQ(waveform::fieldText(handed->file_headVar.instrument), "VD5309140");
-    expectSamples(*handed, r, /*withCopy=*/true);
+    expectSamples(*handed, r);
 
     // Swapped into the shown record, which keeps the raw frames of its last .bin file.
     waveform::WaveformRecord shown = sentinelRecord();

@@ -116,7 +116,7 @@ class OpenRecordingTest : public corvane::testing::WindowTest {
 
     // The record shown is recording r, as downloaded, prepared and drawn.
     void expectShown(const recsim::SimRecording& r) {
-        binarytest::expectSamples(window->state.record, r, true);
+        binarytest::expectSamples(window->state.record, r);
         EXPECT_EQ(shownName(), r.name);
         EXPECT_EQ(window->state.record.file_head.samples, static_cast<std::int32_t>(r.rows()));
         EXPECT_EQ(waveform::fieldText(window->state.record.file_head.instrument), "VD5309140");
@@ -317,7 +317,9 @@ TEST_F(OpenRecordingTest, ADownloadTurnsTheFilterOff) {
         EXPECT_EQ(picture(), QColor(Qt::red));
         EXPECT_TRUE(button->isEnabled());
         EXPECT_FALSE(window->state.files.binSource.has_value());
-        EXPECT_EQ(window->state.record.chDoubleData, window->state.record.chDoubleData0);
+        for (int ch = 0; ch < 4; ++ch)  // the shown samples are the unfiltered ones
+            EXPECT_EQ(&window->state.record.unfiltered(ch),
+                      &window->state.record.chDoubleData[std::size_t(ch)]);
     }
     EXPECT_TRUE(prompts_.messages().empty());
 }

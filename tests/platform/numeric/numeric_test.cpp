@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -325,10 +326,16 @@ TEST(Spectrum, SineAmplitudeIsItsRmsAtItsBin) {
 }
 
 // The amplitude-only spectrum gives AmpPhaseSpectrum's amplitudes bit for bit, for even, odd,
-// prime and awkward lengths, in a vector of any capacity or holding the input itself.
+// prime and awkward lengths, in a vector of any capacity or holding the input itself. (Odd
+// lengths take the halfcomplex transform where FFTW's split one is that transform and a copy;
+// 1048577 = 17 x 61681 is long enough to be kept as the latest long plan.)
 TEST(Spectrum, AmpSpectrumEqualsTheAmplitudesOfAmpPhaseSpectrum) {
-    for (std::size_t n :
-         {1u, 2u, 3u, 17u, 256u, 999u, 1000u, 4097u, 29023u, 3u * 11 * 13 * 29, 65536u, 100003u}) {
+    auto sameBytes = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    };
+    for (std::size_t n : {1u, 2u, 3u, 17u, 256u, 999u, 1000u, 4097u, 29023u, 3u * 11 * 13 * 29,
+                          65536u, 100003u, 1048577u}) {
         std::vector<double> x(n);
         for (std::size_t i = 0; i < n; ++i)
             x[i] = std::sin(0.013 * i) * 40 - 3.5 + static_cast<double>(i % 13) * 0.25;
@@ -338,19 +345,19 @@ TEST(Spectrum, AmpSpectrumEqualsTheAmplitudesOfAmpPhaseSpectrum) {
 
         std::vector<double> amp;
         ASSERT_EQ(numeric::AmpSpectrum(x, 2e-4, amp, df), Err::None);
-        EXPECT_EQ(amp, want) << n;
+        EXPECT_TRUE(sameBytes(amp, want)) << n;
         EXPECT_EQ(df, wantDf) << n;
 
         std::vector<double> kept;
         kept.reserve(numeric::ampSpectrumWorkLength(n));
         const double* where = kept.data();
         ASSERT_EQ(numeric::AmpSpectrum(x, 2e-4, kept, df), Err::None);
-        EXPECT_EQ(kept, want) << n;
+        EXPECT_TRUE(sameBytes(kept, want)) << n;
         EXPECT_EQ(kept.data(), where) << n;  // no new allocation
 
         std::vector<double> own = x;
         ASSERT_EQ(numeric::AmpSpectrum(own, 2e-4, own, df), Err::None);
-        EXPECT_EQ(own, want) << n;
+        EXPECT_TRUE(sameBytes(own, want)) << n;
     }
     std::vector<double> amp(3, 1.0);
     double df = 7.0;

@@ -33,8 +33,9 @@ void expectSame(const MinMax& a, const MinMax& b) {
 
 TEST(MinMaxPyramid, MatchesBruteForceOverRandomRanges) {
     std::mt19937_64 rng(12345);
-    // Sizes around the block and fan-out boundaries and a large one.
-    for (int64_t n : {0, 1, 31, 32, 33, 127, 128, 129, 1000, 4096, 4097, 100003, 1 << 20}) {
+    // Sizes around the block and fan-out boundaries and large ones (built in slices side by side).
+    for (int64_t n :
+         {0, 1, 31, 32, 33, 127, 128, 129, 1000, 4096, 4097, 100003, 1 << 20, (1 << 20) + 77}) {
         std::vector<double> y(static_cast<size_t>(n));
         std::normal_distribution<double> noise;
         for (double& v : y) v = noise(rng);

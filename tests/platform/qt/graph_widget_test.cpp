@@ -260,6 +260,27 @@ TEST_F(GraphTest, ASingleSampleSpikeIsDrawnAtEveryZoom) {
     }
 }
 
+// A long waveform is copied in slices side by side: the graph keeps every sample, bit for bit,
+// after the caller's array is gone (cursors snap to the copy, the range is its limits).
+TEST_F(GraphTest, LongWaveformsAreCopiedWhole) {
+    const int n = 1'000'003;
+    auto y = std::make_unique<std::vector<double>>(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) (*y)[size_t(i)] = std::sin(0.001 * i) + 1e-9 * (i % 1013);
+    (*y)[size_t(n - 1)] = 3.5;
+    (*y)[size_t(n / 2)] = -2.5;
+    const std::vector<double> kept = *y;
+    ASSERT_GT(g.plotWaveform(*y, 0.0, 1.0, Qt::red), 0);
+    y.reset();
+    EXPECT_EQ(g.axisRange(Axis::Y).min, -2.5);
+    EXPECT_EQ(g.axisRange(Axis::Y).max, 3.5);
+    g.setCursorCount(1);
+    g.setCursorMode(1, CursorMode::SnapToPoint);
+    for (int i : {0, 1, 32767, 32768, 131071, 131072, 500001, n / 2, n - 2, n - 1}) {
+        ASSERT_TRUE(g.setCursorPosition(1, double(i), 0.0));
+        EXPECT_EQ(g.cursorPosition(1).y(), kept[size_t(i)]) << i;
+    }
+}
+
 TEST_F(GraphTest, PlotsAndAnnotationsAreDeletedByHandle) {
     auto shared = std::make_shared<const std::vector<double>>(sine(1000, 3.0));
     const PlotHandle a = g.plotWaveform(shared, 0.0, 0.001, Qt::red);

@@ -93,6 +93,19 @@ TEST(GbkConversion, LenientFormsReplaceBadSequences) {
     EXPECT_EQ(text::fromGbk("\x81\x20x"), "? x");  // the blank is not eaten as trail byte
 }
 
+TEST(GbkConversion, PrefixNeverSplitsACharacter) {
+    const std::string gbk = text::toGbk("噪声ab传感");  // 2 + 2 + 1 + 1 + 2 + 2 bytes
+    const struct {
+        std::size_t limit;
+        const char* utf8;
+    } cases[] = {{0, ""},       {1, ""},         {3, "噪"},          {5, "噪声a"},
+                 {7, "噪声ab"}, {9, "噪声ab传"}, {10, "噪声ab传感"}, {50, "噪声ab传感"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::gbkPrefix(gbk, c.limit), text::toGbk(c.utf8)) << c.limit;
+    }
+    EXPECT_EQ(text::gbkPrefix("ab\xB1", 9), "ab");  // a lone lead byte at the end is dropped
+}
+
 TEST(GbkConversion, LongTexts) {
     std::string gbk;
     std::string utf8;

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -178,6 +180,18 @@ TEST(UdpChannel, DrainDropsQueuedDatagrams) {
     EXPECT_EQ(received(buffer, r), "after");
 }
 
+// Ephemeral ports are never handed out twice, although every channel may share its port:
+// two channels on one port would take each other's datagrams.
+TEST(UdpChannel, EphemeralPortsAreNeverShared) {
+    std::vector<Channel> channels(400);
+    std::set<std::uint16_t> ports;
+    for (Channel& c : channels) {
+        ASSERT_TRUE(c.open("127.0.0.1", 0)) << c.error();
+        ports.insert(c.localPort());
+    }
+    EXPECT_EQ(ports.size(), channels.size());
+}
+
 TEST(UdpChannel, TwoChannelsShareAPort) {
     Channel first;
     ASSERT_TRUE(first.open("", 0)) << first.error();
@@ -296,6 +310,9 @@ TEST(UdpChannel, MulticastOnLoopback) {
     Channel sender = openLoopback();
     ASSERT_TRUE(sender.joinMulticast(group, "127.0.0.1")) << sender.error();
     ASSERT_TRUE(sender.leaveMulticast(group, "127.0.0.1"));  // keeps the outgoing interface
+    // TTL 0: the group's datagrams stay on this machine, and still reach its members.
+    ASSERT_TRUE(sender.setMulticastTtl(0)) << sender.error();
+    EXPECT_FALSE(sender.setMulticastTtl(256));
 
     char buffer[64];
     ASSERT_EQ(sender.write(group, receiver.localPort(), "announce", 8), 8) << sender.error();

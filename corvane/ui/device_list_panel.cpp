@@ -1,0 +1,207 @@
+#include "corvane/ui/device_list_panel.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "corvane/link/device_discovery.h"
+#include "corvane/link/device_list.h"
+#include "corvane/ui/folders.h"
+#include "corvane/ui/main_window.h"
+#include "corvane/ui/recorder_panels.h"
+#include "platform/prompt/prompt.h"
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr const char* kTitle = "提示";
+constexpr int kValueRole = Qt::UserRole;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+DeviceListPanels::DeviceListPanels(MainWindow& window, RecorderPanels& recorder)
+    : QObject(&window), window_(window), recorder_(recorder) {
+    setObjectName(QStringLiteral("deviceListPanels"));
+    window.setCallback("set_zuwang", [this] { set_zuwang(); });
+    window.setCallback("add_device", [this] { add_device(); });
+    window.setCallback("device_zw", [this] { device_zw(); });
+    window.setCallback("xiugai_device", [this] { xiugai_device(); });
+    window.setCallback("del_device", [this] { del_device(); });
+    window.setCallback("quit_device", [this] { quit_device(); });
+    window.setCallback("zuwang_dantai", [this] { zuwang_dantai(); });
+    window.setCallback("DelayListDevice", [this] { DelayListDevice(); });
+}
+
+// ---- The device-list panel ----------------------------------------------------------------------
+
+void DeviceListPanels::set_zuwang() {
+    if (panel_) panel_->close();
+    auto* panel = new QDialog(&window_);
+    panel->setObjectName(QStringLiteral("deviceListPanel"));
+    panel->setWindowTitle(QStringLiteral("组网设置"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    auto* h = new QHBoxLayout(panel);
+    list_ = new QListWidget(panel);
+    list_->setObjectName(QStringLiteral("devices"));
+    list_->setMinimumWidth(180);
+    h->addWidget(list_, 1);
+    connect(list_, &QListWidget::itemClicked, this, [this] { window_.runCallback("device_zw"); });
+
+    auto* right = new QVBoxLayout;
+    auto* fields = new QGridLayout;
+    const struct {
+        QLineEdit** edit;
+        const char* label;
+        const char* name;
+        int length;
+    } rows[] = {{&name_, "名称：", "deviceName", int(handover::kDeviceNameField)},
+                {&address_, "地址：", "deviceAddress", int(handover::kDeviceAddressField)},
+                {&ip_, "IP：", "deviceIp", int(link::kDeviceIpInput)}};
+    int r = 0;
+    for (const auto& row : rows) {
+        *row.edit = new QLineEdit(panel);
+        (*row.edit)->setObjectName(QString::fromLatin1(row.name));
+        (*row.edit)->setMaxLength(row.length);
+        fields->addWidget(new QLabel(QString::fromUtf8(row.label), panel), r, 0);
+        fields->addWidget(*row.edit, r++, 1);
+    }
+    ip_->setPlaceholderText(QStringLiteral("192.168.001.161"));
+    right->addLayout(fields);
+    groupMode_ = new QCheckBox(QStringLiteral("组网模式"), panel);
+    groupMode_->setObjectName(QStringLiteral("groupMode"));
+    groupMode_->setChecked(window_.state.devices.colloct_moshi_zw != 0);
+    right->addWidget(groupMode_);
+    auto* buttons = new QHBoxLayout;
+    const std::pair<const char*, const char*> actions[] = {{"添加", "add_device"},
+                                                           {"修改", "xiugai_device"},
+                                                           {"删除", "del_device"},
+                                                           {"退出", "quit_device"}};
+    for (const auto& [caption, callback] : actions) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), panel);
+        b->setObjectName(QString::fromLatin1(callback));
+        const std::string cb = callback;
+        connect(b, &QPushButton::clicked, this, [this, cb] { window_.runCallback(cb); });
+        buttons->addWidget(b);
+    }
+    right->addLayout(buttons);
+    right->addStretch(1);
+    h->addLayout(right);
+    panel_ = panel;
+    fillList();
+    panel->open();
+}
+
+void DeviceListPanels::fillList() {
+    if (!panel_) return;
+    list_->clear();
+    const auto& devices = window_.state.devices.devices;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        auto* item = new QListWidgetItem(qs(devices[i].name), list_);
+        item->setData(kValueRole, int(i));
+    }
+}
+
+void DeviceListPanels::clearFields() {
+    for (QLineEdit* e : {name_, address_, ip_}) e->clear();
+}
+
+bool DeviceListPanels::save() {
+    if (link::saveDeviceList(workingFolder().toStdString(), window_.state.devices)) return true;
+    prompt::message(kTitle, handover::kMsgRecorderListFailed);
+    return false;
+}
+
+void DeviceListPanels::add_device() {
+    if (!panel_) return;
+    if (link::addDevice(window_.state.devices) == link::ListEdit::Full) {
+        prompt::message(kTitle, link::kMsgDeviceListFull);
+        return;
+    }
+    if (save()) fillList();
+}
+
+void DeviceListPanels::device_zw() {
+    if (!panel_) return;
+    const int row = list_->currentRow();
+    const auto& devices = window_.state.devices.devices;
+    if (row < 0 || row >= int(devices.size())) return;
+    const handover::DeviceEntry& e = devices[std::size_t(row)];
+    name_->setText(qs(e.name));
+    address_->setText(qs(e.address));
+    ip_->setText(qs(e.ip));
+}
+
+void DeviceListPanels::xiugai_device() {
+    if (!panel_) return;
+    if (link::changeDevice(window_.state.devices, list_->currentRow(), name_->text().toStdString(),
+                           address_->text().toStdString(),
+                           ip_->text().toStdString()) != link::ListEdit::Changed)
+        return;
+    if (!save()) return;
+    fillList();
+    clearFields();
+}
+
+void DeviceListPanels::del_device() {
+    if (!panel_) return;
+    if (link::deleteDevice(window_.state.devices, list_->currentRow()) != link::ListEdit::Changed)
+        return;
+    if (!save()) return;
+    fillList();
+    clearFields();
+}
+
+void DeviceListPanels::quit_device() {
+    if (!panel_) return;
+    window_.state.devices.colloct_moshi_zw = groupMode_->isChecked() ? 1 : 0;
+    save();
+    showMode();
+    panel_->close();
+    panel_ = nullptr;
+}
+
+// ---- The mode button and the discovery ----------------------------------------------------------
+
+void DeviceListPanels::showMode() {
+    window_.modeLabel()->setText(qs(link::modeLabel(window_.state.devices.colloct_moshi_zw)));
+}
+
+void DeviceListPanels::zuwang_dantai() {
+    int& flag = window_.state.devices.colloct_moshi_zw;
+    flag = link::toggledGroupMode(flag);
+    showMode();
+}
+
+void DeviceListPanels::DelayListDevice() {
+    QListWidget* list = window_.deviceList();
+    list->clear();
+    const link::DiscoveryResult r = link::ReceiveBroadCast2(window_.state.link, recorder_.state);
+    if (r.outcome != link::DiscoveryOutcome::Found) {
+        prompt::message(kTitle, r.message);
+        return;
+    }
+    const auto& found = recorder_.state.discovered;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto* item = new QListWidgetItem(qs(found[i].name), list);
+        item->setData(kValueRole, int(i));
+        item->setToolTip(qs(found[i].IP));
+    }
+    window_.tabs()->setCurrentIndex(0);
+    list->setEnabled(true);
+}
+
+DeviceListPanels* bindDeviceListPanels(MainWindow& window, RecorderPanels& recorder) {
+    return new DeviceListPanels(window, recorder);
+}
+
+}  // namespace corvane::ui

@@ -1,0 +1,93 @@
+#include "sorvik/live/connection.h"
+
+#include <cstring>
+
+#include "platform/files/whole_file.h"
+#include "platform/prompt/prompt.h"
+#include "platform/text/text.h"
+#include "platform/udp/udp.h"
+#include "recorder/frame_fields.h"
+#include "recorder/recorder_frames.h"
+#include "recorder/system_info.h"
+
+namespace sorvik {
+
+int ReadSystemInfo(int mode, recorder::ChannelSession& cha, std::uint16_t port,
+                   const std::string& address, char* record) {
+    if (mode < 1 || mode > 3) return 0;
+    // One guard over the query and the record, so that no other exchange comes between.
+    const recorder::ChannelSession::Guard guard = cha.acquire();
+    if (!guard) {
+        prompt::message(kTitleError, kMsgWriteFailed);
+        return 0;
+    }
+    if (mode != 3) {
+        std::array<char, recorder::kLongStartCSize> echo{};
+        const auto outcome = cha.exchangeFor(recorder::SystemQueryFrame(), echo.data(), echo.size(),
+                                             kQueryWaitMs, kQueryTries, address, port, true);
+        if (!outcome) {
+            if (outcome.failure == recorder::ChannelSession::Failure::Read) {
+                prompt::message(kTitleQuery, kMsgNoEcho);
+            } else {
+                prompt::message(kTitleError, kMsgWriteFailed);
+            }
+            return 0;
+        }
+    }
+    const auto from = udp::parseIPv4(address);
+    udp::ReadResult got;
+    if (from) got = cha.receive(record, kRecordSize, kQueryWaitMs, udp::Endpoint{*from, port});
+    if (got.status == udp::Status::Ok && got.size >= kShortestRecord) {
+        prompt::message(kTitleRecord, kMsgConnected);
+        return 1;
+    }
+    prompt::message(kTitleRecord, kMsgNoRecord);
+    return 0;
+}
+
+void DivideSystemInfo(const char* record, ProgramState& state) {
+    recorder::SystemInfoFields f;
+    recorder::DivideSystemInfo(record, f);
+    waveform::FileHead& head = state.file_head;
+    for (std::size_t i = 0; i < 4; ++i) {
+        state.plus[i] = f.plus[i];
+        state.C[i] = f.C[i];
+        state.k[i] = f.ka[i];
+        head.gain[i] = static_cast<float>(state.plus[i]);
+        head.offset[i] = static_cast<float>(state.C[i]);
+        head.sensitivity[i] = static_cast<float>(state.k[i]);
+        // Converted as single precision first, then divided.
+        const auto offset =
+            static_cast<float>(fields::leadingDecimal(std::string_view(record + 113 + 20 * i, 10)));
+        head.zeroOffset[i] = static_cast<float>(offset / 10000.0);
+    }
+    state.names = f.names;
+    waveform::setFieldText(head.instrument, std::string_view(state.names).substr(0, 9));
+}
+
+void setHeadDefaults(waveform::FileHead& head, double dataRate) {
+    head.channelCount = 4;
+    head.samples = 5000;
+    head.start = 0;
+    head.rate = static_cast<float>(dataRate);
+    head.spare = 0.0f;
+    head.status = 0;
+    for (int c = 0; c < 4; ++c) {
+        head.typeCodes[c] = '0';
+        head.fullScale[c] = 10.0f;
+    }
+}
+
+bool readIpOctetFile(const std::string& path, std::array<std::string, 4>& IPi) {
+    const auto bytes = files::readWholeFile(path, 4096);
+    if (!bytes) return false;
+    text::TokenReader reader(*bytes);
+    for (std::string& slot : IPi) {
+        std::string token;
+        if (reader.next(token, 3) == text::TokenReader::Status::End) break;
+        slot = token;
+    }
+    return true;
+}
+
+}  // namespace sorvik

@@ -1,0 +1,210 @@
+#include "sorvik/live/sorvik.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "common/handover/ip_handover_file.h"
+#include "platform/prompt/prompt.h"
+#include "sorvik/live/connection.h"
+#include "sorvik/live/live_frames.h"
+
+namespace sorvik {
+
+namespace {
+
+std::tm localNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return t;
+}
+
+}  // namespace
+
+Sorvik::Sorvik(recorder::LinkSettings settings, std::string workingFolder)
+    : clock(localNow),
+      session_(std::move(settings)),
+      folder_(std::move(workingFolder)),
+      receiver_(session_) {}
+
+Sorvik::~Sorvik() {
+    receiver_.stop();
+    recording_.finish();
+}
+
+std::string Sorvik::inFolder(const char* name) const {
+    return folder_.empty() ? std::string(name) : (std::filesystem::path(folder_) / name).string();
+}
+
+udp::Endpoint Sorvik::recorderEndpoint() const {
+    return udp::Endpoint{udp::parseIPv4(state.IP).value_or(0), session_.settings().recorderPort};
+}
+
+// ---- Start-up and connection -----------------------------------------------------------------
+
+void Sorvik::startUp() {
+    session_.openChannel();  // retried by a connect when it fails here
+    if (const auto ip = handover::readIpHandoverFile(inFolder(handover::kIpHandoverFile))) {
+        state.IP = *ip;
+    }
+}
+
+void Sorvik::link() { readIpOctetFile(inFolder(kIpOctetFile), state.IPi); }
+
+bool Sorvik::IPchangeOK(int rateCode) {
+    const std::optional<double> multiple = RealtimeRateTable(rateCode);
+    if (!multiple) {
+        prompt::message(kTitleRate, kMsgBadRateCode);
+        return false;
+    }
+    // The query and the stream share the channel: a running stream stops first.
+    if (startpd) stopStream();
+    if (!session_.hasChannel()) session_.openChannel();
+    std::array<char, kRecordBuffer> record{};
+    const std::uint16_t port = session_.settings().recorderPort;
+    if (ReadSystemInfo(1, session_, port, state.IP, record.data()) == 0) return false;
+    DivideSystemInfo(record.data(), state);
+    state.samplerate = rateDigits(rateCode);
+    state.multiple1 = *multiple;
+    state.dataRate = 1000.0 * state.multiple1;
+    setHeadDefaults(state.file_head, state.dataRate);
+    session_.send(sendheadE(state.samplerate), state.IP, port);
+    connected_ = true;
+    return true;
+}
+
+// ---- The stream --------------------------------------------------------------------------------
+
+void Sorvik::startStream() {
+    window.reset();
+    queue_.clear();
+    startpd = true;
+    if (!session_.hasChannel()) session_.openChannel();
+    receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payload) {
+        recording_.append(payload);
+        queue_.push(payload);
+    });
+}
+
+void Sorvik::stopStream() {
+    receiver_.stop();  // sends "ctrlNend" and takes the packets already waiting
+    startpd = false;
+    endRecording();
+}
+
+AxisPlan Sorvik::collect() {
+    if (startpd) {
+        stopStream();
+        stop0 = true;
+        return {};
+    }
+    start0 = true;
+    stop0 = false;
+    display.rg = halfRange(display.Yrange, state.k[0], display.rg);
+    const AxisPlan axes = startAxes(display.Yrange, display.rg);
+    startStream();
+    return axes;
+}
+
+AxisPlan Sorvik::start() {
+    if (startpd) stopStream();
+    const AxisPlan axes = startAxes(display.Yrange, display.rg);
+    startStream();
+    return axes;
+}
+
+void Sorvik::end() {
+    if (startpd) stopStream();
+}
+
+Sorvik::DisplayTick Sorvik::timer2CB() {
+    DisplayTick tick;
+    if (recording_.takeFailure()) prompt::message(kTitleSave, kMsgSaveFailed);
+    if (!startpd || !receiver_.acknowledged()) return tick;
+    tick.packets = queue_.take(pending_, kTickRoom);
+    if (tick.packets > 0) {
+        window.append(pending_, state.plus, state.C, state.k);
+        window.lowPass(state.workMode == 3 && display.k0 > 0, display.fre, state.dataRate);
+    }
+    tick.draw = true;
+    tick.axes = tickAxes(window, display.Yrange, display.Xrange, state.dataRate);
+    return tick;
+}
+
+bool Sorvik::timerCB() {
+    if (!startpd || !receiver_.acknowledged()) return false;
+    readouts = measureWindow(window, state.dataRate, spectrum_);
+    mean1 = readouts.mean1;
+    if (display.refresh != 0) sensorVpp = sensorPeakToPeak(readouts);
+    return true;
+}
+
+AxisPlan Sorvik::scaleCB(int Yrange, int Xrange) {
+    display.Yrange = Yrange;
+    display.Xrange = Xrange < 1 ? 1 : Xrange;
+    display.rg = halfRange(display.Yrange, state.k[0], display.rg);
+    return scaleAxes(display.Yrange, display.Xrange, state.dataRate, display.rg);
+}
+
+bool Sorvik::choose(const std::array<int, 4>& see) {
+    display.see = see;
+    return start0 && stop0;
+}
+
+// ---- Recording ---------------------------------------------------------------------------------
+
+bool Sorvik::saveASALL() {
+    prompt::FileRequest request;
+    request.mode = prompt::FileRequest::Mode::Save;
+    request.title = "选择文件保存路径";
+    request.defaultName = ".bin";
+    request.filters = {"*.bin"};
+    const prompt::FileChoice choice = prompt::chooseFile(request);
+    if (!choice) return false;
+    path1 = prefixOfChoice(choice.path);
+    return true;
+}
+
+bool Sorvik::startRecording(const std::string& path, const std::tm& startTime) {
+    const std::string stamp = startTimeText(startTime);
+    waveform::FileHead head = state.file_head;
+    waveform::setFieldText(head.name, stamp);
+    waveform::setFieldText(head.timeText, stamp);
+    if (recording_.start(path, head)) return true;
+    std::fprintf(console, "%s\n", kLineCreateFailed);
+    std::fflush(console);
+    prompt::message(kTitleSave, kMsgSaveFailed);
+    return false;
+}
+
+void Sorvik::endRecording() {
+    if (recording_.active() && !recording_.finish()) prompt::message(kTitleSave, kMsgSaveFailed);
+}
+
+void Sorvik::realsaveCB() {
+    if (recording_.active()) {
+        endRecording();
+        return;
+    }
+    if (!startpd) return;
+    const std::tm now = clock();
+    const std::string prefix = path1.empty() ? inFolder("") : path1;
+    startRecording(recordingPath(prefix, now), now);
+}
+
+bool Sorvik::recordTo(const std::string& path) {
+    if (recording_.active() || !startpd) return false;
+    return startRecording(path, clock());
+}
+
+// ---- Quit -----------------------------------------------------------------------------------
+
+void Sorvik::quit() {
+    if (startpd) {
+        stopStream();
+        return;
+    }
+    session_.send(kStreamOff, state.IP, session_.settings().recorderPort);
+}
+
+}  // namespace sorvik

@@ -1,0 +1,145 @@
+#pragma once
+// Sorvik's program core: the program state, the connection, the live stream (taken on a
+// thread of its own), the live window with its display and readout ticks, the recording to
+// .bin files and quitting. Toolkit-free; the window calls these operations from its thread
+// (the one thread that owns the state) and shows what they leave.
+//
+// Messages go through the prompt interface. Timers belong to the window: it calls the
+// display tick (timer2CB) every kDisplayTickMs and the readout tick (timerCB) every
+// kReadoutTickMs while the stream is on; both do nothing until the stream's acknowledge came.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recorder/channel_session.h"
+#include "sorvik/live/live_window.h"
+#include "sorvik/live/packet_queue.h"
+#include "sorvik/live/program_state.h"
+#include "sorvik/live/readouts.h"
+#include "sorvik/live/recording.h"
+#include "sorvik/live/stream_receiver.h"
+
+namespace sorvik {
+
+inline constexpr int kDisplayTickMs = 40;  // 25 ticks a second: at most 5 packets a tick
+inline constexpr int kReadoutTickMs = 500;
+
+// The live graph's settings.
+struct DisplaySettings {
+    std::array<int, 4> see{1, 1, 1, 1};  // show channel 0..3
+    int k0 = 3600;                       // sensor-test low-pass switch, on above 0
+    int Xrange = 1;                      // x zoom, at least 1 (1: the whole window)
+    int Yrange = 1;                      // y range, 0 automatic
+    double rg = 10.0;                    // half height of the manual y range
+    int interval = 500;                  // point frequency of each plot
+    double fre = 0.0;                    // test frequency of the sensor test (Hz)
+    int refresh = 1;                     // the sensor test's peak-to-peak values follow
+};
+
+class Sorvik {
+  public:
+    // `workingFolder` holds "IP.ZQ", "ip.txt" and the recordings without a prefix; "" is
+    // the current folder. The recorder's port and the local address and port come from
+    // `settings`; its address from IP.
+    explicit Sorvik(recorder::LinkSettings settings, std::string workingFolder = {});
+    ~Sorvik();
+    Sorvik(const Sorvik&) = delete;
+    Sorvik& operator=(const Sorvik&) = delete;
+
+    ProgramState state;
+    DisplaySettings display;
+    LiveWindow window;
+    Readouts readouts;          // of the last readout tick
+    ChannelValues mean1{};      // means of yg at the last readout tick
+    ChannelValues sensorVpp{};  // the sensor test's peak-to-peak values of channels 0..3
+    std::string path1;          // recording name prefix
+    bool startpd = false;       // the stream is on
+    bool start0 = false;        // the button started the stream
+    bool stop0 = false;         // the button stopped it (cleared at each start)
+    // Local time, for recording names (tests fix it).
+    std::function<std::tm()> clock;
+    // Where the program's console lines go (a probe keeps its standard output for JSON).
+    std::FILE* console = stdout;
+
+    // ---- Start-up and connection -------------------------------------------------------
+    // Opens the channel and takes the recorder address from "IP.ZQ" when it names one.
+    void startUp();
+    // The connect dialog opens: "ip.txt" is read into IPi (every time).
+    void link();
+    // The connect dialog's OK with a rate code: stops a running stream, queries the
+    // recorder, takes its channel configuration, sets the rate and the head defaults and
+    // sends the real-time mode frame. False (messages shown, nothing changed) on failure.
+    bool IPchangeOK(int rateCode);
+    // A connect has succeeded: the stream can be started.
+    bool connected() const { return connected_; }
+    recorder::ChannelSession& session() { return session_; }
+    // The recorder's address and port as datagrams go to it.
+    udp::Endpoint recorderEndpoint() const;
+
+    // ---- The stream ------------------------------------------------------------------------
+    // The start/stop button: at a start, fresh buffers and the axes to set.
+    AxisPlan collect();
+    // The stream switched on and off without the button's bookkeeping (the calibration's).
+    AxisPlan start();
+    void end();
+    bool acknowledged() const { return receiver_.acknowledged(); }
+
+    struct DisplayTick {
+        bool draw = false;  // redraw yg[0..2] of the channels shown
+        AxisPlan axes;
+        std::size_t packets = 0;  // payloads taken this tick
+    };
+    DisplayTick timer2CB();
+    // Measures the window; false (nothing done) before the acknowledge or after a stop.
+    bool timerCB();
+    AxisPlan scaleCB(int Yrange, int Xrange);
+    // New show-channel boxes; true when the window must redraw yg[0..3] at once (the stream
+    // was started and then stopped with the button).
+    bool choose(const std::array<int, 4>& see);
+    void filet(int k0) { display.k0 = k0; }
+    void renew(int refresh) { display.refresh = refresh; }
+    // View modes 0, 1 and 3.
+    void SeeCB() { state.workMode = 0; }
+    void ajust() { state.workMode = 1; }
+    void SetSensor() { state.workMode = 3; }
+
+    // ---- Recording -------------------------------------------------------------------------
+    // Chooses the prefix through a file choice; true when one was chosen.
+    bool saveASALL();
+    // The recording switch: starts a recording (name from the prefix and the time) or ends
+    // the one open. Only while the stream is on.
+    void realsaveCB();
+    // Starts a recording into exactly `path` (the same steps, another name).
+    bool recordTo(const std::string& path);
+    bool realsave() const { return recording_.active(); }
+    const Recording& recording() const { return recording_; }
+
+    // ---- Quit ---------------------------------------------------------------------------
+    // Stops the stream (completing a recording) and switches it off at the recorder.
+    void quit();
+
+    const StreamReceiver& receiver() const { return receiver_; }
+    const PacketQueue& queue() const { return queue_; }
+
+  private:
+    std::string inFolder(const char* name) const;
+    void startStream();
+    void stopStream();
+    bool startRecording(const std::string& path, const std::tm& startTime);
+    void endRecording();
+
+    recorder::ChannelSession session_;
+    std::string folder_;
+    PacketQueue queue_;
+    Recording recording_;
+    StreamReceiver receiver_;
+    std::vector<Payload> pending_;  // the payloads of one display tick
+    std::vector<double> spectrum_;  // the readout tick's work array
+    bool connected_ = false;
+};
+
+}  // namespace sorvik

@@ -1,0 +1,64 @@
+#pragma once
+// Takes the live stream on a thread of its own: switches the stream on, reads the
+// recorder's datagrams as they come (poll() on the channel and on a wake-up descriptor) and
+// hands each data packet's payload to a sink, until told to stop; then switches the stream
+// off and takes what is already waiting before it ends.
+//
+// Only datagrams from the recorder's address and port count: the first of them after
+// "ctrlYend" is the acknowledge (never a packet, whatever it holds), the later ones are
+// packets when they are (byte 0 's', the whole payload present). Everything else is read
+// and dropped. While it runs the thread holds the session's guard, so no exchange of the
+// window's thread can take a stream datagram for its reply (nor interleave with it).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include "platform/udp/udp.h"
+#include "recorder/channel_session.h"
+
+namespace sorvik {
+
+class StreamReceiver {
+  public:
+    using Sink = std::function<void(const std::uint8_t* payload)>;
+
+    explicit StreamReceiver(recorder::ChannelSession& session);
+    ~StreamReceiver();
+    StreamReceiver(const StreamReceiver&) = delete;
+    StreamReceiver& operator=(const StreamReceiver&) = delete;
+
+    // Starts the thread, which drains what is pending, sends "ctrlYend" to `recorder` and
+    // takes the stream. False (no thread) when the session has no channel or another thread
+    // holds its guard.
+    bool start(const udp::Endpoint& recorder, Sink sink);
+    // Sends "ctrlNend", takes the datagrams already waiting, ends the thread. Harmless when
+    // not running.
+    void stop();
+
+    bool running() const { return thread_.joinable(); }
+    // The acknowledge of the current stream has come.
+    bool acknowledged() const { return acknowledged_.load(); }
+
+    struct Counts {
+        std::uint64_t packets = 0;  // handed to the sink
+        std::uint64_t ignored = 0;  // from the recorder, but no packet (after the acknowledge)
+        std::uint64_t foreign = 0;  // from elsewhere
+    };
+    Counts counts() const;
+
+  private:
+    void run(std::promise<bool>& started);
+    void takeWaiting(std::uint8_t* buffer);
+
+    recorder::ChannelSession& session_;
+    udp::Endpoint recorder_;
+    Sink sink_;
+    std::thread thread_;
+    int wake_ = -1;  // eventfd that ends the wait
+    std::atomic<bool> acknowledged_{false};
+    std::atomic<std::uint64_t> packets_{0}, ignored_{0}, foreign_{0};
+};
+
+}  // namespace sorvik

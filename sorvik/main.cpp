@@ -1,0 +1,5 @@
+// Sorvik, the real-time recorder program (installed as Sorvik_dbg): streams one recorder
+// live, shows and measures its channels and records them to .bin files.
+#include "sorvik/ui/startup.h"
+
+int main(int argc, char** argv) { return sorvik::ui::runProgram(argc, argv); }

@@ -1,0 +1,455 @@
+#include "sorvik/ui/main_panel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/qt/graph.h"
+#include "sorvik/ui/connect_dialog.h"
+
+namespace sorvik::ui {
+
+namespace {
+
+constexpr const char* kStartText = "开始采集";
+constexpr const char* kStopText = "停止采集";
+constexpr const char* kChannelNames[4] = {"径向(X)", "切向(Y)", "垂向(Z)", "通道4"};
+
+struct NamedColour {
+    const char* name;
+    QRgb rgb;
+};
+constexpr NamedColour kColours[] = {
+    {"红", 0xD62728}, {"绿", 0x2CA02C}, {"蓝", 0x1F5FBF}, {"紫", 0x9467BD},
+    {"橙", 0xFF7F0E}, {"青", 0x17A2B8}, {"黑", 0x000000}, {"灰", 0x7F7F7F},
+};
+constexpr int kDefaultColour[4] = {0, 1, 2, 3};
+
+QLineEdit* indicator(const QString& name) {
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setMinimumWidth(70);
+    return e;
+}
+
+QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+}  // namespace
+
+MainPanel::MainPanel(Sorvik& core, QWidget* parent) : QMainWindow(parent), core_(core) {
+    setObjectName(QStringLiteral("mainPanel"));
+    setWindowTitle(QStringLiteral("Sorvik 实时监测"));
+    build();
+    displayTimer_ = new QTimer(this);
+    displayTimer_->setInterval(kDisplayTickMs);
+    connect(displayTimer_, &QTimer::timeout, this, &MainPanel::timer2CB);
+    readoutTimer_ = new QTimer(this);
+    readoutTimer_->setInterval(kReadoutTickMs);
+    connect(readoutTimer_, &QTimer::timeout, this, &MainPanel::timerCB);
+    colorCB();
+    SeeCB();
+    showStreamState();
+    showChannelConfiguration();
+    showStatus();
+}
+
+MainPanel::~MainPanel() = default;
+
+// ---- Building -------------------------------------------------------------------------------
+
+void MainPanel::build() {
+    auto* central = new QWidget;
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(6, 6, 6, 6);
+    row->setSpacing(8);
+
+    auto* left = new QVBoxLayout;
+    graph_ = new graph::Graph;
+    graph_->setObjectName(QStringLiteral("liveGraph"));
+    graph_->setAxisName(graph::Axis::X, QStringLiteral("时间 (s)"));
+    graph_->setAxisName(graph::Axis::Y, QStringLiteral("速度 (cm/s)"));
+    graph_->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -10.0, 10.0);
+    graph_->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, 0.0, 1.0);
+    left->addWidget(graph_, 1);
+
+    readoutBox_ = new QPlainTextEdit;
+    readoutBox_->setObjectName(QStringLiteral("readoutBox"));
+    readoutBox_->setReadOnly(true);
+    readoutBox_->setFixedHeight(96);
+    QFont mono = readoutBox_->font();
+    mono.setPointSize(mono.pointSize() + 2);
+    readoutBox_->setFont(mono);
+    left->addWidget(readoutBox_);
+    left->addWidget(buildGroupJ());
+    left->addWidget(buildGroupS());
+    row->addLayout(left, 1);
+    row->addWidget(buildSidePanel());
+    setCentralWidget(central);
+
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("statusText"));
+    statusBar()->addWidget(status_, 1);
+    resize(1366, 740);
+}
+
+QWidget* MainPanel::buildSidePanel() {
+    auto* side = new QWidget;
+    side->setObjectName(QStringLiteral("sidePanel"));
+    side->setFixedWidth(300);
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* recorder = new QGroupBox(QStringLiteral("仪器"));
+    auto* recorderRow = new QHBoxLayout(recorder);
+    linkButton_ = new QPushButton(QStringLiteral("连接仪器"));
+    linkButton_->setObjectName(QStringLiteral("linkButton"));
+    collectButton_ = new QPushButton(QString::fromUtf8(kStartText));
+    collectButton_->setObjectName(QStringLiteral("collectButton"));
+    recorderRow->addWidget(linkButton_);
+    recorderRow->addWidget(collectButton_);
+    column->addWidget(recorder);
+    connect(linkButton_, &QPushButton::clicked, this, &MainPanel::link);
+    connect(collectButton_, &QPushButton::clicked, this, &MainPanel::collect);
+
+    auto* view = new QGroupBox(QStringLiteral("显示"));
+    auto* grid = new QGridLayout(view);
+    xZoom_ = new QSpinBox;
+    xZoom_->setObjectName(QStringLiteral("xZoom"));
+    xZoom_->setRange(1, 100);
+    xZoom_->setValue(core_.display.Xrange);
+    yRange_ = new QSpinBox;
+    yRange_->setObjectName(QStringLiteral("yRange"));
+    yRange_->setRange(0, 10000);
+    yRange_->setSpecialValueText(QStringLiteral("自动"));
+    yRange_->setValue(core_.display.Yrange);
+    grid->addWidget(new QLabel(QStringLiteral("时间缩放")), 0, 0);
+    grid->addWidget(xZoom_, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("幅值量程")), 1, 0);
+    grid->addWidget(yRange_, 1, 1, 1, 2);
+    connect(xZoom_, &QSpinBox::valueChanged, this, &MainPanel::scaleCB);
+    connect(yRange_, &QSpinBox::valueChanged, this, &MainPanel::scaleCB);
+    for (int ch = 0; ch < 4; ++ch) {
+        auto* show = new QCheckBox(QString::fromUtf8(kChannelNames[ch]));
+        show->setObjectName(QStringLiteral("show%1").arg(ch));
+        show->setChecked(core_.display.see[ch] != 0);
+        auto* colour = new QComboBox;
+        colour->setObjectName(QStringLiteral("colour%1").arg(ch));
+        for (const NamedColour& c : kColours) {
+            QPixmap swatch(14, 14);
+            swatch.fill(QColor(c.rgb));
+            colour->addItem(QIcon(swatch), QString::fromUtf8(c.name), QColor(c.rgb));
+        }
+        colour->setCurrentIndex(kDefaultColour[ch]);
+        grid->addWidget(show, 2 + ch, 0, 1, 2);
+        grid->addWidget(colour, 2 + ch, 2);
+        shows_[static_cast<std::size_t>(ch)] = show;
+        colours_[static_cast<std::size_t>(ch)] = colour;
+        connect(show, &QCheckBox::clicked, this, &MainPanel::choose);
+        connect(colour, &QComboBox::activated, this, &MainPanel::colorCB);
+    }
+    column->addWidget(view);
+
+    auto* save = new QGroupBox(QStringLiteral("实时存储"));
+    auto* saveGrid = new QGridLayout(save);
+    prefix_ = new QLineEdit;
+    prefix_->setObjectName(QStringLiteral("prefixText"));
+    prefix_->setReadOnly(true);
+    prefix_->setPlaceholderText(QStringLiteral("工作目录"));
+    auto* choosePrefix = new QPushButton(QStringLiteral("存储路径…"));
+    choosePrefix->setObjectName(QStringLiteral("prefixButton"));
+    recordSwitch_ = new QCheckBox(QStringLiteral("存储采集数据"));
+    recordSwitch_->setObjectName(QStringLiteral("recordSwitch"));
+    saveGrid->addWidget(prefix_, 0, 0);
+    saveGrid->addWidget(choosePrefix, 0, 1);
+    saveGrid->addWidget(recordSwitch_, 1, 0, 1, 2);
+    connect(choosePrefix, &QPushButton::clicked, this, &MainPanel::saveASALL);
+    connect(recordSwitch_, &QCheckBox::clicked, this, &MainPanel::realsaveCB);
+    column->addWidget(save);
+
+    auto* modes = new QGroupBox(QStringLiteral("工作模式"));
+    auto* modeRow = new QHBoxLayout(modes);
+    const struct {
+        const char* name;
+        const char* text;
+        void (MainPanel::*slot)();
+    } modeButtons[] = {{"seeButton", "实时显示", &MainPanel::SeeCB},
+                       {"ajustButton", "通道校准", &MainPanel::ajust},
+                       {"sensorButton", "传感器测试", &MainPanel::SetSensor}};
+    for (const auto& m : modeButtons) {
+        auto* b = new QPushButton(QString::fromUtf8(m.text));
+        b->setObjectName(QString::fromLatin1(m.name));
+        modeRow->addWidget(b);
+        connect(b, &QPushButton::clicked, this, m.slot);
+    }
+    column->addWidget(modes);
+
+    column->addStretch(1);
+    auto* quitButton = new QPushButton(QStringLiteral("退出"));
+    quitButton->setObjectName(QStringLiteral("quitButton"));
+    column->addWidget(quitButton);
+    connect(quitButton, &QPushButton::clicked, this, &MainPanel::quit);
+    return side;
+}
+
+QWidget* MainPanel::buildGroupJ() {
+    groupJ_ = new QGroupBox(QStringLiteral("通道校准"));
+    groupJ_->setObjectName(QStringLiteral("groupJ"));
+    auto* grid = new QGridLayout(groupJ_);
+    grid->addWidget(new QLabel(QStringLiteral("通道")), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("当前增益")), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("当前零点 (mV)")), 2, 0);
+    for (int ch = 0; ch < 4; ++ch) {
+        auto* title = new QLabel(QString::fromUtf8(kChannelNames[ch]));
+        title->setAlignment(Qt::AlignCenter);
+        grid->addWidget(title, 0, 1 + ch);
+        currentGain_[static_cast<std::size_t>(ch)] =
+            indicator(QStringLiteral("currentGain%1").arg(ch));
+        currentZero_[static_cast<std::size_t>(ch)] =
+            indicator(QStringLiteral("currentZero%1").arg(ch));
+        grid->addWidget(currentGain_[static_cast<std::size_t>(ch)], 1, 1 + ch);
+        grid->addWidget(currentZero_[static_cast<std::size_t>(ch)], 2, 1 + ch);
+    }
+    grid->setColumnStretch(5, 1);
+    return groupJ_;
+}
+
+QWidget* MainPanel::buildGroupS() {
+    groupS_ = new QGroupBox(QStringLiteral("传感器灵敏度测试"));
+    groupS_->setObjectName(QStringLiteral("groupS"));
+    auto* grid = new QGridLayout(groupS_);
+    testFrequency_ = new QDoubleSpinBox;
+    testFrequency_->setObjectName(QStringLiteral("testFrequency"));
+    testFrequency_->setRange(0.0, 100000.0);
+    testFrequency_->setDecimals(1);
+    testFrequency_->setSuffix(QStringLiteral(" Hz"));
+    testFrequency_->setValue(core_.display.fre);
+    lowPass_ = new QCheckBox(QStringLiteral("低通滤波"));
+    lowPass_->setObjectName(QStringLiteral("lowPassSwitch"));
+    lowPass_->setChecked(core_.display.k0 > 0);
+    refresh_ = new QCheckBox(QStringLiteral("刷新峰峰值"));
+    refresh_->setObjectName(QStringLiteral("refreshSwitch"));
+    refresh_->setChecked(core_.display.refresh != 0);
+    grid->addWidget(new QLabel(QStringLiteral("测试频率")), 0, 0);
+    grid->addWidget(testFrequency_, 0, 1);
+    grid->addWidget(lowPass_, 0, 2);
+    grid->addWidget(refresh_, 0, 3);
+    const char* vppTitles[4] = {"X 峰峰值 (mV)", "Y 峰峰值 (mV)", "Z 峰峰值 (mV)", "参考峰峰值"};
+    for (int ch = 0; ch < 4; ++ch) {
+        grid->addWidget(new QLabel(QString::fromUtf8(vppTitles[ch])), 1, ch);
+        peakToPeak_[static_cast<std::size_t>(ch)] =
+            indicator(QStringLiteral("peakToPeak%1").arg(ch));
+        grid->addWidget(peakToPeak_[static_cast<std::size_t>(ch)], 2, ch);
+    }
+    grid->setColumnStretch(4, 1);
+    connect(testFrequency_, &QDoubleSpinBox::valueChanged, this,
+            [this](double v) { core_.display.fre = v; });
+    connect(lowPass_, &QCheckBox::clicked, this, [this](bool on) { core_.filet(on ? 1 : 0); });
+    connect(refresh_, &QCheckBox::clicked, this, [this](bool on) { core_.renew(on ? 1 : 0); });
+    return groupS_;
+}
+
+// ---- View modes ------------------------------------------------------------------------------
+
+void MainPanel::showViewMode() {
+    const int mode = core_.state.workMode;
+    readoutBox_->setVisible(mode == 0);
+    groupJ_->setVisible(mode == 1);
+    groupS_->setVisible(mode == 3);
+}
+
+void MainPanel::SeeCB() {
+    core_.SeeCB();
+    showViewMode();
+}
+
+void MainPanel::ajust() {
+    core_.ajust();
+    showViewMode();
+}
+
+void MainPanel::SetSensor() {
+    core_.SetSensor();
+    showViewMode();
+}
+
+// ---- Connection ----------------------------------------------------------------------------
+
+void MainPanel::link() {
+    core_.link();  // "ip.txt" is read at every press
+    if (connectDialog_) return;
+    auto* dialog = new ConnectDialog(core_.state.IPi, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connectDialog_ = dialog;
+    connect(dialog, &ConnectDialog::connectRequested, this, [this](int code) { IPchangeOK(code); });
+    dialog->open();
+}
+
+bool MainPanel::IPchangeOK(int rateCode) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool wasStreaming = core_.startpd;
+    const bool connected = core_.IPchangeOK(rateCode);
+    QApplication::restoreOverrideCursor();
+    if (wasStreaming) showStreamState();
+    if (!connected) return false;
+    if (connectDialog_) connectDialog_->accept();
+    showChannelConfiguration();
+    showStreamState();
+    showStatus();
+    return true;
+}
+
+void MainPanel::showChannelConfiguration() {
+    for (std::size_t ch = 0; ch < 4; ++ch) {
+        currentGain_[ch]->setText(number(core_.state.plus[ch], 6));
+        currentZero_[ch]->setText(number(core_.state.C[ch] * 1000.0, 4));
+    }
+}
+
+// ---- The stream ----------------------------------------------------------------------------
+
+void MainPanel::collect() {
+    const bool starting = !core_.startpd;
+    const AxisPlan axes = core_.collect();
+    if (starting) applyAxes(axes);
+    showStreamState();
+    showStatus();
+}
+
+void MainPanel::showStreamState() {
+    const bool on = core_.startpd;
+    collectButton_->setText(QString::fromUtf8(on ? kStopText : kStartText));
+    collectButton_->setEnabled(core_.connected());
+    recordSwitch_->setEnabled(on);
+    recordSwitch_->setChecked(core_.realsave());
+    if (on) {
+        if (!displayTimer_->isActive()) displayTimer_->start();
+        if (!readoutTimer_->isActive()) readoutTimer_->start();
+    } else {
+        displayTimer_->stop();
+        readoutTimer_->stop();
+    }
+}
+
+void MainPanel::timer2CB() {
+    const Sorvik::DisplayTick tick = core_.timer2CB();
+    recordSwitch_->setChecked(core_.realsave());  // a failed write may have stopped it
+    if (!tick.draw) return;
+    applyAxes(tick.axes);
+    drawWindow(3);  // channel 3 is not drawn by the tick
+    showStatus();
+}
+
+void MainPanel::timerCB() {
+    if (!core_.timerCB()) return;
+    readoutBox_->setPlainText(QString::fromStdString(readoutText(core_.readouts)));
+    readoutBox_->verticalScrollBar()->setValue(0);
+    if (core_.display.refresh != 0) {
+        for (std::size_t ch = 0; ch < 4; ++ch) {
+            peakToPeak_[ch]->setText(number(core_.sensorVpp[ch], 3));
+        }
+    }
+}
+
+void MainPanel::drawWindow(int channels) {
+    graph_->deleteAllPlots();
+    const double dataRate = core_.state.dataRate;
+    if (dataRate <= 0.0) return;
+    for (int ch = 0; ch < channels; ++ch) {
+        const auto c = static_cast<std::size_t>(ch);
+        if (core_.display.see[c] == 0) continue;
+        graph_->plotWaveform(core_.window.yg[c], 0.0, 1.0 / dataRate, color_[c]);
+    }
+}
+
+void MainPanel::applyAxes(const AxisPlan& plan) {
+    const auto apply = [this](graph::Axis axis, const AxisSetting& s) {
+        switch (s.mode) {
+            case AxisSetting::Mode::Keep:
+                break;
+            case AxisSetting::Mode::Auto:
+                graph_->setAxisRange(axis, graph::ScaleMode::Auto);
+                break;
+            case AxisSetting::Mode::Manual:
+                graph_->setAxisRange(axis, graph::ScaleMode::Manual, s.min, s.max);
+                break;
+        }
+    };
+    apply(graph::Axis::X, plan.x);
+    apply(graph::Axis::Y, plan.y);
+}
+
+void MainPanel::scaleCB() { applyAxes(core_.scaleCB(yRange_->value(), xZoom_->value())); }
+
+void MainPanel::choose() {
+    std::array<int, 4> see{};
+    for (std::size_t ch = 0; ch < 4; ++ch) see[ch] = shows_[ch]->isChecked() ? 1 : 0;
+    if (core_.choose(see)) drawWindow(4);
+}
+
+void MainPanel::colorCB() {
+    for (std::size_t ch = 0; ch < 4; ++ch) color_[ch] = colours_[ch]->currentData().value<QColor>();
+}
+
+QColor MainPanel::color(int ch) const { return color_[static_cast<std::size_t>(ch)]; }
+
+// ---- Recording -----------------------------------------------------------------------------
+
+void MainPanel::saveASALL() {
+    if (core_.saveASALL()) prefix_->setText(QString::fromStdString(core_.path1));
+}
+
+void MainPanel::realsaveCB() {
+    core_.realsaveCB();
+    recordSwitch_->setChecked(core_.realsave());
+    showStatus();
+}
+
+void MainPanel::showStatus() {
+    QString text = QStringLiteral("仪器 %1").arg(QString::fromStdString(core_.state.IP));
+    if (core_.connected()) {
+        text += QStringLiteral("    采样率 %1 次/秒").arg(core_.state.dataRate);
+    } else {
+        text += QStringLiteral("    未连接");
+    }
+    if (core_.realsave()) {
+        text += QStringLiteral("    存储 %1（%2 包）")
+                    .arg(QString::fromStdString(core_.recording().path()))
+                    .arg(core_.recording().packets());
+    }
+    status_->setText(text);
+}
+
+// ---- Quit -------------------------------------------------------------------------------------
+
+void MainPanel::quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    core_.quit();
+    showStreamState();
+    QApplication::quit();
+}
+
+void MainPanel::closeEvent(QCloseEvent* event) {
+    quit();
+    event->accept();
+}
+
+}  // namespace sorvik::ui

@@ -1,0 +1,107 @@
+#pragma once
+// Sorvik's main panel: the live graph with its zoom, range, colour and show-channel settings,
+// the start/stop button, the readout text box (plain view), the places of the calibration
+// group J and the sensor-test group S (their other view modes), the recording prefix and
+// switch, the view-mode buttons and quit. The panel reads its controls, calls the program
+// core and shows what the core leaves; the stream's two timers live here.
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+#include "sorvik/live/sorvik.h"
+#include "sorvik/ui/connect_dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+namespace graph {
+class Graph;
+}
+
+namespace sorvik::ui {
+
+class MainPanel : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit MainPanel(Sorvik& core, QWidget* parent = nullptr);
+    ~MainPanel() override;
+
+    Sorvik& core() { return core_; }
+
+    // ---- Callbacks of the panel (also driven by tests and the screenshot hook) ----------------
+    void link();       // opens the connect dialog
+    void collect();    // start/stop
+    void SeeCB();      // plain view
+    void ajust();      // calibration view
+    void SetSensor();  // sensor-test view
+    void realsaveCB();
+    void saveASALL();
+    void quit();
+
+    // The connect dialog while it is open.
+    ConnectDialog* connectDialog() const { return connectDialog_; }
+    // The connect dialog's OK: connects with `rateCode`; true when it did (the dialog then
+    // closes and the start button is undimmed).
+    bool IPchangeOK(int rateCode);
+
+    // The plot colour of channel ch.
+    QColor color(int ch) const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void build();
+    QWidget* buildSidePanel();
+    QWidget* buildGroupJ();
+    QWidget* buildGroupS();
+    void showViewMode();
+    void timer2CB();
+    void timerCB();
+    void scaleCB();
+    void choose();
+    void colorCB();
+    void drawWindow(int channels);
+    void applyAxes(const AxisPlan& plan);
+    void showChannelConfiguration();
+    void showStreamState();
+    void showStatus();
+
+    Sorvik& core_;
+    bool quitting_ = false;
+    QPointer<ConnectDialog> connectDialog_;
+
+    graph::Graph* graph_ = nullptr;
+    QSpinBox* xZoom_ = nullptr;   // Xrange
+    QSpinBox* yRange_ = nullptr;  // Yrange
+    QPushButton* collectButton_ = nullptr;
+    QPushButton* linkButton_ = nullptr;
+    QPlainTextEdit* readoutBox_ = nullptr;
+    QGroupBox* groupJ_ = nullptr;
+    QGroupBox* groupS_ = nullptr;
+    std::array<QComboBox*, 4> colours_{};
+    std::array<QCheckBox*, 4> shows_{};
+    std::array<QLineEdit*, 4> currentGain_{};
+    std::array<QLineEdit*, 4> currentZero_{};
+    QDoubleSpinBox* testFrequency_ = nullptr;
+    std::array<QLineEdit*, 4> peakToPeak_{};
+    QCheckBox* lowPass_ = nullptr;
+    QCheckBox* refresh_ = nullptr;
+    QLineEdit* prefix_ = nullptr;
+    QCheckBox* recordSwitch_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer* displayTimer_ = nullptr;
+    QTimer* readoutTimer_ = nullptr;
+    std::array<QColor, 4> color_;
+};
+
+}  // namespace sorvik::ui

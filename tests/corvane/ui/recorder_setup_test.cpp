@@ -1,0 +1,453 @@
+// The settings, acquisition, instrument-number and device-list panels of the main window,
+// the mode button and the discovery, offscreen, against the simulated recorder.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include "corvane/ui/acquisition_panels.h"
+#include "corvane/ui/device_list_panel.h"
+#include "corvane/ui/main_window.h"
+#include "corvane/ui/recorder_panels.h"
+#include "corvane/ui/settings_panel.h"
+#include "platform/files/whole_file.h"
+#include "platform/text/text.h"
+#include "recorder-sim/recorder_sim.h"
+#include "tests/corvane/link/session_support.h"
+#include "tests/corvane/ui/window_fixture.h"
+
+namespace {
+
+using corvane::ui::MainWindow;
+using corvane::ui::MenuItem;
+using namespace std::string_literals;
+
+class SetupTest : public corvane::testing::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(sim.start()) << sim.error();
+        window = std::make_unique<MainWindow>(corvane::testing::loopbackSettings(sim.port()));
+        recorder = corvane::ui::bindRecorderCommands(*window);
+        settings = corvane::ui::bindSettingsPanels(*window, *recorder);
+        acquisition = corvane::ui::bindAcquisitionPanels(*window, *recorder);
+        devices = corvane::ui::bindDeviceListPanels(*window, *recorder);
+    }
+    void TearDown() override {
+        window.reset();
+        WindowTest::TearDown();
+    }
+    void connectSingle() {
+        window->menuCommand("ConnectDeviceFun")->trigger();
+        ASSERT_EQ(window->recordingList()->count(), 3);
+        prompts_.clear();
+    }
+    void silence() {
+        recsim::FaultPlan plan;
+        plan.silentAlways = true;
+        sim.setFaults(plan);
+        scale(bvtest::kFailScale);
+    }
+    void scale(double factor) {
+        auto s = window->state.link.settings();
+        s.waitScale = factor;
+        window->state.link.setSettings(s);
+    }
+    template <typename T>
+    T* child(QDialog* panel, const char* name) {
+        return panel ? panel->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void click(QDialog* panel, const char* button) {
+        auto* b = child<QPushButton>(panel, button);
+        ASSERT_NE(b, nullptr) << button;
+        b->click();
+        QCoreApplication::processEvents();
+    }
+    QPushButton* startStop() const {
+        return qobject_cast<QPushButton*>(window->control(corvane::ui::Control::StartStopButton));
+    }
+    bool itemEnabled(MenuItem id) const { return window->menuItem(id)->isEnabled(); }
+    std::string file(const char* name) const {
+        return files::readWholeFile(QDir(dir_.path()).filePath(name).toStdString(), 1 << 16)
+            .value_or("<missing>");
+    }
+    // The frames the recorder has taken, once it took at least `count` (it reads them on its
+    // own thread).
+    std::vector<std::string> received(std::size_t count) {
+        for (int i = 0; i < 400 && sim.received().size() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return sim.received();
+    }
+
+    recsim::RecorderSim sim;
+    std::unique_ptr<MainWindow> window;
+    corvane::ui::RecorderPanels* recorder = nullptr;
+    corvane::ui::SettingsPanels* settings = nullptr;
+    corvane::ui::AcquisitionPanels* acquisition = nullptr;
+    corvane::ui::DeviceListPanels* devices = nullptr;
+};
+
+// ---- Settings -----------------------------------------------------------------------------------
+
+TEST_F(SetupTest, FourChannelPanelShowsTheRecorderAndSendsTheForm) {
+    connectSingle();
+    window->menuCommand("InstrumentSetFun")->trigger();
+    QDialog* panel = settings->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("settingsPanel4"));
+    // No "cslb4.txt" yet: said with the panel's own title, and the panel opens.
+    ASSERT_EQ(prompts_.calls().size(), 1u);
+    EXPECT_EQ(prompts_.calls()[0].title, "提示 ");
+    EXPECT_EQ(prompts_.calls()[0].text, "配置文件打开失败    ");
+    EXPECT_EQ(child<QComboBox>(panel, "kindRing")->currentIndex(), 0);
+    EXPECT_EQ(child<QLabel>(panel, "sensitivityLabel")->text(),
+              QStringLiteral("灵敏度系数\n  (V/m/s)"));
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity1")->value(), 28.1);
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "offset0")->value(), -0.5);
+    EXPECT_EQ(child<QSpinBox>(panel, "triggerSensitivity")->value(), 3);
+    EXPECT_EQ(child<QLabel>(panel, "serialText")->text(), QStringLiteral("编号：T2023091700"));
+    EXPECT_EQ(child<QLabel>(panel, "channelTitle1")->text(), QStringLiteral("切向(Y)"));
+    EXPECT_TRUE(child<QDoubleSpinBox>(panel, "sensitivity3")->isHidden());  // work mode 4
+
+    // The kind ring shows the remembered values of the other kind.
+    child<QComboBox>(panel, "kindRing")->setCurrentIndex(1);
+    window->runCallback("SetVelocityMode23Fun");
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity0")->value(), 3.3);
+    EXPECT_EQ(child<QLabel>(panel, "sensitivityLabel")->text(),
+              QStringLiteral("灵敏度系数\n(V/m/s^2)"));
+    child<QComboBox>(panel, "kindRing")->setCurrentIndex(0);
+    window->runCallback("SetVelocityMode23Fun");
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity1")->value(), 28.1);
+
+    prompts_.clear();
+    const std::size_t before = sim.received().size();
+    child<QDoubleSpinBox>(panel, "sensitivity1")->setValue(29.5);
+    child<QSpinBox>(panel, "triggerSensitivity")->setValue(6);
+    click(panel, "okButton");
+    EXPECT_EQ(settings->panel(), nullptr);
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+    const auto got = sim.received();
+    ASSERT_GE(got.size(), before + 2);
+    EXPECT_EQ(got[before].substr(22, 43),
+              "Y0+000002800-000005000"
+              "0+000002950+000000000");
+    EXPECT_EQ(got[before + 1], "startI61end");
+    EXPECT_EQ(sim.device().sensitivity[1], 2950);
+    // The system information shows what the recorder reports now.
+    EXPECT_TRUE(window->pageText(corvane::ui::TabPage::SystemInfo)
+                    ->toPlainText()
+                    .contains(QStringLiteral("灵敏度：29.50 V/m/s")));
+    EXPECT_EQ(file("cslb4.txt").substr(22, 22), "   29.5000\t    0.0000\t");
+}
+
+TEST_F(SetupTest, ThreeChannelPanelsForNoiseAndShockWave) {
+    window->state.link.setAddress("127.0.0.1");  // no connection yet: work mode 0
+    window->runCallback("SetCallback");
+    QDialog* panel = settings->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("settingsPanel3"));
+    EXPECT_EQ(child<QWidget>(panel, "channelThree")->property("title").toString(),
+              QStringLiteral("通道：噪声"));
+    EXPECT_EQ(child<QLabel>(panel, "channelThreeCode")->text(), QStringLiteral("类型代码：9"));
+    EXPECT_EQ(child<QCheckBox>(panel, "participate")->text(), QStringLiteral("噪声通道参与触发"));
+    EXPECT_TRUE(child<QCheckBox>(panel, "participate")->isChecked());
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity3")->value(), 12345.6789);
+    child<QCheckBox>(panel, "participate")->setChecked(false);
+    click(panel, "okButton");
+    const auto got = received(4);
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[1].substr(86, 11), "9+123456789");
+    EXPECT_EQ(got[2], "startI30end");
+
+    recorder->state.workMode1 = 1;
+    window->runCallback("SetCallback");
+    panel = settings->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(child<QLabel>(panel, "channelThreeName")->text(), QStringLiteral("冲击波"));
+    EXPECT_EQ(child<QLabel>(panel, "channelThreeSensitivityLabel")->text(),
+              QStringLiteral("灵敏度系数\n  (V/KPa)"));
+    window->runCallback("SetCannelFun");
+    EXPECT_EQ(settings->panel(), nullptr);
+}
+
+TEST_F(SetupTest, ValuesThatDoNotFitKeepThePanelAndSendNothing) {
+    connectSingle();
+    window->runCallback("SetCallback");
+    QDialog* panel = settings->panel();
+    ASSERT_NE(panel, nullptr);
+    prompts_.clear();
+    const std::size_t before = sim.received().size();
+    child<QComboBox>(panel, "kindRing")->setCurrentIndex(1);
+    child<QDoubleSpinBox>(panel, "sensitivity2")->setValue(200000.0);  // beyond nine digits
+    click(panel, "okButton");
+    EXPECT_EQ(settings->panel(), panel);
+    ASSERT_EQ(prompts_.calls().size(), 1u);
+    EXPECT_EQ(prompts_.calls()[0].title, "提示 ");
+    EXPECT_EQ(prompts_.calls()[0].text, "参数不正确!");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim.received().size(), before);
+}
+
+TEST_F(SetupTest, UnconfirmedSettingsLeaveTheProgressPopupToClose) {
+    connectSingle();
+    window->runCallback("SetCallback");
+    ASSERT_NE(settings->panel(), nullptr);
+    silence();
+    click(settings->panel(), "okButton");
+    QDialog* popup = window->progressPanelHandle();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->findChild<QLabel*>("progressText")->text(), QStringLiteral(" 设置失败"));
+    EXPECT_TRUE(popup->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(SetupTest, SensorTestSendsTheTextOfThePanel) {
+    connectSingle();
+    window->runCallback("SetCallback");
+    QDialog* panel = settings->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(child<QLineEdit>(panel, "sensorTestText")->text(), QStringLiteral("T20230917"));
+    child<QLineEdit>(panel, "sensorTestText")->setText(QStringLiteral("S12345678"));
+    const std::size_t before = sim.received().size();
+    click(panel, "sensorTestButton");
+    const auto got = received(before + 1);
+    ASSERT_EQ(got.size(), before + 1);
+    EXPECT_EQ(got.back(), "startMSS12345678" + std::string(10, '\0') + "end");
+    EXPECT_TRUE(prompts_.messages().size() <= 1);  // the calibration file's, if any
+}
+
+// ---- Acquisition --------------------------------------------------------------------------------
+
+TEST_F(SetupTest, StartWithParametersThenStopByTheButton) {
+    EXPECT_FALSE(itemEnabled(MenuItem::StartAcquisition));
+    EXPECT_FALSE(itemEnabled(MenuItem::StopAcquisition));
+    connectSingle();
+    EXPECT_TRUE(itemEnabled(MenuItem::StartAcquisition));
+    EXPECT_FALSE(itemEnabled(MenuItem::StopAcquisition));
+    EXPECT_EQ(startStop()->text(), QStringLiteral("启 动"));
+
+    startStop()->click();  // not started: the acquisition panel
+    QDialog* panel = acquisition->acquisitionPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(child<QSpinBox>(panel, "param1")->value(), 7);
+    EXPECT_EQ(child<QSpinBox>(panel, "param2")->value(), 44);
+    EXPECT_FALSE(child<QSpinBox>(panel, "param1")->isEnabled());  // mode 0
+    child<QComboBox>(panel, "modeRing")->setCurrentIndex(1);
+    window->runCallback("caiji_moshi_xuanzhe");
+    EXPECT_TRUE(child<QSpinBox>(panel, "param1")->isEnabled());
+
+    child<QSpinBox>(panel, "param1")->setValue(300);  // more than one byte: refused, not cut
+    click(panel, "okButton");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"采集参数应为0到255之间的整数！"});
+    EXPECT_EQ(acquisition->acquisitionPanel(), panel);
+    prompts_.clear();
+    child<QSpinBox>(panel, "param1")->setValue(9);
+    click(panel, "okButton");
+    EXPECT_EQ(prompts_.messages(),
+              (std::vector<std::string>{"设置采集参数成功！", "开始采集成功！"}));
+    EXPECT_EQ(acquisition->acquisitionPanel(), nullptr);
+    EXPECT_EQ(recorder->state.start_flag, 1);
+    EXPECT_EQ(startStop()->text(), QStringLiteral("停 止"));
+    EXPECT_FALSE(itemEnabled(MenuItem::StartAcquisition));
+    EXPECT_TRUE(itemEnabled(MenuItem::StopAcquisition));
+    EXPECT_EQ(sim.device().acquisitionFirst, 9);
+    EXPECT_EQ(sim.device().acquisitionLetter, 'M');
+
+    prompts_.clear();
+    startStop()->click();  // started: the stop reconnects and lists the recordings again
+    EXPECT_EQ(recorder->state.start_flag, 0);
+    EXPECT_FALSE(sim.device().acquiring);
+    EXPECT_EQ(startStop()->text(), QStringLiteral("启 动"));
+    EXPECT_TRUE(itemEnabled(MenuItem::StartAcquisition));
+    EXPECT_FALSE(itemEnabled(MenuItem::StopAcquisition));
+    EXPECT_EQ(window->recordingList()->count(), 3);
+    EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(SetupTest, NoSensorKeepsThePanelAndTheState) {
+    connectSingle();
+    recsim::FaultPlan plan;
+    plan.sensorDisconnected = true;
+    sim.setFaults(plan);
+    window->menuCommand("start_caiji_control")->trigger();
+    click(acquisition->acquisitionPanel(), "okButton");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"传感器未连接，采集失败！"});
+    EXPECT_NE(acquisition->acquisitionPanel(), nullptr);
+    EXPECT_EQ(startStop()->text(), QStringLiteral("启 动"));
+    EXPECT_TRUE(itemEnabled(MenuItem::StartAcquisition));
+    EXPECT_FALSE(itemEnabled(MenuItem::StopAcquisition));
+    window->runCallback("caiji_quxiao");
+    EXPECT_EQ(acquisition->acquisitionPanel(), nullptr);
+}
+
+TEST_F(SetupTest, UnansweredStartStaysNotStarted) {
+    connectSingle();
+    // A recorder that answers everything but the start.
+    sessions::testing::ScriptedRecorder scripted([](const std::string& d) {
+        return d.starts_with("ctrlYR") ? std::vector<std::string>{} : std::vector<std::string>{d};
+    });
+    auto s = window->state.link.settings();
+    s.recorderPort = scripted.port();
+    s.waitScale = 0.25;
+    window->state.link.setSettings(s);
+    window->menuCommand("start_caiji_control")->trigger();
+    click(acquisition->acquisitionPanel(), "okButton");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"开始采集失败！"});
+    EXPECT_EQ(acquisition->acquisitionPanel(), nullptr);
+    EXPECT_EQ(recorder->state.start_flag, 0);
+    EXPECT_EQ(startStop()->text(), QStringLiteral("启 动"));
+    EXPECT_TRUE(itemEnabled(MenuItem::StartAcquisition));
+    EXPECT_FALSE(itemEnabled(MenuItem::StopAcquisition));
+}
+
+TEST_F(SetupTest, UnansweredParameterQueryStillOpensThePanel) {
+    connectSingle();
+    silence();
+    window->menuCommand("start_caiji_control")->trigger();
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"读取采集参数失败！"});
+    ASSERT_NE(acquisition->acquisitionPanel(), nullptr);
+    EXPECT_EQ(child<QSpinBox>(acquisition->acquisitionPanel(), "param1")->value(), 0);
+}
+
+// ---- Instrument number --------------------------------------------------------------------------
+
+TEST_F(SetupTest, NumberPanelShowsTheFileAndSendsTheNumber) {
+    connectSingle();
+    writeFile("Number.txt", "VD530914001\n12.50\n");
+    window->menuCommand("Set_number")->trigger();
+    QDialog* panel = acquisition->numberPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(child<QLineEdit>(panel, "numberText")->text(), QStringLiteral("VD530914001"));
+    EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "numberValue")->value(), 12.5);
+    EXPECT_EQ(child<QLineEdit>(panel, "numberText")->maxLength(), 15);
+
+    child<QLineEdit>(panel, "numberText")->setText(QStringLiteral("VD5309140"));
+    EXPECT_EQ(acquisition->Set_Number_OK(), -1);
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"参数不正确!"});
+    EXPECT_EQ(file("Number.txt"), "VD530914001\n12.50\n");
+
+    prompts_.clear();
+    child<QLineEdit>(panel, "numberText")->setText(QStringLiteral("VD530914002"));
+    child<QDoubleSpinBox>(panel, "numberValue")->setValue(30.0);
+    click(panel, "okButton");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"设置成功!"});
+    EXPECT_EQ(acquisition->numberPanel(), panel);  // stays open
+    EXPECT_EQ(file("Number.txt"), "VD530914002\n30.00\n");
+    EXPECT_EQ(sim.device().instrumentNumber, "VD530914002");
+    EXPECT_FLOAT_EQ(sim.device().numberValue, 30.0f);
+    click(panel, "cancelButton");
+    EXPECT_EQ(acquisition->numberPanel(), nullptr);
+}
+
+// ---- Device list, mode button, discovery --------------------------------------------------------
+
+TEST_F(SetupTest, DeviceListPanelEditsTheListAndItsFile) {
+    window->menuCommand("set_zuwang")->trigger();
+    QDialog* panel = devices->panel();
+    ASSERT_NE(panel, nullptr);
+    auto* list = child<QListWidget>(panel, "devices");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_FALSE(child<QCheckBox>(panel, "groupMode")->isChecked());
+    click(panel, "del_device");  // nothing there, nothing chosen: nothing happens
+    click(panel, "xiugai_device");
+    EXPECT_EQ(file("device_congif"), "<missing>");
+
+    click(panel, "add_device");
+    click(panel, "add_device");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("设备1"));
+    EXPECT_EQ(file("device_congif"), "2\t0\n" + text::toGbk("设备1\t地址1") +
+                                         "\t192.168.001.161\n" + text::toGbk("设备1\t地址1") +
+                                         "\t192.168.001.161\n");
+    list->setCurrentRow(1);
+    window->runCallback("device_zw");
+    EXPECT_EQ(child<QLineEdit>(panel, "deviceIp")->text(), QStringLiteral("192.168.001.161"));
+    child<QLineEdit>(panel, "deviceName")->setText(QStringLiteral("二号机"));
+    child<QLineEdit>(panel, "deviceIp")->setText(QStringLiteral("127.000.000.001"));
+    click(panel, "xiugai_device");
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("二号机"));
+    EXPECT_TRUE(child<QLineEdit>(panel, "deviceName")->text().isEmpty());
+    EXPECT_EQ(window->state.devices.devices[1].ip, "127.000.000.001");
+
+    list->setCurrentRow(0);
+    click(panel, "del_device");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(window->state.devices.zw_number, 1);
+
+    while (window->state.devices.devices.size() < 200) click(panel, "add_device");
+    EXPECT_TRUE(prompts_.messages().empty());
+    click(panel, "add_device");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"设备数量已达上限（200台）！"});
+    EXPECT_EQ(list->count(), 200);
+
+    child<QCheckBox>(panel, "groupMode")->setChecked(true);
+    click(panel, "quit_device");
+    EXPECT_EQ(devices->panel(), nullptr);
+    EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("组网模式"));
+    EXPECT_EQ(file("device_congif").substr(0, 6), "200\t1\n");
+
+    // The mode button changes the mode, not the file.
+    window->modeLabel()->click();
+    EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("单台模式"));
+    EXPECT_EQ(window->state.devices.colloct_moshi_zw, 0);
+    EXPECT_EQ(file("device_congif").substr(0, 6), "200\t1\n");
+    window->modeLabel()->click();
+    EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("组网模式"));
+}
+
+TEST_F(SetupTest, DiscoveredRecordersAreListedAndChosenByTheirOwnAddress) {
+    QAction* search = window->menuCommand("DelayListDevice");
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), QStringLiteral("搜索仪器"));
+    // The link listens on any address for the test group; a second recorder announces.
+    auto s = window->state.link.settings();
+    s.localAddress = "";
+    s.multicastGroup = bvtest::kTestGroup;
+    s.multicastInterface = "127.0.0.1";
+    window->state.link.setSettings(s);
+    ASSERT_TRUE(window->state.link.createChannel(false));
+    recsim::SimConfig config;
+    config.address = "127.0.0.2";
+    config.announceGroup = bvtest::kTestGroup;
+    config.announcePort = window->state.link.channel.localPort();
+    config.announceIntervalMs = 10;
+    config.announcing = true;
+    recsim::RecorderSim other(config);
+    recsim::SimDevice named = other.device();
+    named.name = "BRAVO";
+    other.setDevice(named);
+    ASSERT_TRUE(other.start()) << other.error();
+    s.recorderPort = other.port();
+    window->state.link.setSettings(s);
+
+    search->trigger();
+    EXPECT_TRUE(prompts_.messages().empty()) << prompts_.messages().front();
+    QListWidget* list = window->deviceList();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("BRAVO    "));
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(window->tabs()->currentIndex(), 0);
+
+    list->setCurrentRow(0);
+    emit list->itemClicked(list->item(0));
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(window->state.link.address(), "127.000.000.002");
+    EXPECT_EQ(other.received().front(), "ctrlNRend");
+    EXPECT_EQ(window->recordingList()->count(), 3);
+
+    // Nobody announcing: said, and the list stays empty.
+    other.stop();
+    scale(bvtest::kFailScale);
+    search->trigger();
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"没有可用的仪器！"});
+    EXPECT_EQ(list->count(), 0);
+}
+
+}  // namespace

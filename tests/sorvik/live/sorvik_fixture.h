@@ -1,0 +1,61 @@
+#pragma once
+// Sorvik's core pointed at the simulated recorder on loopback, with a prompt that records
+// every message, a working folder of its own and the ticks the window's timers would give.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/prompt/prompt.h"
+#include "recorder-sim/recorder_sim.h"
+#include "sorvik/live/sorvik.h"
+#include "sorvik/live/tick_driver.h"
+#include "tests/support/loopback.h"
+#include "tests/support/temp_folder.h"
+
+namespace sorvik::testing {
+
+class SorvikSimTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.start()) << sim.error();
+        remake(bvtest::kAnswerScale);
+    }
+
+    // A fresh core with its waits scaled by `scale`, started up and pointed at the
+    // simulated recorder.
+    void remake(double scale) {
+        core.reset();
+        core = std::make_unique<Sorvik>(bvtest::loopbackSettings(sim.port(), scale), folder.path());
+        core->startUp();
+        core->state.IP = "127.0.0.1";
+        ASSERT_TRUE(core->session().hasChannel());
+    }
+
+    bool connect(int code = 9) { return core->IPchangeOK(code); }
+
+    // Waits (up to `limitMs`, generous for a loaded machine) until `done` holds.
+    static bool waitFor(const std::function<bool()>& done, int limitMs = 10000) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // The window's two timers for `ms` milliseconds.
+    void runTicks(int ms) { sorvik::runTicks(*core, std::chrono::milliseconds(ms)); }
+
+    std::vector<std::string> messages() const { return prompts.messages(); }
+
+    recsim::RecorderSim sim;
+    bvtest::TempFolder folder{"sorvik"};
+    prompt::RecordingPrompt prompts;
+    prompt::ScopedPrompt scoped{prompts};
+    std::unique_ptr<Sorvik> core;
+};
+
+}  // namespace sorvik::testing

@@ -1,0 +1,361 @@
+// The live stream against the simulated recorder: recordings read back by the common
+// readers frame for frame, the display's room per tick, readouts of known signals, the
+// acknowledge, and the stream stopped by a new connect, by the button and by quitting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/waveform/waveform_file.h"
+#include "platform/text/text.h"
+#include "tests/sorvik/live/sorvik_fixture.h"
+#include "tests/support/clock.h"
+#include "tests/support/files.h"
+
+namespace sorvik {
+namespace {
+
+struct ReadBack {
+    int whole = 0;
+    waveform::FileHead head = waveform::emptyFileHead();
+    std::vector<std::string> payloads;  // the frames, 1440 bytes a packet
+};
+
+ReadBack readBack(const std::string& path) {
+    prompt::RecordingPrompt quiet;
+    prompt::ScopedPrompt scoped(quiet);
+    ReadBack r;
+    std::vector<unsigned char> raw;
+    r.whole = waveform::OpenFilebin(path, r.head, raw);
+    if (r.whole != 1) return r;
+    const std::size_t bytes = std::size_t(r.head.samples) * 16;
+    for (std::size_t at = 0; at + kPayloadSize <= bytes; at += kPayloadSize) {
+        r.payloads.emplace_back(reinterpret_cast<const char*>(raw.data()) + at, kPayloadSize);
+    }
+    return r;
+}
+
+// The payloads of the data packets the simulator sent.
+std::vector<std::string> sentPayloads(const recsim::RecorderSim& sim) {
+    std::vector<std::string> out;
+    for (const std::string& p : sim.streamed()) out.push_back(p.substr(5, kPayloadSize));
+    return out;
+}
+
+class StreamTest : public testing::SorvikSimTest {
+  protected:
+    std::uint64_t packetsTaken() const { return core->receiver().counts().packets; }
+};
+
+TEST_F(StreamTest, RecordingHoldsEveryPacketAsSentFrameForFrame) {
+    struct Case {
+        const char* name;
+        int code;
+        int ms;
+        recsim::StreamPlan plan;
+        std::size_t leastPackets;
+    };
+    recsim::StreamPlan bursts;
+    bursts.burstPackets = 40;
+    bursts.strayEvery = 7;
+    bursts.foreignEvery = 9;
+    const Case cases[] = {
+        {"lowest rate", 6, 2500, {}, 2},
+        {"highest rate", 12, 1500, {}, 80},
+        {"bursts of 40 with strays and foreign copies", 12, 2000, bursts, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setStream(c.plan);
+        ASSERT_TRUE(connect(c.code));
+        const std::string path = folder.file(std::string(c.name) + ".bin");
+        core->collect();
+        ASSERT_TRUE(core->recordTo(path));
+        runTicks(c.ms);
+        core->collect();
+        EXPECT_FALSE(core->startpd);
+        EXPECT_FALSE(core->realsave());
+
+        const ReadBack r = readBack(path);
+        ASSERT_EQ(r.whole, 1);
+        EXPECT_EQ(r.head.rate, static_cast<float>(core->state.dataRate));
+        EXPECT_EQ(r.head.gain[1], 1.1f);
+        EXPECT_EQ(r.head.samples, static_cast<int>(90 * r.payloads.size()));
+        ASSERT_GE(r.payloads.size(), c.leastPackets);
+        // A run of what was sent, without a gap, a repeat or a swap, that ends with the last
+        // packet the stream took: nothing taken after the recording began is missing.
+        const std::vector<std::string> sent = sentPayloads(sim);
+        ASSERT_LE(sim.streamedCount(), 4096);
+        std::size_t first = 0;
+        while (first < sent.size() && sent[first] != r.payloads[0]) ++first;
+        ASSERT_LT(first, sent.size());
+        ASSERT_LE(first + r.payloads.size(), sent.size());
+        for (std::size_t i = 0; i < r.payloads.size(); ++i) {
+            ASSERT_EQ(r.payloads[i], sent[first + i]) << i;
+        }
+        EXPECT_EQ(first + r.payloads.size(), core->receiver().counts().packets);
+        if (c.plan.foreignEvery > 0) {
+            EXPECT_GT(core->receiver().counts().foreign, 0u);
+            EXPECT_GT(core->receiver().counts().ignored, 0u);
+        }
+    }
+}
+
+// Packets beyond a tick's room wait for the next tick; the window ends with the newest 3600
+// values of all the packets taken.
+TEST_F(StreamTest, ATickTakesAt166PacketsAndTheWindowKeepsTheNewest) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 1;
+    plan.gapEvery = 200;  // 200 packets, then a long pause
+    plan.gapMs = 600000;
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(9));
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() == 200; }));
+    EXPECT_EQ(core->timer2CB().packets, 166u);
+    EXPECT_EQ(core->timer2CB().packets, 34u);
+    const Sorvik::DisplayTick idle = core->timer2CB();
+    EXPECT_EQ(idle.packets, 0u);
+    EXPECT_TRUE(idle.draw);  // every tick redraws
+    EXPECT_EQ(core->queue().dropped(), 0u);
+
+    // The newest 40 packets, converted by the common reader with the connect's coefficients.
+    const std::vector<std::string> sent = sentPayloads(sim);
+    ASSERT_EQ(sent.size(), 200u);
+    std::string raw;
+    for (std::size_t i = 160; i < 200; ++i) raw += sent[i];
+    waveform::FileHead h = core->state.file_head;
+    for (int c = 0; c < 4; ++c) h.zeroOffset[c] = 0.0f;
+    const std::vector<double> v = waveform::ConvertDoubleFileData(
+        reinterpret_cast<const unsigned char*>(raw.data()), std::int64_t(raw.size()), h);
+    ASSERT_EQ(v.size(), 4 * kWindowLength);
+    for (std::size_t i = 0; i < kWindowLength; ++i) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            ASSERT_NEAR(core->window.y[c][i], v[4 * i + c], 1e-6 * (1 + std::fabs(v[4 * i + c])))
+                << c << " " << i;
+        }
+    }
+    core->collect();
+}
+
+TEST_F(StreamTest, ReadoutsOfAKnownDcStream) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.signal.frequencyHz = 0.0;
+    plan.signal.amplitude = {};
+    plan.signal.dc = {838861.0, -419430.0, 0.0, 4194304.0};
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(9));
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 41; }));
+    runTicks(600);
+    ASSERT_TRUE(core->timerCB());
+    const Readouts& r = core->readouts;
+    const ProgramState& s = core->state;
+    for (std::size_t c = 0; c < 4; ++c) {
+        const double shown = s.plus[c] * (s.C[c] + 10.0 * plan.signal.dc[c] / 8388608.0) / s.k[c];
+        EXPECT_NEAR(r.mean1[c], shown, 1e-9 * (1 + std::fabs(shown))) << c;
+        EXPECT_EQ(core->mean1[c], r.mean1[c]);
+        EXPECT_EQ(r.max[c], r.min[c]);
+        EXPECT_NEAR(r.max[c], shown, 1e-9 * (1 + std::fabs(shown)));
+        EXPECT_EQ(r.p2p[c], 0.0);
+        EXPECT_NEAR(r.rms[c], std::fabs(shown), 1e-9 * (1 + std::fabs(shown)));
+        EXPECT_EQ(r.frequency[c], 0.0);
+    }
+    // (1.0000002 V - 0.25 V) x 1.0 / 0.28 and (-0.5 V) x 1.1 / 0.281; 0.125 x 1.2 / 3.3.
+    EXPECT_EQ(r.lines[0], "径向(X)：最大值：  2.679cm/s  主频：  0.00Hz");
+    EXPECT_EQ(r.lines[1], "切向(Y)：最大值： -1.957cm/s  主频：  0.00Hz");
+    EXPECT_EQ(r.lines[2], "垂向(Z)：最大值：  0.045cm/s  主频：  0.00Hz");
+    EXPECT_EQ(core->sensorVpp, (ChannelValues{0.0, 0.0, 0.0, 0.0}));
+    core->collect();
+}
+
+TEST_F(StreamTest, ReadoutsOfAKnownSine) {
+    const double rate = 937.5;
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.signal.frequencyHz = 10.0 * rate / 3600.0;                       // bin 10 of the window
+    plan.signal.amplitude = {838860.8, 1677721.6, 2516582.4, 4194304.0};  // 1, 2, 3, 5 V
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(9));
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 41; }));
+    runTicks(600);
+    core->renew(0);  // the sensor test's values stay as they are
+    const ChannelValues frozen = core->sensorVpp;
+    ASSERT_TRUE(core->timerCB());
+    const Readouts& r = core->readouts;
+    const ProgramState& s = core->state;
+    const double volts[4] = {1.0, 2.0, 3.0, 5.0};
+    for (std::size_t c = 0; c < 4; ++c) {
+        EXPECT_NEAR(r.frequency[c], 10.0 * rate / 3600.0, 1e-9) << c;
+        const double high = s.plus[c] * (s.C[c] + volts[c]) / s.k[c];
+        const double low = s.plus[c] * (s.C[c] - volts[c]) / s.k[c];
+        EXPECT_NEAR(r.max[c], high, 1e-3 * std::fabs(high)) << c;
+        EXPECT_NEAR(r.min[c], low, 1e-3 * std::fabs(low)) << c;
+        EXPECT_NEAR(r.mean1[c], s.plus[c] * s.C[c] / s.k[c], 1e-6 * std::fabs(high)) << c;
+    }
+    EXPECT_EQ(core->sensorVpp, frozen);
+    core->renew(1);
+    ASSERT_TRUE(core->timerCB());
+    EXPECT_EQ(core->sensorVpp, sensorPeakToPeak(core->readouts));
+    core->collect();
+}
+
+// The first datagram from the recorder after "ctrlYend" is the acknowledge, whatever it
+// holds; an acknowledge from another address does not count.
+TEST_F(StreamTest, TheAcknowledgeComesFromTheRecorderAndIsNeverShown) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.gapEvery = 3;
+    plan.gapMs = 600000;
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(9));
+    recsim::FaultPlan foreignEcho;
+    foreignEcho.foreignAddress = "127.0.0.2";
+    foreignEcho.foreignOnly = true;
+    sim.setFaults(foreignEcho);
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(packetsTaken(), 2u);
+    EXPECT_TRUE(core->acknowledged());
+    EXPECT_EQ(core->receiver().counts().foreign, 1u);  // the echo from elsewhere
+    EXPECT_EQ(core->timer2CB().packets, 2u);
+    // The window ends with packets 1 and 2; packet 0 was taken as the acknowledge.
+    const std::vector<std::string> sent = sentPayloads(sim);
+    ASSERT_EQ(sent.size(), 3u);
+    const auto* second = reinterpret_cast<const std::uint8_t*>(sent[2].data());
+    EXPECT_EQ(core->window.y[1][kWindowLength - 1],
+              shownValue(slotVolts(second + 89 * 16 + 4), core->state.plus[1], core->state.C[1],
+                         core->state.k[1]));
+    const auto* zeroth = reinterpret_cast<const std::uint8_t*>(sent[0].data());
+    EXPECT_NE(core->window.y[1][kWindowLength - 181],
+              shownValue(slotVolts(zeroth + 89 * 16 + 4), core->state.plus[1], core->state.C[1],
+                         core->state.k[1]));
+    core->collect();
+}
+
+TEST_F(StreamTest, NothingIsShownOrMeasuredBeforeTheAcknowledge) {
+    ASSERT_TRUE(connect(9));
+    // A recorder that neither acknowledges nor streams.
+    recsim::FaultPlan silent;
+    silent.silentAlways = true;
+    sim.setFaults(silent);
+    // (Once it has taken the connect's real-time mode frame, which is not answered.)
+    ASSERT_TRUE(waitFor([&] { return sim.received().size() == 2; }));
+    recsim::SimDevice device = sim.device();
+    device.streamRateCode = 13;
+    sim.setDevice(device);
+    core->collect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(core->acknowledged());
+    EXPECT_FALSE(core->timer2CB().draw);
+    EXPECT_FALSE(core->timerCB());
+    core->collect();
+    EXPECT_FALSE(core->timer2CB().draw);  // nor after a stop
+}
+
+TEST_F(StreamTest, ANewConnectStopsTheStreamAndCompletesTheRecording) {
+    ASSERT_TRUE(connect(12));
+    core->collect();
+    const std::string path = folder.file("r.bin");
+    ASSERT_TRUE(core->recordTo(path));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 5; }));
+    ASSERT_TRUE(connect(9));  // the query is not confused by stream packets
+    EXPECT_FALSE(core->startpd);
+    EXPECT_FALSE(core->realsave());
+    EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+    const ReadBack r = readBack(path);
+    ASSERT_EQ(r.whole, 1);
+    EXPECT_GE(r.payloads.size(), 5u);
+    EXPECT_EQ(r.head.rate, 9375.0f);  // the head of the connect it was started with
+}
+
+TEST_F(StreamTest, QuittingCompletesTheRecordingAndSwitchesTheStreamOff) {
+    ASSERT_TRUE(connect(12));
+    core->collect();
+    const std::string path = folder.file("q.bin");
+    ASSERT_TRUE(core->recordTo(path));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 3; }));
+    core->quit();
+    EXPECT_FALSE(core->realsave());
+    EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+    EXPECT_EQ(readBack(path).whole, 1);
+    // Quitting without a stream still switches it off at the recorder.
+    const std::size_t before = sim.received().size();
+    core->quit();
+    ASSERT_TRUE(waitFor([&] { return sim.received().size() > before; }));
+    EXPECT_EQ(sim.received().back(), "ctrlNend");
+}
+
+TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
+    core->clock = [] { return bvtest::calendarTime(2010, 12, 1, 9, 30, 5); };
+    ASSERT_TRUE(connect(12));
+    core->realsaveCB();  // dimmed while the stream is off: nothing happens
+    EXPECT_FALSE(core->realsave());
+    core->collect();
+
+    // Without a prefix the file goes into the working folder.
+    core->realsaveCB();
+    EXPECT_TRUE(core->realsave());
+    EXPECT_EQ(core->recording().path(), folder.file("20101201093005.bin"));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 2; }));
+    core->realsaveCB();
+    EXPECT_FALSE(core->realsave());
+    const ReadBack first = readBack(folder.file("20101201093005.bin"));
+    ASSERT_EQ(first.whole, 1);
+    EXPECT_EQ(waveform::fieldText(first.head.name), "20101201093005");
+    EXPECT_EQ(waveform::fieldText(first.head.timeText), "20101201093005");
+    EXPECT_EQ(waveform::fieldText(first.head.instrument), "VD5309140");
+
+    // The prefix comes from a chosen file name without its ".bin".
+    prompts.queueFile({prompt::FileChoice::Kind::New, folder.file("site.bin")});
+    ASSERT_TRUE(core->saveASALL());
+    EXPECT_EQ(core->path1, folder.file("site"));
+    const auto request = prompts.calls().back().request;
+    EXPECT_EQ(request.title, "选择文件保存路径");
+    EXPECT_EQ(request.defaultName, ".bin");
+    core->realsaveCB();
+    EXPECT_EQ(core->recording().path(), folder.file("site20101201093005.bin"));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 1; }));
+
+    // A stop with the button completes the recording and turns the switch off.
+    core->collect();
+    EXPECT_FALSE(core->realsave());
+    EXPECT_EQ(readBack(folder.file("site20101201093005.bin")).whole, 1);
+
+    // A name that cannot be created: a line on the standard output, the message, no switch.
+    core->collect();
+    core->path1 = folder.file("missing/site");
+    prompts.clear();
+    ::testing::internal::CaptureStdout();
+    core->realsaveCB();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "the file:a1.txt not fount\n");
+    EXPECT_FALSE(core->realsave());
+    EXPECT_EQ(prompts.messages(), std::vector<std::string>{"保存文件失败!"});
+    // Nor is an earlier recording of the same name ever replaced.
+    core->path1 = folder.file("site");
+    prompts.clear();
+    ::testing::internal::CaptureStdout();
+    core->realsaveCB();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(core->realsave());
+    EXPECT_EQ(readBack(folder.file("site20101201093005.bin")).whole, 1);
+    core->collect();
+}
+
+TEST_F(StreamTest, ShowChannelsRedrawAtOnceOnlyAfterTheButtonStoppedTheStream) {
+    ASSERT_TRUE(connect(12));
+    EXPECT_FALSE(core->choose({1, 0, 1, 1}));
+    core->collect();
+    EXPECT_FALSE(core->choose({1, 1, 1, 1}));
+    core->collect();
+    EXPECT_TRUE(core->choose({0, 1, 1, 1}));
+    EXPECT_EQ(core->display.see, (std::array<int, 4>{0, 1, 1, 1}));
+    core->start();  // the calibration's start leaves the button's flags
+    EXPECT_TRUE(core->choose({1, 1, 1, 1}));
+    core->end();
+}
+
+}  // namespace
+}  // namespace sorvik

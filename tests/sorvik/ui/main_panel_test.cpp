@@ -1,0 +1,208 @@
+// Sorvik's main panel, offscreen, against the simulated recorder: the view modes and their
+// groups, the connect dialog, the live graph, readouts and recording switch while streaming,
+// and quitting.
+#include "sorvik/ui/main_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <filesystem>
+
+#include "common/waveform/waveform_file.h"
+#include "platform/prompt/prompt.h"
+#include "platform/qt/graph.h"
+#include "recorder-sim/recorder_sim.h"
+#include "tests/support/files.h"
+#include "tests/support/loopback.h"
+#include "tests/support/temp_folder.h"
+
+namespace sorvik::ui {
+namespace {
+
+class MainPanelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.start()) << sim.error();
+        core = std::make_unique<Sorvik>(bvtest::loopbackSettings(sim.port()), folder.path());
+        core->startUp();
+        core->state.IP = "127.0.0.1";
+        panel = std::make_unique<MainPanel>(*core);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    }
+    void TearDown() override {
+        panel.reset();
+        core.reset();
+    }
+
+    template <typename T>
+    T* child(const char* name) const {
+        T* w = panel->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
+    graph::Graph* liveGraph() const { return child<graph::Graph>("liveGraph"); }
+    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+        return QTest::qWaitFor(done, ms);
+    }
+
+    // Opens the connect dialog and presses its OK with `code`.
+    void connectWith(int code) {
+        button("linkButton")->click();
+        ConnectDialog* dialog = panel->connectDialog();
+        ASSERT_NE(dialog, nullptr);
+        dialog->setRateCode(code);
+        dialog->findChild<QPushButton*>("connectOk")->click();
+    }
+
+    recsim::RecorderSim sim;
+    bvtest::TempFolder folder{"sorvik_ui"};
+    prompt::RecordingPrompt prompts;
+    prompt::ScopedPrompt scoped{prompts};
+    std::unique_ptr<Sorvik> core;
+    std::unique_ptr<MainPanel> panel;
+};
+
+TEST_F(MainPanelTest, ViewModesShowTheirGroups) {
+    const struct {
+        const char* button;
+        int workMode;
+        bool readouts, groupJ, groupS;
+    } modes[] = {{"ajustButton", 1, false, true, false},
+                 {"sensorButton", 3, false, false, true},
+                 {"seeButton", 0, true, false, false}};
+    // At start: view mode 0.
+    EXPECT_TRUE(child<QPlainTextEdit>("readoutBox")->isVisible());
+    EXPECT_FALSE(child<QGroupBox>("groupJ")->isVisible());
+    EXPECT_FALSE(child<QGroupBox>("groupS")->isVisible());
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.button);
+        button(m.button)->click();
+        EXPECT_EQ(core->state.workMode, m.workMode);
+        EXPECT_EQ(child<QPlainTextEdit>("readoutBox")->isVisible(), m.readouts);
+        EXPECT_EQ(child<QGroupBox>("groupJ")->isVisible(), m.groupJ);
+        EXPECT_EQ(child<QGroupBox>("groupS")->isVisible(), m.groupS);
+    }
+}
+
+TEST_F(MainPanelTest, ConnectDialogShowsIpTxtAndConnects) {
+    EXPECT_FALSE(button("collectButton")->isEnabled());  // dimmed until a connect
+    bvtest::writeBytes(folder.file("ip.txt"), "192 168 001 121\n");
+    button("linkButton")->click();
+    ConnectDialog* dialog = panel->connectDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("octet2")->text(), "001");
+    // Pressed again while open: ip.txt is read again, no second dialog.
+    bvtest::writeBytes(folder.file("ip.txt"), "10 0 0 1\n");
+    button("linkButton")->click();
+    EXPECT_EQ(panel->connectDialog(), dialog);
+    EXPECT_EQ(core->state.IPi[0], "10");
+
+    // A recorder that does not answer: the dialog stays, the button stays dimmed.
+    recsim::FaultPlan silent;
+    silent.silentAlways = true;
+    sim.setFaults(silent);
+    core->session().setSettings(bvtest::loopbackSettings(sim.port(), bvtest::kFailScale));
+    dialog->findChild<QPushButton*>("connectOk")->click();
+    EXPECT_EQ(prompts.messages(), std::vector<std::string>{"        设置失败！"});
+    EXPECT_NE(panel->connectDialog(), nullptr);
+    EXPECT_FALSE(button("collectButton")->isEnabled());
+
+    sim.setFaults({});
+    core->session().setSettings(bvtest::loopbackSettings(sim.port()));
+    dialog->setRateCode(12);
+    dialog->findChild<QPushButton*>("connectOk")->click();
+    EXPECT_EQ(prompts.messages().back(), "设置成功  ");
+    EXPECT_TRUE(waitFor([&] { return panel->connectDialog() == nullptr; }));
+    EXPECT_TRUE(button("collectButton")->isEnabled());
+    EXPECT_EQ(core->state.dataRate, 9375.0);
+    EXPECT_EQ(child<QLineEdit>("currentGain1")->text(), "1.100000");
+    EXPECT_EQ(child<QLineEdit>("currentZero0")->text(), "-250.0000");
+}
+
+TEST_F(MainPanelTest, StreamsDrawsMeasuresAndRecords) {
+    connectWith(12);
+    ASSERT_TRUE(core->connected());
+    QPushButton* collect = button("collectButton");
+    auto* recordSwitch = child<QCheckBox>("recordSwitch");
+    EXPECT_FALSE(recordSwitch->isEnabled());
+    collect->click();
+    EXPECT_EQ(collect->text(), "停止采集");
+    EXPECT_TRUE(recordSwitch->isEnabled());
+    graph::Graph* g = liveGraph();
+    auto* readouts = child<QPlainTextEdit>("readoutBox");
+    ASSERT_TRUE(waitFor([&] { return g->plotCount() == 3; }));  // X, Y, Z; not channel 4
+    ASSERT_TRUE(waitFor([&] { return readouts->toPlainText().count('\n') == 3; }));
+    EXPECT_TRUE(readouts->toPlainText().startsWith("径向(X)：最大值："));
+
+    // A hidden channel goes at the next tick.
+    child<QCheckBox>("show1")->click();
+    ASSERT_TRUE(waitFor([&] { return g->plotCount() == 2; }));
+
+    recordSwitch->click();
+    EXPECT_TRUE(recordSwitch->isChecked());
+    EXPECT_TRUE(core->realsave());
+    const std::string path = core->recording().path();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), folder.dir());
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 10; }));
+
+    collect->click();  // stops: the recording is complete, the switch off and dimmed
+    EXPECT_EQ(collect->text(), "开始采集");
+    EXPECT_FALSE(recordSwitch->isEnabled());
+    EXPECT_FALSE(recordSwitch->isChecked());
+    waveform::FileHead head = waveform::emptyFileHead();
+    std::vector<unsigned char> raw;
+    prompt::RecordingPrompt quiet;
+    {
+        prompt::ScopedPrompt q(quiet);
+        EXPECT_EQ(waveform::OpenFilebin(path, head, raw), 1);
+    }
+    EXPECT_GE(head.samples, 900);
+
+    // After the button stopped the stream, the boxes redraw at once, channel 4 included.
+    child<QCheckBox>("show1")->click();
+    EXPECT_EQ(g->plotCount(), 4);
+}
+
+TEST_F(MainPanelTest, ColoursAndScales) {
+    auto* colour = child<QComboBox>("colour0");
+    const QColor before = panel->color(0);
+    colour->setCurrentIndex(6);
+    emit colour->activated(6);
+    EXPECT_NE(panel->color(0), before);
+    EXPECT_EQ(panel->color(0), colour->itemData(6).value<QColor>());
+
+    connectWith(9);
+    child<QSpinBox>("xZoom")->setValue(4);
+    const graph::AxisRange x = liveGraph()->axisRange(graph::Axis::X);
+    EXPECT_EQ(x.mode, graph::ScaleMode::Manual);
+    EXPECT_DOUBLE_EQ(x.max - x.min, 3600.0 / 937.5 / 4);
+    child<QSpinBox>("yRange")->setValue(2);
+    const graph::AxisRange y = liveGraph()->axisRange(graph::Axis::Y);
+    EXPECT_EQ(y.mode, graph::ScaleMode::Manual);
+    EXPECT_DOUBLE_EQ(y.max, 10.0 / 2 / core->state.k[0]);
+}
+
+TEST_F(MainPanelTest, QuitCompletesTheRecordingAndStopsTheStream) {
+    connectWith(12);
+    button("collectButton")->click();
+    child<QCheckBox>("recordSwitch")->click();
+    const std::string path = core->recording().path();
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 3; }));
+    button("quitButton")->click();
+    EXPECT_FALSE(core->startpd);
+    EXPECT_FALSE(core->realsave());
+    EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+    EXPECT_GT(bvtest::readBytes(path).size(), 16384u);
+}
+
+}  // namespace
+}  // namespace sorvik::ui
