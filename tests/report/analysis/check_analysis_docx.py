@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Builds Quillam's analysis reports with `reportprobe analysis` from the reader golden files
-and checks them as outside readers see them.
+and from the files Corvane's analysis export writes for each kind of analysis, and checks
+them as outside readers see them.
 
 Usage: check_analysis_docx.py docx|libreoffice REPORTPROBE GOLDEN_FOLDER DOCX_HELPERS
+                              EXPORT_GOLDEN_FOLDER
 
 docx         python-docx: margins, the title's font, size, boldness and alignment, the
              order of title, spacer, table and pictures, the table's shape, cells and font,
@@ -38,6 +40,16 @@ CASES = [
     ('two', 'anaprint_two_curves.txt', '矢量合成波形',
      [['a', 'b', 'c', 'd'], ['1', '2', '3', '4'], ['五', '六', '七', '八']], 2),
 ]
+# The export's files of each kind: one curve, the title on the first line, the table's two
+# rows on the two lines before the axis line.
+EXPORT_KINDS = ['amplitude', 'power', 'integration', 'differentiation', 'vector']
+
+
+def export_case(folder, kind):
+    file = os.path.join(folder, f'anaprint_{kind}.txt')
+    with open(file, 'rb') as f:
+        lines = f.read().decode('gbk').rstrip('\n').split('\n')
+    return (kind, file, lines[0], [lines[-3].split(), lines[-2].split()], 1)
 
 
 def build(tmp, probe, golden, name, file):
@@ -93,20 +105,23 @@ def check_libreoffice(tmp, built):
         _, text = run(['pdftotext', '-enc', 'UTF-8', pdf, '-'])
         flat = squeeze(text)
         check(flat.startswith(squeeze(title)), f'{name}: the title first: {flat[:40]!r}')
+        # A narrow cell may break a long text after a minus sign, which poppler drops.
         for row in rows:
             for cell in row:
-                check(squeeze(cell) in flat, f'{name}: cell text {cell!r} not found')
+                check(squeeze(cell).replace('-', '') in flat.replace('-', ''),
+                      f'{name}: cell text {cell!r} not found')
         equal(pdf_pictures(pdf), curves, f'{name}: pictures in the PDF')
 
 
 def main(argv):
-    if len(argv) != 5 or argv[1] not in ('docx', 'libreoffice'):
+    if len(argv) != 6 or argv[1] not in ('docx', 'libreoffice'):
         sys.stderr.write(__doc__)
         return 2
-    mode, probe, golden = argv[1], argv[2], argv[3]
+    mode, probe, golden, exported = argv[1], argv[2], argv[3], argv[5]
+    cases = CASES + [export_case(exported, kind) for kind in EXPORT_KINDS]
     with tempfile.TemporaryDirectory(prefix='bv_analysis_') as tmp:
         built = {}
-        for name, file, title, rows, curves in CASES:
+        for name, file, title, rows, curves in cases:
             path = build(tmp, probe, golden, name, file)
             if path:
                 built[name] = (path, title, rows, curves)

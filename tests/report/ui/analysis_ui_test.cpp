@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "corvane/display/handover_commands.h"
 #include "platform/docx/save.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/panel_print.h"
@@ -177,8 +178,10 @@ TEST_F(QuillamTest, WordDocumentIsSavedOpenedAndShown) {
     EXPECT_FALSE(std::filesystem::exists(dir_.file("big.jpg")));
 }
 
-TEST(QuillamProgram, IsInTheProgramFolder) {
-    EXPECT_TRUE(std::filesystem::exists(std::string(BV_PROGRAM_DIR) + "/Quillam"));
+// The analysis panels' print starts this program by its file name in the program folder.
+TEST(QuillamProgram, IsTheProgramCorvaneStarts) {
+    EXPECT_TRUE(std::filesystem::exists(std::string(BV_PROGRAM_DIR) + "/" +
+                                        corvane::display::kProgramQuillam));
 }
 
 }  // namespace
