@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +259,33 @@ TEST_F(GraphTest, ASingleSampleSpikeIsDrawnAtEveryZoom) {
             if (std::abs(x - top.x()) > 3 && img.pixel(x, top.y() + 5) == qRgb(255, 0, 0)) ++stray;
         EXPECT_EQ(stray, 0);
     }
+}
+
+// Drawn scaled (a panel printed at a printer's resolution) a curve keeps its width on paper:
+// one widget pixel, not one device pixel.
+TEST_F(GraphTest, ACurveDrawnScaledKeepsItsWidth) {
+    g.plotWaveform(std::vector<double>(200, 0.0), 0.0, 1.0, Qt::red);
+    g.setAxisRange(Axis::Y, ScaleMode::Manual, -1.0, 1.0);
+    g.setGridVisible(false);
+    const int column = g.plotArea().center().x();
+    auto redRows = [](const QImage& img, int x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const QColor c = img.pixelColor(x, y);
+            n += c.red() > 200 && c.green() < 100 && c.blue() < 100;
+        }
+        return n;
+    };
+    EXPECT_EQ(redRows(g.image().convertToFormat(QImage::Format_RGB32), column), 1);
+
+    constexpr int kScale = 4;
+    QImage scaled(g.size() * kScale, QImage::Format_RGB32);
+    scaled.fill(Qt::white);
+    QPainter painter(&scaled);
+    painter.scale(kScale, kScale);
+    g.render(&painter);
+    painter.end();
+    EXPECT_GE(redRows(scaled, column * kScale), kScale - 1);
 }
 
 // A long waveform is copied in slices side by side: the graph keeps every sample, bit for bit,
