@@ -2,7 +2,10 @@
 // JSON on the standard output of the probes: UTF-8 strings, numbers in the shortest form that
 // reads back to the same double (null when not finite), the refusal object
 // {"refused": "<message>"}, a writer that builds objects and arrays in order (Json) and one
-// that streams them as they come (StreamJson).
+// that streams them as they come (StreamJson), and a guard that keeps what the code under
+// test prints off the standard output while it runs (StdoutToStderr).
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +63,29 @@ inline bool parseNumber(const char* s, double& out) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
 }
+
+// While it lives, whatever is written to the standard output goes to the standard error, so
+// that only the probe's JSON reaches the standard output (the waveform writers, for one,
+// print "can`t create file: <path>" there when they fail).
+class StdoutToStderr {
+  public:
+    StdoutToStderr() {
+        std::fflush(stdout);
+        saved_ = ::dup(1);
+        if (saved_ >= 0) ::dup2(2, 1);
+    }
+    ~StdoutToStderr() {
+        std::fflush(stdout);
+        if (saved_ < 0) return;
+        ::dup2(saved_, 1);
+        ::close(saved_);
+    }
+    StdoutToStderr(const StdoutToStderr&) = delete;
+    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 class Json {
   public:
