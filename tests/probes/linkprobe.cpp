@@ -376,7 +376,7 @@ int runStart(Probe& p, const std::vector<std::string>& args) {
     if (kv->count("param1") || kv->count("param2")) {
         if (!kv->count("param1") || !kv->count("param2")) return usage();
         const auto given = paramsOf(*kv);
-        if (!given) return failWith(kMsgParamsRange);
+        if (!given) return startFailed(p, kMsgParamsRange);
         params = *given;
     } else if (mode == 1) {
         // Mode 1 sends the two parameters; none given: those the acquisition panel opens
