@@ -243,6 +243,7 @@ void SimServer::onNumberSet(const std::string& d, const udp::Endpoint& from) {
 }
 
 void SimServer::onFileRead(const std::string& d, const udp::Endpoint& from) {
+    if (faults_.silent()) return;  // a silent recorder starts no download either
     const int index = findRecording(std::string_view(d).substr(8, 4));
     if (config_.mode == TransferMode::Ascii) {
         sendAsciiRecording(d, index, from);
@@ -252,6 +253,7 @@ void SimServer::onFileRead(const std::string& d, const udp::Endpoint& from) {
 }
 
 void SimServer::onFileList(const std::string&, const udp::Endpoint& from) {
+    if (faults_.silent()) return;  // nor lists its recordings
     reply(from, wire::kListHeadReply);
     burstCount_ = 0;
     for (std::size_t i = 0; i < recordings_.size(); ++i) {

@@ -71,8 +71,9 @@ std::optional<double> parseNumber(const std::string& s) {
 
 std::optional<int> parseInt(const std::string& s, int lo, int hi) {
     const auto v = parseNumber(s);
-    if (!v || *v != double(int(*v)) || *v < lo || *v > hi) return std::nullopt;
-    return int(*v);
+    int whole = 0;
+    if (!v || !probe::wholeNumber(*v, lo, hi, whole)) return std::nullopt;
+    return whole;
 }
 
 std::optional<AnalysisKind> parseKind(const std::string& s) {

@@ -21,7 +21,8 @@
 //     acq-read       {"params": [p1, p2]}
 //     acq-set param1=A param2=B               {"ok": true}
 //     start [colloct_moshi=0|1 param1=A param2=B]
-//                    {"ok": true, "start_flag": 1} or {"failed": "...", "start_flag": 0}
+//                    {"ok": true, "start_flag": 1} or {"failed": "...", "start_flag": 0};
+//                    mode 1 without parameters sends the recorder's own (its query)
 //     stop           the connection sequence: {"ok": true}
 //     number TEXT VALUE   writes "Number.txt" in the working folder, sends the number:
 //                    {"ok": true}
@@ -152,7 +153,11 @@ int runAscii(Probe& p, const std::vector<std::string>& args) {
         p.link, 1, p.link.settings().recorderPort, p.link.address(), text::cformat("%.4d", *index),
         p.lists.timeListArray[static_cast<std::size_t>(*index)], size, head, &stats);
     if (!raw) return failWith(waveform::kMsgNoData);
-    const SaveOutcome saved = saveRecordingAs(args[1], head, *raw);
+    SaveOutcome saved = SaveOutcome::NotWritten;
+    {
+        const probe::StdoutToStderr quiet;
+        saved = saveRecordingAs(args[1], head, *raw);
+    }
     if (saved != SaveOutcome::Saved) {
         const auto messages = p.prompt.messages();
         return failWith(messages.empty() ? "" : messages.back());
@@ -184,9 +189,13 @@ int runBinary(Probe& p, const std::vector<std::string>& args) {
     }
     prepareDownloadedRecord(record, p.link.systemInfo.names);
     const waveform::FileHead& head = record.file_head;
-    const int written = ending == ".txt"   ? waveform::SaveFiletxt(out, head, record.chDoubleData)
-                        : ending == ".dat" ? waveform::SaveFiledat(out, head, record.chDoubleData)
-                                           : waveform::SaveFilebin(out, head, frames);
+    int written = -1;
+    {
+        const probe::StdoutToStderr quiet;
+        written = ending == ".txt"   ? waveform::SaveFiletxt(out, head, record.chDoubleData)
+                  : ending == ".dat" ? waveform::SaveFiledat(out, head, record.chDoubleData)
+                                     : waveform::SaveFilebin(out, head, frames);
+    }
     if (written != 0) return failWith(waveform::kMsgSaveFailed);
     return succeed("\"outcome\": \"saved\", \"packets\": " + std::to_string(report.packets) +
                    ", \"repeated\": " + std::to_string(report.repeated) +
@@ -345,6 +354,15 @@ int runAcqSet(Probe& p, const std::vector<std::string>& args) {
     return succeed("\"ok\": true");
 }
 
+std::string startFlag(const Probe& p) {
+    return ", \"start_flag\": " + std::to_string(p.state.start_flag);
+}
+
+int startFailed(const Probe& p, std::string_view message) {
+    std::printf("{\"failed\": %s%s}\n", jsonString(message).c_str(), startFlag(p).c_str());
+    return 1;
+}
+
 int runStart(Probe& p, const std::vector<std::string>& args) {
     const auto kv = keyValues(args, {"colloct_moshi", "param1", "param2"});
     if (!kv) return usage();
@@ -358,17 +376,19 @@ int runStart(Probe& p, const std::vector<std::string>& args) {
     if (kv->count("param1") || kv->count("param2")) {
         if (!kv->count("param1") || !kv->count("param2")) return usage();
         const auto given = paramsOf(*kv);
-        if (!given) return failWith(kMsgParamsRange);
+        if (!given) return startFailed(p, kMsgParamsRange);
         params = *given;
     } else if (mode == 1) {
-        return usage();  // mode 1 sends the two parameters
+        // Mode 1 sends the two parameters; none given: those the acquisition panel opens
+        // with, the recorder's own (its query).
+        std::string message;
+        const auto queried = queryAcquisitionParams(p.link, &message);
+        if (!queried) return startFailed(p, message);
+        params = *queried;
     }
     const StartResult r = startAcquisition(p.link, p.state, mode, params);
-    const std::string flag = ", \"start_flag\": " + std::to_string(p.state.start_flag);
-    if (r.outcome == StartOutcome::Started) return succeed("\"ok\": true" + flag);
-    std::printf("{\"failed\": %s%s}\n",
-                jsonString(r.messages.empty() ? "" : r.messages.back()).c_str(), flag.c_str());
-    return 1;
+    if (r.outcome == StartOutcome::Started) return succeed("\"ok\": true" + startFlag(p));
+    return startFailed(p, r.messages.empty() ? "" : r.messages.back());
 }
 
 int runStop(Probe& p, const std::vector<std::string>&) {

@@ -15,15 +15,16 @@
 using namespace murrent;
 
 int main(int argc, char** argv) {
-    double type = -1.0;
-    if (argc != 3 || !probe::parseNumber(argv[2], type) || type != int(type) || type < 0 ||
-        type >= kStructureTypes) {
+    double given = -1.0;
+    int type = -1;
+    if (argc != 3 || !probe::parseNumber(argv[2], given) ||
+        !probe::wholeNumber(given, 0, kStructureTypes - 1, type)) {
         std::fprintf(stderr, "usage: murrentprobe NOISE_INI TYPE (0 to %d)\n", kStructureTypes - 1);
         return 2;
     }
     const auto input = handover::readMurrentInputFile(argv[1]);
     if (!input) return probe::refused(kMsgNoInput);
-    const auto verdict = assess(int(type), input->maxabs, input->frehalf);
+    const auto verdict = assess(type, input->maxabs, input->frehalf);
     std::string lines = "[";
     for (const auto& line : verdict->lines)
         lines += (lines.size() > 1 ? ", " : "") + probe::jsonString(line);

@@ -16,8 +16,11 @@
 //                                               settings {"wordBUF": [8 texts], "dayin_data":
 //                                               [8 numbers], "K": .., "a": ..}, built offscreen
 //                                               through the preview: {"saved": OUT, "samples":
-//                                               N, "table_samples": M} (Qt builds only)
-// A refusal prints {"refused": "<message>"} and exits 1; a usage error exits 2.
+//                                               N, "table_samples": M} (Qt builds only);
+//                                               a settings file that cannot be read or
+//                                               does not hold these values is refused
+// A refusal prints {"refused": "<message>"} and exits 1; a usage error exits 2. "--save OUT"
+// may stand anywhere after "predict".
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -131,11 +134,17 @@ int runFit(const Args& args) {
 const char* kPredictUsage =
     "predict K A charge R MIN MAX | distance Q MIN MAX | point Q R [--save OUT]";
 int runPredict(const Args& given) {
-    Args args = given;
+    // "--save OUT" may stand anywhere after the command.
+    Args args;
     std::string out;
-    if (args.size() >= 2 && args[args.size() - 2] == "--save") {
-        out = args.back();
-        args.resize(args.size() - 2);
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] != "--save") {
+            args.push_back(given[i]);
+        } else if (i + 1 < given.size() && out.empty()) {
+            out = given[++i];
+        } else {
+            return usage(kPredictUsage);
+        }
     }
     std::vector<double> ka, v;
     if (args.size() < 3 || !numbers(args, 0, 2, ka)) return usage(kPredictUsage);
@@ -167,33 +176,38 @@ int runPredict(const Args& given) {
 
 #ifdef BV_PELDRINPROBE_REPORT
 const char* kReportUsage = "report LIST SETTINGS.json OUT.docx";
+const char* kMsgBadSettings = "报告设置文件有误：";
 
-// The settings file: eight texts, eight numbers, K and a.
-bool readReportSettings(const std::string& path, ReportSettings& s, double& K, double& a) {
+// The settings file: eight texts, eight numbers, K and a. nullopt when it was read; else
+// the refusal: a file that cannot be read, or one that does not hold these values.
+std::optional<std::string> readReportSettings(const std::string& path, ReportSettings& s, double& K,
+                                              double& a) {
     const auto bytes = files::readWholeFile(path, 1 << 20);
-    if (!bytes) return false;
+    if (!bytes) return kMsgCannotOpen + path;
+    const std::string bad = kMsgBadSettings + path;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(*bytes));
     const QJsonObject o = doc.object();
     const QJsonArray texts = o.value(QStringLiteral("wordBUF")).toArray();
     const QJsonArray numbers = o.value(QStringLiteral("dayin_data")).toArray();
     const QJsonValue k = o.value(QStringLiteral("K")), alpha = o.value(QStringLiteral("a"));
-    if (texts.size() != 8 || numbers.size() != 8 || !k.isDouble() || !alpha.isDouble())
-        return false;
+    if (!doc.isObject() || texts.size() != 8 || numbers.size() != 8 || !k.isDouble() ||
+        !alpha.isDouble())
+        return bad;
     for (qsizetype i = 0; i < 8; ++i) {
-        if (!texts[i].isString() || !numbers[i].isDouble()) return false;
+        if (!texts[i].isString() || !numbers[i].isDouble()) return bad;
         s.wordBUF[std::size_t(i)] = texts[i].toString().toStdString();
         s.dayin_data[std::size_t(i)] = numbers[i].toDouble();
     }
     K = k.toDouble();
     a = alpha.toDouble();
-    return true;
+    return std::nullopt;
 }
 
 int runReport(const Args& args) {
     if (args.size() != 3) return usage(kReportUsage);
     ReportSettings settings;
     double K = 1.0, a = 1.0;
-    if (!readReportSettings(args[1], settings, K, a)) return usage(kReportUsage);
+    if (auto refusal = readReportSettings(args[1], settings, K, a)) return probe::refused(*refusal);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "peldrinprobe";

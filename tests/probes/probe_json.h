@@ -2,7 +2,10 @@
 // JSON on the standard output of the probes: UTF-8 strings, numbers in the shortest form that
 // reads back to the same double (null when not finite), the refusal object
 // {"refused": "<message>"}, a writer that builds objects and arrays in order (Json) and one
-// that streams them as they come (StreamJson).
+// that streams them as they come (StreamJson), and a guard that keeps what the code under
+// test prints off the standard output while it runs (StdoutToStderr).
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,10 +17,44 @@
 
 namespace probe {
 
+// The length of the well-formed UTF-8 sequence at the start of s, 0 when there is none.
+inline std::size_t utf8Sequence(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = byte(0);
+    std::size_t n = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    }
+    if (n == 0 || s.size() < n || byte(1) < lo || byte(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return n;
+}
+
+// A JSON string of UTF-8 text; a byte that is not part of well-formed UTF-8 (a file name or
+// argument in another code page) becomes U+FFFD, so the output is always UTF-8.
 inline std::string jsonString(std::string_view s) {
     std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const std::size_t n = utf8Sequence(s.substr(i));
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out += s.substr(i, n);
+                i += n - 1;
+            }
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
         } else if (c == '\n') {
@@ -60,6 +97,36 @@ inline bool parseNumber(const char* s, double& out) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
 }
+
+// While it lives, whatever is written to the standard output goes to the standard error, so
+// that only the probe's JSON reaches the standard output (the waveform writers, for one,
+// print "can`t create file: <path>" there when they fail).
+// v when it is a whole number from lo to hi (checked before any conversion to int).
+inline bool wholeNumber(double v, int lo, int hi, int& out) {
+    if (!(v >= lo && v <= hi) || v != std::floor(v)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+class StdoutToStderr {
+  public:
+    StdoutToStderr() {
+        std::fflush(stdout);
+        saved_ = ::dup(1);
+        if (saved_ >= 0) ::dup2(2, 1);
+    }
+    ~StdoutToStderr() {
+        std::fflush(stdout);
+        if (saved_ < 0) return;
+        ::dup2(saved_, 1);
+        ::close(saved_);
+    }
+    StdoutToStderr(const StdoutToStderr&) = delete;
+    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
 
 class Json {
   public:

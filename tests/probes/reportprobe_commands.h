@@ -3,6 +3,7 @@
 // the readers of numbers and table indexes on the command line.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +38,13 @@ inline double number(const std::string& s) {
 
 inline int index(const std::string& s, bool (*valid)(int), const char* what) {
     auto v = parseNumber(s);
-    if (!v || *v != double(int(*v)) || !valid(int(*v))) throw Refused{what + s};
-    return int(*v);
+    int whole = 0;
+    if (!v ||
+        !probe::wholeNumber(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                            whole) ||
+        !valid(whole))
+        throw Refused{what + s};
+    return whole;
 }
 
 inline int structureType(const std::string& s) {

@@ -7,8 +7,6 @@
 // A .bin file is converted as the main window's loader does (all four slots), but every
 // frame is printed and saved: the header shown is the file's own. .txt and .dat print their
 // channel-count channels. A refused file prints {"refused": "<message>"} and exits 1.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -109,19 +107,12 @@ void printRecord(const WaveformRecord& rec, const FileHead& h, int channels) {
 }
 
 int save(const std::string& out, WaveformRecord& rec, const FileHead& head) {
-    // The writers report an uncreatable file on the standard output; keep that off the
-    // JSON by sending it to the standard error while they run.
-    std::fflush(stdout);
-    int saved = ::dup(1);
-    ::dup2(2, 1);
+    const probe::StdoutToStderr quiet;
     std::string ext = ending(out);
     int r = -2;
     if (ext == "txt") r = SaveFiletxt(out, head, rec.chDoubleData);
     if (ext == "dat") r = SaveFiledat(out, head, rec.chDoubleData);
     if (ext == "bin") r = SaveFilebin(out, head, rec.pg_currentFileData);
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
     return r;
 }
 

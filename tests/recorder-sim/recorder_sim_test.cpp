@@ -469,6 +469,15 @@ TEST_F(SimTest, CommandFaults) {
     EXPECT_EQ(next(50), "");
     send("startJend");
     EXPECT_EQ(next(), "startJend");
+
+    // Silence covers the commands that answer with more than one datagram.
+    plan = {};
+    plan.silentAlways = true;
+    sim.setFaults(plan);
+    for (const char* command : {"startCNN0000end", "startCNY0001end"}) {
+        send(command);
+        EXPECT_EQ(next(200), "") << command;
+    }
 }
 
 TEST_F(SimTest, GarbageNeverStopsIt) {
