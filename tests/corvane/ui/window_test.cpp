@@ -263,6 +263,29 @@ TEST_F(WindowTest, ChannelBoxesAndOverlay) {
     for (int g = 1; g <= 3; ++g) EXPECT_TRUE(w.graphShown(g));
 }
 
+// In the overlay view channel 0's peak marker lies inside the plot, clear of its edges, also
+// when channel 0 holds the largest value of the three (its peak positive or negative).
+TEST_F(WindowTest, OverlayKeepsThePeakMarkerInsideThePlot) {
+    for (double sign : {1.0, -1.0}) {
+        MainWindow w(loopbackSettings());
+        corvane::testing::fillDecayingSines(w.state.record, 3000, 0, 1000.0f, '0', 400.0, 0.1,
+                                            [sign](int c) { return c == 0 ? 3.0 * sign : 1.0; });
+        w.displayLoadedRecord();
+        w.resize(1280, 700);
+        w.QWidget::show();
+        w.overlaySwitch()->click();
+        QCoreApplication::processEvents();
+        const std::vector<double>& x = w.state.record.chDoubleData[0];
+        const auto peak = std::max_element(
+            x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+        const QPointF at = w.graph(1)->toPixel({double(peak - x.begin()) / 1000.0, *peak});
+        const QRect area = w.graph(1)->plotArea();
+        EXPECT_TRUE(QRectF(area).adjusted(4, 4, -4, -4).contains(at))
+            << sign << ": marker at " << at.x() << "," << at.y() << " in " << area.top() << "-"
+            << area.bottom();
+    }
+}
+
 TEST_F(WindowTest, AnalysisGraphLabelling) {
     graph::Graph g;
     const std::vector<double> y{0.0, 0.0004, -0.0002};
