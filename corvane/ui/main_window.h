@@ -168,7 +168,8 @@ class MainWindow : public QMainWindow {
   private:
     // Panel building (main_window_panel.cpp).
     void buildPanel();
-    QHBoxLayout* buildToolbar(QWidget* central);
+    QWidget* buildToolbar(QWidget* central);
+    QWidget* buildCornerControls();
     QWidget* buildTabs(QWidget* central);
     QVBoxLayout* buildGraphArea(QWidget* central);
     void buildMenus();

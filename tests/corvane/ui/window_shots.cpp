@@ -2,7 +2,8 @@
 // the screen, saved as PNGs of the whole screen (so whatever does not fit shows): at start,
 // with the waveform file open, in the overlay view, connected to a simulated recorder on
 // loopback with its recordings and its system information, the painted progress popup while
-// the recorder keeps silent, and the open dialog. Run it under xvfb-run with the screen size
+// the recorder keeps silent, double cursors, a window narrower than the screen, and the open
+// dialog. Run it under xvfb-run with the screen size
 // to look at (scripts/screenshot-window).
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/startup.h"
 #include "platform/prompt/prompt.h"
+#include "platform/qt/graph.h"
 #include "platform/qt/qt_prompt.h"
 #include "platform/qt/qt_translations.h"
 #include "recorder-sim/recorder_sim.h"
@@ -118,6 +120,17 @@ int main(int argc, char** argv) {
     serve(1500);
     save(w, "6-silent-recorder.png");
     w.commands().waitUntilIdle();
+
+    // Double cursors on graph X: the readouts widen and wrap.
+    w.tabs()->setCurrentIndex(1);
+    emit w.graph(1)->cursorCommitted(1);
+    w.runCallback("DOUBLE_ALL");
+    emit w.graph(1)->cursorCommitted(1);
+    save(w, "8-double-cursors.png");
+    // A window narrower than the screen: the toolbar and the labels wrap further.
+    w.resize(1024, w.height());
+    save(w, "9-narrow-window.png");
+    w.showMaximized();
 
     // The open dialog, as the program shows it.
     prompt::QtPrompt dialogs(&w);
