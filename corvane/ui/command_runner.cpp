@@ -175,7 +175,8 @@ void CommandRunner::shutdown() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    worker_.join();
+    // The completion may have been served (and joined the worker) meanwhile.
+    if (worker_.joinable()) worker_.join();
 }
 
 }  // namespace corvane::ui

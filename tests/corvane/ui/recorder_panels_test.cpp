@@ -345,19 +345,26 @@ TEST_F(PanelsTest, ASilentRecorderLeavesTheWindowPaintedBehindThePopup) {
     ASSERT_TRUE(menu->isVisible());
 
     corvane::ui::CommandRunner& runner = window->commands();
+    bool started = false;
     bool startedBehindPaintedPopup = false;
     std::unique_ptr<PaintWatch> watch;
-    QObject::connect(&runner, &corvane::ui::CommandRunner::workStarted,
-                     [&] { startedBehindPaintedPopup = watch && watch->paints > 0; });
-    // The event loop's own timer: it repaints the popup and, halfway, asks for a second
-    // command.
+    QObject::connect(&runner, &corvane::ui::CommandRunner::workStarted, [&] {
+        started = true;
+        startedBehindPaintedPopup = watch && watch->paints > 0;
+    });
+    // The event loop's own timer: it repaints the popup and, once the exchange waits, asks
+    // for a second command.
     int ticks = 0;
+    bool asked = false;
     QTimer ticker;
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++ticks;
         if (QDialog* popup = window->progressPanelHandle()) popup->update();
-        if (ticks == 20) window->runCallback("systemInfo");
+        if (started && !asked) {
+            asked = true;
+            window->runCallback("systemInfo");
+        }
     });
 
     window->menuCommand("SetTimeFun")->trigger();
@@ -379,8 +386,9 @@ TEST_F(PanelsTest, ASilentRecorderLeavesTheWindowPaintedBehindThePopup) {
     EXPECT_TRUE(startedBehindPaintedPopup);
     EXPECT_EQ(watch->sentAtFirstPaint, before);  // painted before the first datagram
     EXPECT_GE(waited.elapsed(), 800);            // the five waits
-    EXPECT_GE(ticks, 20);                        // the loop ran through them
-    EXPECT_GE(watch->paints, 3);                 // and the popup was painted again and again
+    EXPECT_TRUE(asked);
+    EXPECT_GE(ticks, 5);          // the loop ran through them
+    EXPECT_GE(watch->paints, 3);  // and the popup was painted again and again
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
     EXPECT_FALSE(runner.busy());
     // The clock frame five times; the system query asked for meanwhile never went out.
@@ -388,6 +396,24 @@ TEST_F(PanelsTest, ASilentRecorderLeavesTheWindowPaintedBehindThePopup) {
     ASSERT_EQ(sent.size(), before + 5);
     for (std::size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].substr(0, 8), "startCYY");
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"设置系统时间失败！"});
+}
+
+// Closing the window while a command's worker waits for the recorder: the window waits for
+// the worker, and what the command would have shown is dropped.
+TEST_F(PanelsTest, ClosingTheWindowWaitsForTheCommandsWorker) {
+    connectSingle();
+    silence();
+    prompts_.clear();
+    bool started = false;
+    QObject::connect(&window->commands(), &corvane::ui::CommandRunner::workStarted,
+                     [&] { started = true; });
+    window->runCallback("SetTimeFun");
+    QElapsedTimer t;
+    t.start();
+    while (!started && t.elapsed() < 10000) QCoreApplication::processEvents();
+    ASSERT_TRUE(started);
+    window.reset();
+    EXPECT_TRUE(prompts_.messages().empty());
 }
 
 }  // namespace

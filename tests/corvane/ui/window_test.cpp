@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <thread>
@@ -270,6 +271,9 @@ TEST_F(WindowTest, OverlayKeepsThePeakMarkerInsideThePlot) {
         MainWindow w(loopbackSettings());
         corvane::testing::fillDecayingSines(w.state.record, 3000, 0, 1000.0f, '0', 400.0, 0.1,
                                             [sign](int c) { return c == 0 ? 3.0 * sign : 1.0; });
+        // A quiet lead-in, as before a blast: the peak lies well inside the time range.
+        for (auto& ch : w.state.record.chDoubleData)
+            std::rotate(ch.begin(), ch.end() - 300, ch.end());
         w.displayLoadedRecord();
         w.resize(1280, 700);
         w.QWidget::show();
