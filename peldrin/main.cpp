@@ -1,4 +1,8 @@
 // Peldrin: attenuation fit of blast samples and prediction of peak particle velocities.
 #include "peldrin/ui/startup.h"
+#include "platform/qt/qt_translations.h"
 
-int main(int argc, char** argv) { return peldrin::ui::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    qtui::useQtTranslations();
+    return peldrin::ui::runProgram(argc, argv);
+}

@@ -1,5 +1,9 @@
 // Sorvik, the real-time recorder program (installed as Sorvik_dbg): streams one recorder
 // live, shows and measures its channels and records them to .bin files.
+#include "platform/qt/qt_translations.h"
 #include "sorvik/ui/startup.h"
 
-int main(int argc, char** argv) { return sorvik::ui::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    qtui::useQtTranslations();
+    return sorvik::ui::runProgram(argc, argv);
+}

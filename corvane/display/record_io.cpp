@@ -75,7 +75,8 @@ prompt::FileRequest openRequest(const std::string& projectDir) {
     r.title = kOpenTitle;
     r.folder = projectDir + "/data/";
     r.defaultName = "*.txt";
-    r.filters = {"*.txt", "*.dat", "*.bin"};
+    // All three layouts first, then each on its own.
+    r.filters = {kWaveformFilter, "*.txt", "*.dat", "*.bin"};
     return r;
 }
 

@@ -23,6 +23,8 @@ inline constexpr const char* kSaveTitle = "输入保存文件名";
 inline constexpr const char* kProgressOpen = "正在打开文件数据";
 inline constexpr const char* kProgressSave = "正在保存文件数据";
 inline constexpr const char* kMsgOpenType = "打开文件失败！";
+// The open dialog's first type: every waveform layout.
+inline constexpr const char* kWaveformFilter = "波形文件 (*.txt *.dat *.bin)";
 // Saving under another extension (note the title with its trailing blank).
 inline constexpr const char* kSaveTypeTitle = "提示 ";
 inline constexpr const char* kMsgSaveType = "文件类型选择错误\n请重新选择！    ";

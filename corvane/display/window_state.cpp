@@ -34,9 +34,11 @@ std::vector<DimChange> windowStateChanges(int state) {
             break;
         case 1:
             add(out, {C::StartStopButton, C::SettingsButton}, false);
+            // The export of the recorder's recordings needs a connection too.
             add(out,
                 {M::RecordingList, M::FormatMemory, M::StartAcquisition, M::AddressSettings,
-                 M::RealTime, M::SetClock, M::SystemInfo, M::RecorderSettings, M::InstrumentNumber},
+                 M::RealTime, M::SetClock, M::SystemInfo, M::RecorderSettings, M::InstrumentNumber,
+                 M::ExportAll},
                 false);
             break;
         case 2:

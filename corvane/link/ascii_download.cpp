@@ -170,47 +170,66 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
     return written == 0 ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
-SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
-                                    const std::string& instrument, const std::string& projectDir) {
+SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, int row,
+                             const std::string& instrument) {
+    SaveDownload d;
+    d.head = waveform::emptyFileHead();
     const int index = lists.indexOfRow(row);
     std::optional<std::vector<unsigned char>> raw;
-    waveform::FileHead head = waveform::emptyFileHead();
-    std::string name;
     // Indexes from 10000 on do not fit the four-digit request: refused, not truncated.
     if (lists.validIndex(index) && index <= kMaxRequestIndex) {
-        name = lists.timeListArray[static_cast<std::size_t>(index)];
+        d.name = lists.timeListArray[static_cast<std::size_t>(index)];
         const RecorderLink::Guard guard = link.acquire();
         if (!guard) {
             prompt::message(kLinkBusyTitle, kMsgLinkBusy);
-            return SaveCommandOutcome::Busy;
+            d.outcome = SaveCommandOutcome::Busy;
+            return d;
         }
         std::int64_t size = 0;
         raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(),
-                           text::cformat("%.4d", index), name, size, head);
+                           text::cformat("%.4d", index), d.name, size, d.head);
     }
     if (!raw) {
         prompt::message(waveform::kMessageTitle, waveform::kMsgNoData);
-        return SaveCommandOutcome::DownloadFailed;
+        d.outcome = SaveCommandOutcome::DownloadFailed;
+        return d;
     }
-    waveform::setFieldText(head.instrument,
-                           std::string_view(instrument).substr(0, sizeof head.instrument - 1));
+    d.raw = std::move(*raw);
+    waveform::setFieldText(d.head.instrument,
+                           std::string_view(instrument).substr(0, sizeof d.head.instrument - 1));
+    d.outcome = SaveCommandOutcome::Saved;
+    return d;
+}
+
+SaveCommandOutcome saveDownload(const SaveDownload& download, const std::string& projectDir,
+                                std::string* written) {
+    if (download.outcome != SaveCommandOutcome::Saved) return download.outcome;
     prompt::FileRequest request;
     request.mode = prompt::FileRequest::Mode::Save;
     request.title = kSaveTitle;
     request.folder = projectDir + "/data/";
-    request.defaultName = isRecordingName(name) ? name : "";
+    request.defaultName = isRecordingName(download.name) ? download.name : "";
     request.filters = {"*.txt", "*.bin", "*.dat"};
     const prompt::FileChoice choice = prompt::chooseFile(request);
     if (!choice) return SaveCommandOutcome::Cancelled;
-    switch (saveRecordingAs(choice.path, head, *raw)) {
+    // The suggested name has no extension: the type chosen in the dialog gives it one.
+    const std::string path = prompt::withFilterExtension(choice, request);
+    switch (saveRecordingAs(path, download.head, download.raw)) {
         case SaveOutcome::Saved:
+            if (written) *written = path;
             return SaveCommandOutcome::Saved;
         case SaveOutcome::WriteFailed:
             return SaveCommandOutcome::WriteFailed;
         case SaveOutcome::NotWritten:
             break;
     }
+    prompt::message(waveform::kMessageTitle, kMsgSaveEnding);
     return SaveCommandOutcome::NotWritten;
+}
+
+SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
+                                    const std::string& instrument, const std::string& projectDir) {
+    return saveDownload(downloadForSave(link, lists, row, instrument), projectDir);
 }
 
 }  // namespace corvane::link

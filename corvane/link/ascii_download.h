@@ -78,9 +78,29 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 // requested and are refused), puts instrument into the head, asks for the file (folder
 // projectDir + "/data/", default name the recording's name when it is a valid one) and
 // writes it. A failed download shows "空数据指针！" (title "提示") and asks nothing; one
-// refused because another thread holds the link shows kMsgLinkBusy instead.
+// refused because another thread holds the link shows kMsgLinkBusy instead. A name typed
+// without an extension gets the one of the chosen type ("*.txt" when it is not known);
+// an ending the command cannot write says so (kMsgSaveEnding) and writes nothing.
 enum class SaveCommandOutcome { Saved, DownloadFailed, Cancelled, WriteFailed, NotWritten, Busy };
 SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
                                     const std::string& instrument, const std::string& projectDir);
+
+// Our texts: where a saved recording went, and an ending that writes nothing.
+inline constexpr const char* kMsgSavedTo = "已保存到：";
+inline constexpr const char* kMsgSaveEnding = "文件未保存：文件名须以.txt、.bin或.dat结尾！";
+
+// The two halves of the command: the download (which talks to the recorder, and shows the
+// download's messages), then the question and the file (which do not).
+struct SaveDownload {
+    SaveCommandOutcome outcome = SaveCommandOutcome::DownloadFailed;  // Saved: downloaded
+    waveform::FileHead head;
+    std::vector<unsigned char> raw;
+    std::string name;  // the recording's name
+};
+SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, int row,
+                             const std::string& instrument);
+// Asks for the file of a download and writes it; *written receives the path on Saved.
+SaveCommandOutcome saveDownload(const SaveDownload& download, const std::string& projectDir,
+                                std::string* written = nullptr);
 
 }  // namespace corvane::link

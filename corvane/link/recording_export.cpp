@@ -7,6 +7,7 @@
 
 #include "common/waveform/waveform_file.h"
 #include "platform/prompt/prompt.h"
+#include "platform/text/text.h"
 #include "recorder/frame_fields.h"
 
 namespace corvane::link {
@@ -147,6 +148,10 @@ ExportOutcome exportRecordings(RecorderLink& link, const std::vector<RecordingEn
     }
     outcome.complete = true;
     return outcome;
+}
+
+std::string exportedMessage(std::size_t files, std::string_view folder) {
+    return text::cformat(kMsgExported, int(files), std::string(folder).c_str());
 }
 
 }  // namespace corvane::link

@@ -81,6 +81,10 @@ struct ExportCallbacks {
     std::function<void(std::size_t index, const std::string& path)> saved;
 };
 
+// Our text after an export that wrote files: how many, and into which folder.
+inline constexpr const char* kMsgExported = "已导出 %d 个文件到：%s";
+std::string exportedMessage(std::size_t files, std::string_view folder);
+
 struct ExportOutcome {
     bool complete = false;             // every recording was written
     std::vector<std::string> written;  // the files written, in order

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "corvane/link/acquisition_control.h"
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
@@ -95,11 +96,25 @@ void AcquisitionPanels::Start_StopCallback() {
 }
 
 void AcquisitionPanels::start_caiji_control() {
-    if (acquisitionPanel_) acquisitionPanel_->close();
-    std::string message;
-    const auto params = link::queryAcquisitionParams(window_.state.link, &message);
-    if (!params) prompt::message(kTitle, message);
+    struct Query {
+        std::optional<link::AcquisitionParams> params;
+        std::string message;
+    };
+    window_.commands().run(
+        kTextReadingParams,
+        [&link = window_.state.link] {
+            Query q;
+            q.params = link::queryAcquisitionParams(link, &q.message);
+            return q;
+        },
+        [this](const Query& q) {
+            if (!q.params) prompt::message(kTitle, q.message);
+            openAcquisitionPanel(q.params);
+        });
+}
 
+void AcquisitionPanels::openAcquisitionPanel(const std::optional<link::AcquisitionParams>& params) {
+    if (acquisitionPanel_) acquisitionPanel_->close();
     QDialog* panel = popup(window_, "acquisitionPanel", "采集设置");
     auto* form = new QFormLayout(panel);
     mode_ = new QComboBox(panel);
@@ -136,15 +151,30 @@ void AcquisitionPanels::caiji_moshi_xuanzhe() {
 
 void AcquisitionPanels::caiji_OK() {
     if (!acquisitionPanel_) return;
-    const link::StartResult r =
-        link::startAcquisition(window_.state.link, recorder_.state, mode_->currentData().toInt(),
-                               {first_->value(), second_->value()});
-    tell(r.messages);
-    // Only a confirmed start switches the button and the menu to "started".
-    if (r.outcome == link::StartOutcome::Started) {
-        showAcquisitionState(window_, recorder_.state.start_flag, true);
-    }
-    if (!r.panelStays()) caiji_quxiao();
+    struct Start {
+        link::StartResult result;
+        link::ConnectionState state;
+    };
+    const int mode = mode_->currentData().toInt();
+    const link::AcquisitionParams params{first_->value(), second_->value()};
+    window_.commands().run(
+        kTextStarting,
+        [&link = window_.state.link, state = recorder_.state, mode, params]() mutable {
+            Start s;
+            s.result = link::startAcquisition(link, state, mode, params);
+            s.state = std::move(state);
+            return s;
+        },
+        [this](Start s) {
+            recorder_.state = std::move(s.state);
+            const link::StartResult& r = s.result;
+            tell(r.messages);
+            // Only a confirmed start switches the button and the menu to "started".
+            if (r.outcome == link::StartOutcome::Started) {
+                showAcquisitionState(window_, recorder_.state.start_flag, true);
+            }
+            if (!r.panelStays()) caiji_quxiao();
+        });
 }
 
 void AcquisitionPanels::caiji_quxiao() {
@@ -153,8 +183,8 @@ void AcquisitionPanels::caiji_quxiao() {
 }
 
 void AcquisitionPanels::stop_caiji_control() {
-    recorder_.ListDeviceFun();
-    showAcquisitionState(window_, recorder_.state.start_flag, true);
+    recorder_.ListDeviceFun(
+        [this] { showAcquisitionState(window_, recorder_.state.start_flag, true); });
 }
 
 // ---- Instrument number --------------------------------------------------------------------------
@@ -183,13 +213,17 @@ void AcquisitionPanels::Set_number() {
     panel->open();
 }
 
-int AcquisitionPanels::Set_Number_OK() {
-    if (!numberPanel_) return -1;
-    const link::NumberResult r = link::setInstrumentNumber(
-        window_.state.link, workingFolder().toStdString(), numberText_->text().toStdString(),
-        static_cast<float>(numberValue_->value()));
-    tell(r.messages);
-    return r.result;  // the panel stays open either way
+void AcquisitionPanels::Set_Number_OK() {
+    if (!numberPanel_) return;
+    // The panel stays open either way.
+    window_.commands().run(
+        kTextSettingNumber,
+        [&link = window_.state.link, folder = workingFolder().toStdString(),
+         text = numberText_->text().toStdString(),
+         value = static_cast<float>(numberValue_->value())] {
+            return link::setInstrumentNumber(link, folder, text, value);
+        },
+        [](const link::NumberResult& r) { tell(r.messages); });
 }
 
 void AcquisitionPanels::Set_Number_quit() {

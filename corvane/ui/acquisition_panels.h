@@ -6,6 +6,9 @@
 // value from 0.00 to 30.00). The sessions are in corvane/link/acquisition_control.h.
 #include <QObject>
 #include <QPointer>
+#include <optional>
+
+#include "corvane/link/acquisition_control.h"
 
 class QComboBox;
 class QDialog;
@@ -17,6 +20,11 @@ namespace corvane::ui {
 
 class MainWindow;
 class RecorderPanels;
+
+// Progress texts of the acquisition commands.
+inline constexpr const char* kTextReadingParams = "正在读取采集参数....";
+inline constexpr const char* kTextStarting = "正在启动采集....";
+inline constexpr const char* kTextSettingNumber = "正在设置仪器编号....";
 
 // The button's label and picture for start_flag, and (with menus) the two menu items.
 void showAcquisitionState(MainWindow& window, int start_flag, bool menus);
@@ -37,13 +45,15 @@ class AcquisitionPanels : public QObject {
     void caiji_OK();
     void caiji_quxiao();
     void Set_number();  // opens the instrument-number panel from "Number.txt"
-    int Set_Number_OK();
+    void Set_Number_OK();
     void Set_Number_quit();
 
     QDialog* acquisitionPanel() const { return acquisitionPanel_; }
     QDialog* numberPanel() const { return numberPanel_; }
 
   private:
+    void openAcquisitionPanel(const std::optional<link::AcquisitionParams>& params);
+
     MainWindow& window_;
     RecorderPanels& recorder_;
     QPointer<QDialog> acquisitionPanel_;

@@ -13,6 +13,7 @@
 
 #include "corvane/link/device_discovery.h"
 #include "corvane/link/device_list.h"
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
@@ -183,21 +184,36 @@ void DeviceListPanels::zuwang_dantai() {
 }
 
 void DeviceListPanels::DelayListDevice() {
-    QListWidget* list = window_.deviceList();
-    list->clear();
-    const link::DiscoveryResult r = link::ReceiveBroadCast2(window_.state.link, recorder_.state);
-    if (r.outcome != link::DiscoveryOutcome::Found) {
-        prompt::message(kTitle, r.message);
-        return;
-    }
-    const auto& found = recorder_.state.discovered;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        auto* item = new QListWidgetItem(qs(found[i].name), list);
-        item->setData(kValueRole, int(i));
-        item->setToolTip(qs(found[i].IP));
-    }
-    window_.tabs()->setCurrentIndex(0);
-    list->setEnabled(true);
+    if (window_.commands().busy()) return;
+    window_.deviceList()->clear();
+    struct Discovery {
+        link::DiscoveryResult result;
+        link::ConnectionState state;
+    };
+    window_.commands().run(
+        kTextSearching,
+        [&link = window_.state.link, state = recorder_.state]() mutable {
+            Discovery d;
+            d.result = link::ReceiveBroadCast2(link, state);
+            d.state = std::move(state);
+            return d;
+        },
+        [this](Discovery d) {
+            recorder_.state = std::move(d.state);
+            if (d.result.outcome != link::DiscoveryOutcome::Found) {
+                prompt::message(kTitle, d.result.message);
+                return;
+            }
+            QListWidget* list = window_.deviceList();
+            const auto& found = recorder_.state.discovered;
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                auto* item = new QListWidgetItem(qs(found[i].name), list);
+                item->setData(kValueRole, int(i));
+                item->setToolTip(qs(found[i].IP));
+            }
+            window_.tabs()->setCurrentIndex(0);
+            list->setEnabled(true);
+        });
 }
 
 DeviceListPanels* bindDeviceListPanels(MainWindow& window, RecorderPanels& recorder) {

@@ -18,6 +18,9 @@ namespace corvane::ui {
 class MainWindow;
 class RecorderPanels;
 
+// Progress text of the discovery.
+inline constexpr const char* kTextSearching = "正在搜索仪器....";
+
 class DeviceListPanels : public QObject {
     Q_OBJECT
 

@@ -18,6 +18,7 @@
 
 #include "corvane/display/window_state.h"
 #include "corvane/link/connection_session.h"
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/file_commands.h"
 #include "corvane/ui/folders.h"
 #include "platform/prompt/prompt.h"
@@ -40,13 +41,18 @@ MainWindow::MainWindow(link::LinkSettings settings, QWidget* parent)
     buildPanel();
     buildMenus();
     applyInitialDimming();
+    commands_ = new CommandRunner(*this);
     bindOwnCommands();
     // Opening, saving and filtering records.
     bindFileCommands(*this);
 }
 
-// A worker still downloading uses the link: it ends before the window's state goes.
-MainWindow::~MainWindow() { runCallback("waitForWorkers"); }
+// A worker still downloading or running a command uses the link: it ends before the
+// window's state goes.
+MainWindow::~MainWindow() {
+    runCallback("waitForWorkers");
+    commands_->shutdown();
+}
 
 void MainWindow::bindOwnCommands() {
     setCallback("QuitFun", [this] { QuitFun(); });

@@ -17,6 +17,8 @@
 //    its commands by name with setCallback (e.g. "FileOpenFun", "RestoreFun"); menu items,
 //    toolbar buttons and controls run the callback of their name, and names nobody bound
 //    do nothing. startup.cpp creates the modules.
+//  - Recorder commands run through commands() (command_runner.h): the exchange on a worker
+//    behind the modal progress popup, the result shown back on this thread.
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -47,6 +49,8 @@ class Graph;
 }
 
 namespace corvane::ui {
+
+class CommandRunner;
 
 using display::Control;
 using display::MenuItem;
@@ -116,6 +120,9 @@ class MainWindow : public QMainWindow {
     // True once the event loop was asked to end (the quitRequested signal was emitted).
     bool quitRequestedFlag() const { return quitRequested_; }
 
+    // The runner of the recorder commands (one at a time, the window kept painted).
+    CommandRunner& commands() const { return *commands_; }
+
     // ---- Bindings -------------------------------------------------------------------------------
     void setCallback(const std::string& name, std::function<void()> handler);
     // Runs a bound callback by name; unbound names do nothing. False when none was bound.
@@ -161,7 +168,8 @@ class MainWindow : public QMainWindow {
   private:
     // Panel building (main_window_panel.cpp).
     void buildPanel();
-    QHBoxLayout* buildToolbar(QWidget* central);
+    QWidget* buildToolbar(QWidget* central);
+    QWidget* buildCornerControls();
     QWidget* buildTabs(QWidget* central);
     QVBoxLayout* buildGraphArea(QWidget* central);
     void buildMenus();
@@ -196,6 +204,7 @@ class MainWindow : public QMainWindow {
     std::map<MenuItem, QAction*> menuItems_;
     std::map<std::string, QAction*> menuCommands_;
     std::map<std::string, std::function<void()>> callbacks_;
+    CommandRunner* commands_ = nullptr;
     QPointer<QDialog> progressPanel_;
     QPointer<QDialog> quitPanel_;
     QPointer<QDialog> aboutPanel_;

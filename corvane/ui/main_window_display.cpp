@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "corvane/display/record_io.h"
+#include "corvane/display/view_operations.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "platform/qt/graph.h"
@@ -173,6 +174,11 @@ void MainWindow::ShowSelect() {
     for (int g = 1; g <= 3; ++g) plotZeroLine(g);
     graphs_[0]->setAxisRange(graph::Axis::X, graph::ScaleMode::Auto);
     graphs_[0]->setAxisRange(graph::Axis::Y, graph::ScaleMode::Auto);
+    // The automatic amplitude range ends at the largest value, which puts channel 0's peak
+    // marker on the plot's edge: the restore's range keeps it inside.
+    const graph::AxisRange y = graphs_[0]->axisRange(graph::Axis::Y);
+    const display::Span inside = display::mainRestoreRange(y.min, y.max);
+    graphs_[0]->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, inside.min, inside.max);
     display.next = 1;
     Set_Graph();
 }

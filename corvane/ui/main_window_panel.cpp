@@ -21,6 +21,7 @@
 #include "corvane/display/window_state.h"
 #include "corvane/link/connection_session.h"
 #include "corvane/ui/main_window.h"
+#include "platform/qt/flow_layout.h"
 #include "platform/qt/graph.h"
 
 namespace corvane::ui {
@@ -155,6 +156,10 @@ constexpr ToolSpec kTools[] = {
 constexpr Control kChannelBox[3] = {C::ChannelBoxX, C::ChannelBoxY, C::ChannelBoxZ};
 constexpr const char* kChannelBoxText[3] = {"X通道", "Y通道", "Z通道"};
 constexpr Control kScale[3] = {C::ScaleX, C::ScaleY, C::ScaleZ};
+constexpr const char* kScaleCaption[3] = {"X比例", "Y比例", "Z比例"};
+constexpr const char* kScaleTip[3] = {"文本文件（.txt）X通道的比例系数",
+                                      "文本文件（.txt）Y通道的比例系数",
+                                      "文本文件（.txt）Z通道的比例系数"};
 constexpr Control kGraph[3] = {C::GraphX, C::GraphY, C::GraphZ};
 constexpr Control kFeatureLabel[3] = {C::FeatureLabelX, C::FeatureLabelY, C::FeatureLabelZ};
 
@@ -179,7 +184,8 @@ void MainWindow::buildPanel() {
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->setSpacing(4);
-    outer->addLayout(buildToolbar(central));
+    outer->addWidget(buildToolbar(central));
+    menuBar()->setCornerWidget(buildCornerControls(), Qt::TopRightCorner);
 
     auto* body = new QHBoxLayout;
     outer->addLayout(body, 1);
@@ -187,61 +193,94 @@ void MainWindow::buildPanel() {
     body->addLayout(buildGraphArea(central), 1);
 }
 
-// Toolbar row: record and recorder buttons, view operations, channel boxes, overlay, .txt
-// scale factors, the mode label and the quit button.
-QHBoxLayout* MainWindow::buildToolbar(QWidget* central) {
-    auto* toolbar = new QHBoxLayout;
+namespace {
+
+// A group of controls that stays together on one line of the toolbar.
+QHBoxLayout* toolGroup(qtui::FlowLayout* toolbar, QWidget* parent) {
+    auto* group = new QWidget(parent);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    toolbar->addWidget(group);
+    return row;
+}
+
+}  // namespace
+
+// The toolbar: record and recorder buttons, view operations, channel boxes with the overlay,
+// the .txt scale factors. Its groups wrap onto a second line when the window is narrow.
+QWidget* MainWindow::buildToolbar(QWidget* central) {
+    auto* bar = new QWidget(central);
+    bar->setObjectName(QStringLiteral("toolbar"));
+    auto* toolbar = new qtui::FlowLayout(bar, 12, 4);
+    QHBoxLayout* group = toolGroup(toolbar, bar);
     for (const ButtonSpec& s : kButtons) {
-        auto* b = new QPushButton(QString::fromUtf8(s.caption), central);
+        auto* b = new QPushButton(QString::fromUtf8(s.caption), bar);
         remember(s.id, b, s.name);
         const std::string cb = s.callback;
         connect(b, &QPushButton::clicked, this, [this, cb] { runCallback(cb); });
-        toolbar->addWidget(b);
+        group->addWidget(b);
     }
-    toolbar->addSpacing(12);
+    group = toolGroup(toolbar, bar);
+    group->setSpacing(2);
     for (const ToolSpec& t : kTools) {
-        auto* b = new QToolButton(central);
+        auto* b = new QToolButton(bar);
         b->setText(QString::fromUtf8(t.caption));
         b->setToolTip(QString::fromUtf8(t.tip));
         remember(t.id, b, t.callback);
         const std::string cb = t.callback;
         connect(b, &QToolButton::clicked, this, [this, cb] { runCallback(cb); });
-        toolbar->addWidget(b);
+        group->addWidget(b);
     }
-    toolbar->addSpacing(12);
+    group = toolGroup(toolbar, bar);
     for (int c = 0; c < 3; ++c) {
-        auto* box = new QCheckBox(QString::fromUtf8(kChannelBoxText[c]), central);
+        auto* box = new QCheckBox(QString::fromUtf8(kChannelBoxText[c]), bar);
         box->setChecked(true);
         remember(kChannelBox[c], box, "channelBox");
         connect(box, &QCheckBox::clicked, this, [this, c] { channelBoxClicked(c); });
         channelBox_[std::size_t(c)] = box;
-        toolbar->addWidget(box);
+        group->addWidget(box);
     }
-    overlaySwitch_ = new QCheckBox(QStringLiteral("叠加显示"), central);
+    overlaySwitch_ = new QCheckBox(QStringLiteral("叠加显示"), bar);
     remember(C::OverlaySwitch, overlaySwitch_, "overlaySwitch");
     connect(overlaySwitch_, &QCheckBox::clicked, this, [this] { ShowSelect(); });
-    toolbar->addWidget(overlaySwitch_);
-    toolbar->addSpacing(12);
+    group->addWidget(overlaySwitch_);
+    group = toolGroup(toolbar, bar);
     for (int c = 0; c < 3; ++c) {
-        auto* s = new QDoubleSpinBox(central);
+        auto* caption = new QLabel(QString::fromUtf8(kScaleCaption[c]), bar);
+        auto* s = new QDoubleSpinBox(bar);
         s->setDecimals(3);
         s->setRange(-1e6, 1e6);
         s->setValue(1.0);
-        s->setToolTip(QStringLiteral("文本文件的比例系数"));
+        s->setToolTip(QString::fromUtf8(kScaleTip[c]));
+        caption->setToolTip(s->toolTip());
+        caption->setBuddy(s);
+        // Room for the usual factors; larger ones scroll inside the box.
+        s->setFixedWidth(s->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 28);
         remember(kScale[c], s, "scaleFactor");
-        toolbar->addWidget(s);
+        group->addWidget(caption);
+        group->addWidget(s);
+        if (c < 2) group->addSpacing(6);
     }
-    toolbar->addStretch(1);
-    auto* modeButton = new QPushButton(qs(link::modeLabel(0)), central);
+    return bar;
+}
+
+// The mode label and the quit button, at the right end of the menu bar.
+QWidget* MainWindow::buildCornerControls() {
+    auto* corner = new QWidget(this);
+    corner->setObjectName(QStringLiteral("menuCorner"));
+    auto* row = new QHBoxLayout(corner);
+    row->setContentsMargins(0, 0, 4, 0);
+    auto* modeButton = new QPushButton(qs(link::modeLabel(0)), corner);
     modeButton->setFlat(true);
     remember(C::ModeLabel, modeButton, "modeLabel");
     connect(modeButton, &QPushButton::clicked, this, [this] { runCallback("zuwang_dantai"); });
-    toolbar->addWidget(modeButton);
-    auto* quitButton = new QPushButton(QStringLiteral("退 出"), central);
+    row->addWidget(modeButton);
+    auto* quitButton = new QPushButton(QStringLiteral("退 出"), corner);
     quitButton->setObjectName(QStringLiteral("quitButton"));
     connect(quitButton, &QPushButton::clicked, this, [this] { QuitCallback(); });
-    toolbar->addWidget(quitButton);
-    return toolbar;
+    row->addWidget(quitButton);
+    return corner;
 }
 
 // Tab control 2: system information, recorder files, and two pages hidden at start. Every
@@ -284,24 +323,24 @@ QWidget* MainWindow::buildTabs(QWidget* central) {
 // The graphs with their labels, readouts, scroll bar and download progress.
 QVBoxLayout* MainWindow::buildGraphArea(QWidget* central) {
     auto* right = new QVBoxLayout;
-    auto* labels = new QHBoxLayout;
+    // Two rows of labels that wrap when the graphs are narrower than a row.
+    qtui::FlowLayout* labels = nullptr;
     auto label = [&](Control id, const char* name) {
         auto* l = new QLabel(central);
         l->setFixedWidth(180);
         remember(id, l, name);
         labels->addWidget(l);
     };
+    labels = new qtui::FlowLayout(nullptr, 6, 2);
     label(C::FileNameLabel, "fileNameLabel");
     label(C::InstrumentNumberLabel, "instrumentNumberLabel");
     label(C::InstrumentNameLabel, "instrumentNameLabel");
-    labels->addStretch(1);
     right->addLayout(labels);
     // The cursor readouts get a row of their own: with double cursors each grows to 350 px.
-    labels = new QHBoxLayout;
+    labels = new qtui::FlowLayout(nullptr, 6, 2);
     label(C::ChannelReadout, "channelReadout");
     label(C::TimeReadout, "timeReadout");
     label(C::AmplitudeReadout, "amplitudeReadout");
-    labels->addStretch(1);
     right->addLayout(labels);
 
     auto* graphsArea = new QVBoxLayout;

@@ -4,7 +4,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +21,10 @@
 #include "corvane/link/ascii_download.h"
 #include "corvane/ui/acquisition_panels.h"
 #include "corvane/ui/channel_notifier.h"
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/recording_open.h"
 #include "platform/prompt/prompt.h"
 
 namespace corvane::ui {
@@ -111,12 +112,6 @@ QListWidget* RecorderPanels::deviceList() const { return window_.deviceList(); }
 QListWidget* RecorderPanels::recordingList() const { return window_.recordingList(); }
 QTreeWidget* RecorderPanels::recordingTree() const { return window_.recordingTree(); }
 
-void RecorderPanels::pauseUi(int nominalMs) {
-    QEventLoop loop;
-    QTimer::singleShot(window_.state.link.settings().scaled(nominalMs), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 int RecorderPanels::selectedIndex() const {
     const QListWidgetItem* item = recordingList()->currentItem();
     if (!item) return -1;
@@ -135,6 +130,7 @@ void RecorderPanels::writeDeviceList() {
 }
 
 void RecorderPanels::ConnectDeviceCallback() {
+    if (window_.commands().busy()) return;
     window_.deviceTimer()->stop();
     // The recorder list names configured recorders again, not discovered ones.
     state.listShowsDiscovered = false;
@@ -146,42 +142,61 @@ void RecorderPanels::ConnectDeviceCallback() {
             auto* item = new QListWidgetItem(qs(window_.state.devices.devices[i].name), list);
             item->setData(kValueRole, int(i));
         }
-    } else {
-        window_.showProgress(QString::fromUtf8(link::kTextConnecting));
-        ListDeviceFun();
+        writeDeviceList();
+        return;
     }
-    writeDeviceList();
+    ListDeviceFun([this] { writeDeviceList(); });
 }
 
-void RecorderPanels::ListDeviceFun() {
-    showAcquisitionState(window_, 0, false);
+namespace {
+
+struct Connection {
+    link::ConnectResult result;
+    link::ConnectionState state;
+};
+
+}  // namespace
+
+void RecorderPanels::ListDeviceFun(std::function<void()> then) {
     window_.deviceTimer()->stop();
     // The row of the recorder list is the recorder in group mode, and whenever the list
     // shows discovered recorders.
     const bool fromList = window_.state.devices.colloct_moshi_zw != 0 || state.listShowsDiscovered;
-    if (fromList) window_.showProgress(QString::fromUtf8(link::kTextConnecting));
-    state.devices = window_.state.devices;
-    const link::ConnectResult r =
-        link::ListDeviceFun(window_.state.link, state, fromList ? deviceList()->currentRow() : 0);
-    window_.state.devices = state.devices;
-    window_.state.display.workMode = state.workMode;
-    window_.SetWorkMode(4);
-    window_.FileProFun();
-    if (!r.connected) {
-        prompt::message(kTitle, r.message);
-        deviceList()->setEnabled(false);
-        return;
-    }
-    window_.tabs()->setCurrentIndex(0);
-    xinxi();
-    if (!r.systemInfoRead) {
-        prompt::message(kTitle, r.message);
-    } else {
-        window_.state_machine(1);
-        showAcquisitionState(window_, state.start_flag, true);  // a connection: not started
-    }
-    ListFileCallback();
-    deviceList()->setEnabled(false);
+    const int row = fromList ? deviceList()->currentRow() : 0;
+    link::ConnectionState connecting = state;
+    connecting.devices = window_.state.devices;
+    window_.commands().run(
+        link::kTextConnecting,
+        [&link = window_.state.link, connecting, row]() mutable {
+            Connection c;
+            c.result = link::ListDeviceFun(link, connecting, row);
+            c.state = std::move(connecting);
+            return c;
+        },
+        [this, then = std::move(then)](Connection c) {
+            state = std::move(c.state);
+            window_.state.devices = state.devices;
+            window_.state.display.workMode = state.workMode;
+            showAcquisitionState(window_, 0, false);
+            window_.SetWorkMode(4);
+            const link::ConnectResult& r = c.result;
+            if (!r.connected) {
+                prompt::message(kTitle, r.message);
+                deviceList()->setEnabled(false);
+                if (then) then();
+                return;
+            }
+            window_.tabs()->setCurrentIndex(0);
+            xinxi();
+            if (!r.systemInfoRead) {
+                prompt::message(kTitle, r.message);
+            } else {
+                window_.state_machine(1);
+                showAcquisitionState(window_, state.start_flag, true);  // a connection: not started
+            }
+            deviceList()->setEnabled(false);
+            ListFileCallback(then);
+        });
 }
 
 void RecorderPanels::xinxi() {
@@ -195,12 +210,17 @@ void RecorderPanels::xinxi() {
 }
 
 void RecorderPanels::systemInfo() {
-    const link::CommandOutcome outcome = link::readSystemInformation(window_.state.link);
-    xinxi();
-    window_.tabs()->setCurrentIndex(0);
-    // A failed read would show the previous record as if it were new.
-    if (outcome != link::CommandOutcome::Done)
-        prompt::message(kTitle, link::outcomeMessage(outcome, "", link::kMsgSystemInfoFailed));
+    window_.commands().run(
+        kTextReadingInfo,
+        [&link = window_.state.link] { return link::readSystemInformation(link); },
+        [this](link::CommandOutcome outcome) {
+            xinxi();
+            window_.tabs()->setCurrentIndex(0);
+            // A failed read would show the previous record as if it were new.
+            if (outcome != link::CommandOutcome::Done)
+                prompt::message(kTitle,
+                                link::outcomeMessage(outcome, "", link::kMsgSystemInfoFailed));
+        });
 }
 
 // ---- Address panel ----------------------------------------------------------------------
@@ -249,38 +269,45 @@ void RecorderPanels::SetIPFun() {
         auto* edit = addressPanel_->findChild<QLineEdit*>(QStringLiteral("address%1").arg(i));
         fields[std::size_t(i)] = edit ? edit->text().toStdString() : std::string();
     }
+    if (window_.commands().busy()) return;
     addressPanel_->close();
     // Every octet must be a number of 0-255; a wrong field is refused, never sent short.
     const std::optional<std::string> frame = link::buildAddressFrame(fields);
-    window_.showProgress(QString::fromUtf8(link::kTextSettingIP));
-    pauseUi(1000);
-    const link::CommandOutcome outcome =
-        frame ? link::setAddresses(window_.state.link, *frame) : link::CommandOutcome::Failed;
-    if (outcome == link::CommandOutcome::Busy) {
-        window_.FileProFun();
-        prompt::message(kTitle, link::kMsgLinkBusy);
-        return;
-    }
-    if (outcome != link::CommandOutcome::Done) {
-        window_.showProgress(QString::fromUtf8(link::kTextIPFailed));
-        pauseUi(1000);
-        window_.FileProFun();
-        return;
-    }
-    pauseUi(2000);
-    window_.showProgress(QString::fromUtf8(link::kTextIPSet));
-    pauseUi(1000);
-    window_.FileProFun();
+    window_.commands().run(
+        link::kTextSettingIP,
+        [&link = window_.state.link, frame](CommandProgress& progress) {
+            link.pause(1000);
+            const link::CommandOutcome outcome =
+                frame ? link::setAddresses(link, *frame) : link::CommandOutcome::Failed;
+            if (outcome == link::CommandOutcome::Busy) return outcome;
+            if (outcome != link::CommandOutcome::Done) {
+                progress.setText(link::kTextIPFailed);
+                link.pause(1000);
+                return outcome;
+            }
+            link.pause(2000);
+            progress.setText(link::kTextIPSet);
+            link.pause(1000);
+            return outcome;
+        },
+        [](link::CommandOutcome outcome) {
+            if (outcome == link::CommandOutcome::Busy) prompt::message(kTitle, link::kMsgLinkBusy);
+        });
 }
 
 // ---- Clock and format ---------------------------------------------------------------------
 
 void RecorderPanels::SetTimeFun() {
-    prompt::message(kTitle, link::outcomeMessage(link::setRecorderClock(window_.state.link),
-                                                 link::kMsgClockSet, link::kMsgClockFailed));
+    window_.commands().run(
+        kTextSettingClock, [&link = window_.state.link] { return link::setRecorderClock(link); },
+        [](link::CommandOutcome outcome) {
+            prompt::message(
+                kTitle, link::outcomeMessage(outcome, link::kMsgClockSet, link::kMsgClockFailed));
+        });
 }
 
 void RecorderPanels::FormatSD() {
+    if (window_.commands().busy()) return;
     window_.state.link.ensureChannel();
     if (formatPanel_) formatPanel_->close();
     formatPanel_ = confirmationPanel(&window_, "formatPanel", QStringLiteral("格式化存储器"),
@@ -288,16 +315,20 @@ void RecorderPanels::FormatSD() {
 }
 
 void RecorderPanels::formatOK() {
+    if (window_.commands().busy()) return;
     if (formatPanel_) formatPanel_->close();
-    const link::CommandOutcome outcome = link::formatRecorderMemory(window_.state.link);
-    if (outcome != link::CommandOutcome::Done) {
-        prompt::message(kTitle, link::outcomeMessage(outcome, "", link::kMsgFormatFailed));
-        return;
-    }
-    // The recordings are gone: no row or tree item may still refer to one.
-    lists.clear();
-    clearRecordings();
-    prompt::message(kTitle, link::kMsgFormatted);
+    window_.commands().run(
+        kTextFormatting, [&link = window_.state.link] { return link::formatRecorderMemory(link); },
+        [this](link::CommandOutcome outcome) {
+            if (outcome != link::CommandOutcome::Done) {
+                prompt::message(kTitle, link::outcomeMessage(outcome, "", link::kMsgFormatFailed));
+                return;
+            }
+            // The recordings are gone: no row or tree item may still refer to one.
+            lists.clear();
+            clearRecordings();
+            prompt::message(kTitle, link::kMsgFormatted);
+        });
 }
 
 // ---- Recording list -----------------------------------------------------------------------
@@ -307,17 +338,35 @@ void RecorderPanels::clearRecordings() {
     recordingTree()->clear();
 }
 
-void RecorderPanels::ListFileCallback() {
-    const link::ListingOutcome outcome = link::listRecordings(window_.state.link, lists);
-    if (outcome == link::ListingOutcome::Busy) {  // the lists shown stay
-        prompt::message(kTitle, link::kMsgLinkBusy);
-        return;
-    }
-    clearRecordings();
-    if (outcome != link::ListingOutcome::Listed) {
-        prompt::message(kTitle, link::listingMessage(outcome));
-        return;
-    }
+void RecorderPanels::ListFileCallback(std::function<void()> then) {
+    struct Listing {
+        link::ListingOutcome outcome;
+        link::RecordingLists lists;
+    };
+    window_.commands().run(
+        kTextListing,
+        [&link = window_.state.link] {
+            Listing l;
+            l.outcome = link::listRecordings(link, l.lists);
+            return l;
+        },
+        [this, then = std::move(then)](Listing l) {
+            if (l.outcome == link::ListingOutcome::Busy) {  // the lists shown stay
+                prompt::message(kTitle, link::kMsgLinkBusy);
+            } else {
+                lists = std::move(l.lists);
+                clearRecordings();
+                if (l.outcome != link::ListingOutcome::Listed) {
+                    prompt::message(kTitle, link::listingMessage(l.outcome));
+                } else {
+                    showRecordings();
+                }
+            }
+            if (then) then();
+        });
+}
+
+void RecorderPanels::showRecordings() {
     for (const link::ListRow& row : link::recordingRows(lists)) {
         auto* item = new QListWidgetItem(qs(row.label), recordingList());
         item->setData(kValueRole, row.index);
@@ -327,6 +376,7 @@ void RecorderPanels::ListFileCallback() {
 }
 
 void RecorderPanels::DeleteDeviceFile() {
+    if (window_.commands().busy()) return;
     window_.state.link.ensureChannel();
     fileIndex = selectedIndex();
     if (fileIndex < 0) return;
@@ -337,31 +387,46 @@ void RecorderPanels::DeleteDeviceFile() {
 }
 
 void RecorderPanels::DeleteSelectedFile() {
+    if (window_.commands().busy()) return;
     const int index = selectedIndex();
-    window_.showProgress(QString::fromUtf8(link::kTextDeleting));
-    const link::CommandOutcome outcome =
-        index >= 0 ? link::deleteRecording(window_.state.link, lists, index)
-                   : link::CommandOutcome::Failed;
-    if (outcome == link::CommandOutcome::Busy) {
-        if (deletePanel_) deletePanel_->close();
-        window_.FileProFun();
-        prompt::message(kTitle, link::kMsgLinkBusy);
-        return;
-    }
-    const bool deleted = outcome == link::CommandOutcome::Done;
-    window_.showProgress(QString::fromUtf8(deleted ? link::kTextDeleted : link::kTextDeleteFailed));
+    // The popup takes the confirmation's place.
     if (deletePanel_) deletePanel_->close();
-    pauseUi(1000);
-    window_.FileProFun();
-    if (deleted) ListFileCallback();
+    window_.commands().run(
+        link::kTextDeleting,
+        [&link = window_.state.link, lists = lists, index](CommandProgress& progress) {
+            const link::CommandOutcome outcome = index >= 0
+                                                     ? link::deleteRecording(link, lists, index)
+                                                     : link::CommandOutcome::Failed;
+            if (outcome == link::CommandOutcome::Busy) return outcome;
+            const bool deleted = outcome == link::CommandOutcome::Done;
+            progress.setText(deleted ? link::kTextDeleted : link::kTextDeleteFailed);
+            link.pause(1000);
+            return outcome;
+        },
+        [this](link::CommandOutcome outcome) {
+            if (outcome == link::CommandOutcome::Busy) {
+                prompt::message(kTitle, link::kMsgLinkBusy);
+                return;
+            }
+            if (outcome == link::CommandOutcome::Done) ListFileCallback();
+        });
 }
 
 void RecorderPanels::Save_device_file() {
     const QListWidgetItem* item = recordingList()->currentItem();
     if (!item) return;
     const int row = recordingList()->row(item);
-    link::Save_device_file(window_.state.link, lists, row, window_.state.link.systemInfo.names,
-                           workingFolder().toStdString());
+    window_.commands().run(
+        kTextReading,
+        [&link = window_.state.link, lists = lists, row] {
+            return link::downloadForSave(link, lists, row, link.systemInfo.names);
+        },
+        [](const link::SaveDownload& download) {
+            std::string written;
+            if (link::saveDownload(download, workingFolder().toStdString(), &written) ==
+                link::SaveCommandOutcome::Saved)
+                prompt::message(kTitle, link::kMsgSavedTo + written);
+        });
 }
 
 RecorderPanels* bindRecorderCommands(MainWindow& window) { return new RecorderPanels(window); }

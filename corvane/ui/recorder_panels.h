@@ -3,9 +3,11 @@
 // system-information text, the address panel, clock, memory format, the recording list
 // with its tree and context menu, deletion with its confirmation, and download-and-save.
 // The window stays thin: every exchange and rule is in corvane/link; this file reads the
-// controls, calls the sessions and shows their texts.
+// controls, runs the sessions through the window's command runner (on a worker, behind the
+// progress popup) and shows their texts.
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 #include "corvane/link/connection_session.h"
 #include "corvane/link/recording_list.h"
@@ -15,6 +17,12 @@ class QListWidget;
 class QTreeWidget;
 
 namespace corvane::ui {
+
+// Progress texts of the commands whose exchanges have none of their own.
+inline constexpr const char* kTextReadingInfo = "正在读取系统信息....";
+inline constexpr const char* kTextSettingClock = "正在设置系统时间....";
+inline constexpr const char* kTextFormatting = "正在格式化存储器....";
+inline constexpr const char* kTextListing = "正在读取文件列表....";
 
 class ChannelNotifier;
 class MainWindow;
@@ -35,7 +43,9 @@ class RecorderPanels : public QObject {
     link::ConnectionState state;
 
     void ConnectDeviceCallback();
-    void ListDeviceFun();
+    // The connection sequence, then the listing of the recordings; `then` runs once both
+    // are over (also after a failed connection).
+    void ListDeviceFun(std::function<void()> then = {});
     void xinxi();
     void systemInfo();
     void IPSetFun();
@@ -43,7 +53,7 @@ class RecorderPanels : public QObject {
     void SetTimeFun();
     void FormatSD();
     void formatOK();
-    void ListFileCallback();
+    void ListFileCallback(std::function<void()> then = {});
     void DeleteDeviceFile();
     void DeleteSelectedFile();
     void Save_device_file();
@@ -59,8 +69,7 @@ class RecorderPanels : public QObject {
     QTreeWidget* recordingTree() const;
     void clearRecordings();
     void writeDeviceList();
-    // Keeps the window served for nominalMs (scaled like the link's waits).
-    void pauseUi(int nominalMs);
+    void showRecordings();
     // Recorder index of the recording list's current row, or -1.
     int selectedIndex() const;
 

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <chrono>
 
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/prompt/prompt.h"
@@ -73,6 +74,8 @@ RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
     for (Control id : {kDownloadBar, kFileBar})
         if (auto* bar = qobject_cast<QProgressBar*>(window.control(id)))
             bar->setRange(0, kBarSteps);
+    // A download worker holds the link: no recorder command meanwhile.
+    window.commands().addBusyCheck([this] { return busy_; });
 }
 
 RecordingOpeners::~RecordingOpeners() {
@@ -83,6 +86,8 @@ RecordingOpeners::~RecordingOpeners() {
 // ---- Helpers ------------------------------------------------------------------------------
 
 bool RecordingOpeners::refuseWhileBusy() const {
+    // A recorder command runs behind its popup: nothing else starts meanwhile.
+    if (window_.commands().busy()) return true;
     if (!busy_) return false;
     prompt::message(kTitle, kMsgBusyReading);
     return true;
@@ -172,34 +177,31 @@ bool RecordingOpeners::ListFileCallbackFun() {
     fileIndex = index;
     const std::string name = panels_.lists.timeListArray[std::size_t(index)];
 
-    busy_ = true;
-    window_.showProgress(QString::fromUtf8(kTextReading));
-    std::shared_ptr<waveform::WaveformRecord> downloaded;
-    link::OpenCallbacks callbacks;
-    callbacks.progress = [this](std::int64_t done, std::int64_t total) {
-        setBar(kDownloadBar, total > 0 ? int(std::min(done, total) * kBarSteps / total) : 0,
-               kBarSteps);
-    };
-    callbacks.recordReady = [&downloaded](std::shared_ptr<waveform::WaveformRecord> r) {
-        downloaded = std::move(r);
-    };
     // Indexes the four-digit request cannot name fail like any other download.
-    const bool opened = link::openRecording(window_.state.link, fileIndex,
-                                            window_.state.link.systemInfo.names, callbacks);
-    busy_ = false;
-    if (!opened || !downloaded) {
-        // "文件读取失败！" was shown; the record shown before stays. The popup goes too:
-        // it has no button of its own and would leave the window blocked.
-        showBar(kDownloadBar, false);
-        window_.centralWidget()->setEnabled(true);
-        window_.FileProFun();
-        return false;
-    }
-    if (QDialog* popup = window_.progressPanelHandle())
-        if (auto* text = popup->findChild<QLabel*>(QStringLiteral("progressText")))
-            text->setText(QString::fromUtf8(kTextReadDone));
-    showDownloaded(downloaded, name);
-    return true;
+    return window_.commands().run(
+        kTextReading,
+        [this, &link = window_.state.link, number = fileIndex,
+         instrument = window_.state.link.systemInfo.names](CommandProgress& popup) {
+            std::shared_ptr<waveform::WaveformRecord> downloaded;
+            link::OpenCallbacks callbacks;
+            callbacks.progress = queuedProgress(kDownloadBar);
+            callbacks.recordReady = [&downloaded](std::shared_ptr<waveform::WaveformRecord> r) {
+                downloaded = std::move(r);
+            };
+            const bool opened = link::openRecording(link, number, instrument, callbacks);
+            if (!opened) downloaded.reset();
+            if (downloaded) popup.setText(kTextReadDone);
+            return downloaded;
+        },
+        [this, name](const std::shared_ptr<waveform::WaveformRecord>& downloaded) {
+            if (!downloaded) {
+                // "文件读取失败！" was shown; the record shown before stays.
+                showBar(kDownloadBar, false);
+                window_.centralWidget()->setEnabled(true);
+                return;
+            }
+            showDownloaded(downloaded, name);
+        });
 }
 
 // ---- Open from the tree (worker) ----------------------------------------------------------
@@ -297,7 +299,7 @@ bool RecordingOpeners::Save_All_device_file() {
         };
         link::ExportOutcome outcome =
             link::exportRecordings(window_.state.link, entries, folder, instrument, callbacks);
-        post([this, outcome = std::move(outcome)] {
+        post([this, folder, outcome = std::move(outcome)] {
             lastExport_ = outcome;
             window_.state_machine(3);
             showBar(kDownloadBar, false);
@@ -306,6 +308,9 @@ bool RecordingOpeners::Save_All_device_file() {
             if (outcome.complete)
                 if (QAction* a = window_.menuItem(MenuItem::FileMenu)) a->setEnabled(true);
             endWorker();
+            // Where the files went (those of an export that stopped early stay too).
+            if (!outcome.written.empty())
+                prompt::message(kTitle, link::exportedMessage(outcome.written.size(), folder));
         });
     });
     return true;

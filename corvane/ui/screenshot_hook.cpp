@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
 #include <cstdlib>
@@ -34,7 +35,11 @@ void installScreenshotHook(MainWindow& window) {
         if (!filePath.empty()) showWaveformFile(window, filePath.c_str());
         if (shotPath.isEmpty()) return;
         QTimer::singleShot(500, &window, [&window, shotPath] {
-            window.grab().save(shotPath, "PNG");
+            // The whole screen shows what does not fit; a platform without one, the window.
+            QPixmap shot;
+            if (QScreen* screen = window.screen()) shot = screen->grabWindow(0);
+            if (shot.isNull()) shot = window.grab();
+            shot.save(shotPath, "PNG");
             window.QuitFun();
         });
     });

@@ -1,7 +1,8 @@
 #pragma once
 // A small hook for looking at the window without a user: with BV_SHOW_FILE set, the named
 // waveform file (.dat, .txt or .bin) is shown once the window is up; with BV_SCREENSHOT
-// set, the window is then saved as that PNG file and the program ends.
+// set, the screen (or, without one, the window) is then saved as that PNG file and the
+// program ends.
 namespace corvane::ui {
 
 class MainWindow;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "corvane/link/acquisition_control.h"
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
@@ -44,6 +44,14 @@ QDoubleSpinBox* numberField(QWidget* parent, const QString& name, double limit) 
     s->setMinimumWidth(120);
     return s;
 }
+
+// A session's result with the calibration memories it worked on: the worker has a copy of
+// its own, which replaces the panel's when the session is over.
+template <typename Result>
+struct WithMemory {
+    Result result;
+    link::CalibrationMemory memory;
+};
 
 constexpr double kSensitivityLimit = 9999999.9999;
 constexpr double kOffsetLimit = 99999.9999;
@@ -209,16 +217,26 @@ link::SettingsForm SettingsPanels::readForm() const {
 // ---- Commands -----------------------------------------------------------------------------------
 
 void SettingsPanels::SetCallback() {
+    if (window_.commands().busy()) return;
     if (panel_) panel_->close();
-    const link::SettingsOpening r =
-        link::openSettings(window_.state.link, memory, workingFolder().toStdString(),
-                           recorder_.state.workMode1, recorder_.state.sensorName);
-    tell(r.messages);
-    if (!r.opened) return;
-    opened_ = r.form;
-    panel_ = buildPanel(r.form);
-    showForm(r.form);
-    panel_->open();
+    window_.commands().run(
+        kTextReadingSettings,
+        [&link = window_.state.link, memory = memory, folder = workingFolder().toStdString(),
+         workMode1 = recorder_.state.workMode1, sensorName = recorder_.state.sensorName]() mutable {
+            // (A braced list is evaluated in order: the memory after the session.)
+            return WithMemory<link::SettingsOpening>{
+                link::openSettings(link, memory, folder, workMode1, sensorName), memory};
+        },
+        [this](const WithMemory<link::SettingsOpening>& o) {
+            memory = o.memory;
+            const link::SettingsOpening& r = o.result;
+            tell(r.messages);
+            if (!r.opened) return;
+            opened_ = r.form;
+            panel_ = buildPanel(r.form);
+            showForm(r.form);
+            panel_->open();
+        });
 }
 
 void SettingsPanels::SetVelocity() {
@@ -228,7 +246,7 @@ void SettingsPanels::SetVelocity() {
 }
 
 void SettingsPanels::SetFun() {
-    if (!panel_) return;
+    if (!panel_ || window_.commands().busy()) return;
     const link::SettingsForm form = readForm();
     // A value that does not fit its frame field is refused with the panel still open.
     if (!link::buildSettingsFrames(form, window_.state.link.systemInfo)) {
@@ -237,24 +255,32 @@ void SettingsPanels::SetFun() {
     }
     panel_->close();
     panel_ = nullptr;
-    link::SettingsProgress progress;
-    progress.show = [this](std::string_view text) {
-        window_.showProgress(qs(text));
-        QCoreApplication::processEvents();
-    };
-    progress.close = [this] { window_.FileProFun(); };
-    const link::SettingsApplied r = link::applySettings(window_.state.link, memory, form,
-                                                        workingFolder().toStdString(), progress);
-    if (r.outcome == link::SettingsOutcome::Unconfirmed) {
-        // The popup stays with its text until the user closes it.
-        if (QDialog* popup = window_.progressPanelHandle()) {
-            popup->setWindowFlag(Qt::WindowCloseButtonHint, true);
-            popup->show();
-        }
-    }
-    if (r.outcome == link::SettingsOutcome::Done || r.outcome == link::SettingsOutcome::NotReread)
-        recorder_.xinxi();
-    tell(r.messages);
+    window_.commands().run(
+        link::kTextSetting,
+        [&link = window_.state.link, memory = memory, form,
+         folder = workingFolder().toStdString()](CommandProgress& popup) mutable {
+            // The popup shows every text of the sequence and stays up until it is over.
+            link::SettingsProgress progress;
+            progress.show = [&popup](std::string_view text) { popup.setText(text); };
+            return WithMemory<link::SettingsApplied>{
+                link::applySettings(link, memory, form, folder, progress), memory};
+        },
+        [this](const WithMemory<link::SettingsApplied>& a) {
+            memory = a.memory;
+            const link::SettingsApplied& r = a.result;
+            if (r.outcome == link::SettingsOutcome::Unconfirmed) {
+                // The popup stays with its text until the user closes it.
+                window_.showProgress(QString::fromUtf8(link::kTextSetFailed));
+                if (QDialog* popup = window_.progressPanelHandle()) {
+                    popup->setWindowFlag(Qt::WindowCloseButtonHint, true);
+                    popup->show();
+                }
+            }
+            if (r.outcome == link::SettingsOutcome::Done ||
+                r.outcome == link::SettingsOutcome::NotReread)
+                recorder_.xinxi();
+            tell(r.messages);
+        });
 }
 
 void SettingsPanels::SetCannelFun() {
@@ -264,10 +290,16 @@ void SettingsPanels::SetCannelFun() {
 
 void SettingsPanels::TestSensorFun() {
     if (!sensorText_ || !panel_) return;
-    // The result goes nowhere but a refusal because the link is busy.
-    if (link::sendSensorTest(window_.state.link, sensorText_->text().toStdString()) ==
-        link::CommandOutcome::Busy)
-        prompt::message(link::kLinkBusyTitle, link::kMsgLinkBusy);
+    window_.commands().run(
+        kTextSensorTest,
+        [&link = window_.state.link, text = sensorText_->text().toStdString()] {
+            return link::sendSensorTest(link, text);
+        },
+        [](link::CommandOutcome outcome) {
+            // The result goes nowhere but a refusal because the link is busy.
+            if (outcome == link::CommandOutcome::Busy)
+                prompt::message(link::kLinkBusyTitle, link::kMsgLinkBusy);
+        });
 }
 
 SettingsPanels* bindSettingsPanels(MainWindow& window, RecorderPanels& recorder) {

@@ -25,6 +25,10 @@ namespace corvane::ui {
 class MainWindow;
 class RecorderPanels;
 
+// Progress texts of the panel's opening and of the sensor test.
+inline constexpr const char* kTextReadingSettings = "正在读取仪器参数....";
+inline constexpr const char* kTextSensorTest = "正在发送传感器测试....";
+
 class SettingsPanels : public QObject {
     Q_OBJECT
 

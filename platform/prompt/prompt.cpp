@@ -30,6 +30,26 @@ bool confirm(const std::string& title, const std::string& text) {
 }
 FileChoice chooseFile(const FileRequest& request) { return current().chooseFile(request); }
 
+std::string filterExtension(const std::string& filter) {
+    const std::size_t star = filter.find("*.");
+    if (star == std::string::npos) return "";
+    std::size_t end = star + 2;
+    while (end < filter.size() && filter[end] != ' ' && filter[end] != ')' && filter[end] != ';')
+        ++end;
+    const std::string ext = filter.substr(star + 1, end - star - 1);
+    return ext == "." || ext.find('*') != std::string::npos ? "" : ext;
+}
+
+std::string withFilterExtension(const FileChoice& choice, const FileRequest& request) {
+    const std::size_t slash = choice.path.find_last_of('/');
+    const std::string name =
+        slash == std::string::npos ? choice.path : choice.path.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos) return choice.path;
+    std::string ext = filterExtension(choice.filter);
+    if (ext.empty() && !request.filters.empty()) ext = filterExtension(request.filters.front());
+    return choice.path + ext;
+}
+
 void RecordingPrompt::message(const std::string& title, const std::string& text) {
     std::lock_guard lock(mutex_);
     calls_.push_back({Call::Kind::Message, title, text, {}});

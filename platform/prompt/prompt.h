@@ -15,17 +15,28 @@ struct FileRequest {
     enum class Mode { Open, Save, Folder };
     Mode mode = Mode::Open;
     std::string title;
-    std::string folder;                // folder shown first ("" = working folder)
-    std::string defaultName;           // pre-filled file name or pattern, e.g. "*.dat"
-    std::vector<std::string> filters;  // e.g. {"*.dat", "*.txt", "*.bin"}
+    std::string folder;       // folder shown first ("" = working folder)
+    std::string defaultName;  // pre-filled file name or pattern, e.g. "*.dat"
+    // One entry per choice of the dialog's type box: a pattern list ("*.dat", "*.txt *.dat")
+    // or a caption with its patterns ("波形文件 (*.txt *.dat *.bin)").
+    std::vector<std::string> filters;
 };
 
 struct FileChoice {
     enum class Kind { Cancelled = 0, Existing = 1, New = 2 };
     Kind kind = Kind::Cancelled;
     std::string path;
+    std::string filter = {};  // the request's filter chosen in the dialog ("" when not known)
     explicit operator bool() const { return kind != Kind::Cancelled; }
 };
+
+// The extension a filter implies: its first pattern's ("*.bin" and "文件 (*.bin *.dat)" give
+// ".bin"); "" for a filter without one ("*", "*.*").
+std::string filterExtension(const std::string& filter);
+// The chosen path with the extension the dialog implies when the file name has none: that
+// of the chosen filter, else of the request's first filter. A name with an extension, or a
+// dialog whose filters imply none, is returned as it is.
+std::string withFilterExtension(const FileChoice& choice, const FileRequest& request);
 
 class Prompt {
   public:

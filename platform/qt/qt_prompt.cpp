@@ -37,13 +37,15 @@ FileChoice QtPrompt::chooseFile(const FileRequest& request) {
         for (const auto& f : request.filters) filters << q(f);
         QString filter = filters.join(";;");
         QString path;
+        QString selected;
         switch (request.mode) {
             case FileRequest::Mode::Open:
-                path = QFileDialog::getOpenFileName(parent_, q(request.title), start, filter);
+                path = QFileDialog::getOpenFileName(parent_, q(request.title), start, filter,
+                                                    &selected);
                 break;
             case FileRequest::Mode::Save:
                 path = QFileDialog::getSaveFileName(parent_, q(request.title), start, filter,
-                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+                                                    &selected, QFileDialog::DontConfirmOverwrite);
                 break;
             case FileRequest::Mode::Folder:
                 path = QFileDialog::getExistingDirectory(parent_, q(request.title), folder);
@@ -52,6 +54,8 @@ FileChoice QtPrompt::chooseFile(const FileRequest& request) {
         FileChoice choice;
         if (path.isEmpty()) return choice;
         choice.path = path.toStdString();
+        for (const auto& f : request.filters)
+            if (q(f) == selected) choice.filter = f;
         choice.kind = QFileInfo::exists(path) ? FileChoice::Kind::Existing : FileChoice::Kind::New;
         return choice;
     });

@@ -235,7 +235,9 @@ TEST(WindowStates, TablesAndUnknownStates) {
     EXPECT_EQ(ids(0, T::Control, false), (std::vector<int>{16, 9, 10}));
     EXPECT_EQ(ids(0, T::MenuItem, false), (std::vector<int>{21, 27, 5, 4}));
     EXPECT_EQ(ids(1, T::Control, false), (std::vector<int>{12, 13}));
-    EXPECT_EQ(ids(1, T::MenuItem, false), (std::vector<int>{14, 15, 12, 16, 19, 10, 9, 17, 18}));
+    // The export (32) also waits for a connection.
+    EXPECT_EQ(ids(1, T::MenuItem, false),
+              (std::vector<int>{14, 15, 12, 16, 19, 10, 9, 17, 18, 32}));
     EXPECT_EQ(ids(2, T::MenuItem, true), (std::vector<int>{2, 14, 7, 11, 21, 27, 32}));
     EXPECT_EQ(ids(2, T::TabPageControl, true), (std::vector<int>{4}));
     EXPECT_EQ(ids(2, T::Panel, true).size(), 1u);

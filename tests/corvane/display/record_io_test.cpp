@@ -101,7 +101,8 @@ TEST(RecordIoRules, NamesAndDialogs) {
     EXPECT_EQ(o.title, "选择要打开的数据文件");
     EXPECT_EQ(o.folder, "/work/folder/data/");
     EXPECT_EQ(o.defaultName, "*.txt");
-    EXPECT_EQ(o.filters, (std::vector<std::string>{"*.txt", "*.dat", "*.bin"}));
+    EXPECT_EQ(o.filters, (std::vector<std::string>{"波形文件 (*.txt *.dat *.bin)", "*.txt", "*.dat",
+                                                   "*.bin"}));
 
     waveform::FileHead h = waveform::emptyFileHead();
     waveform::setFieldText(h.name, "20230415123456");

@@ -229,11 +229,33 @@ TEST_F(AsciiTest, SaveCommandWritesTheChosenLayout) {
     EXPECT_EQ(calls[0].request.filters, (std::vector<std::string>{"*.txt", "*.bin", "*.dat"}));
     EXPECT_TRUE(prompt_.messages().empty());
 
-    // Cancel and an unknown ending write nothing.
+    // Cancel writes nothing; an unknown ending writes nothing and says why.
     EXPECT_EQ(Save_device_file(link, lists, row, "", "/work/x"), SaveCommandOutcome::Cancelled);
     prompt_.queueFile({prompt::FileChoice::Kind::New, path("saved.xyz")});
     EXPECT_EQ(Save_device_file(link, lists, row, "", "/work/x"), SaveCommandOutcome::NotWritten);
     EXPECT_FALSE(std::filesystem::exists(path("saved.xyz")));
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgSaveEnding});
+}
+
+// The suggested name carries no extension: the type chosen in the dialog gives it one, as
+// the dialog's filter implies (".txt", the first type, when the choice names none).
+TEST_F(AsciiTest, SaveCommandCompletesTheSuggestedNameWithTheChosenType) {
+    const int row = lists.filenumber - 1 - 1;
+    const std::string name = sim->recordings()[1].name;
+    prompt_.queueFile({prompt::FileChoice::Kind::New, path(name), "*.bin"});
+    ASSERT_EQ(Save_device_file(link, lists, row, "", "/work/x"), SaveCommandOutcome::Saved);
+    EXPECT_TRUE(std::filesystem::exists(path(name + ".bin")));
+    prompt_.queueFile({prompt::FileChoice::Kind::New, path(name)});
+    std::string written;
+    const SaveDownload d = downloadForSave(link, lists, row, "VD5309140");
+    ASSERT_EQ(d.outcome, SaveCommandOutcome::Saved);
+    ASSERT_EQ(saveDownload(d, "/work/x", &written), SaveCommandOutcome::Saved);
+    EXPECT_EQ(written, path(name + ".txt"));
+    waveform::FileHead head;
+    waveform::ChannelArrays ch;
+    EXPECT_EQ(waveform::OpenFiletxt(written, head, ch), 1);
+    EXPECT_FALSE(std::filesystem::exists(path(name)));
+    EXPECT_TRUE(prompt_.messages().empty());
 }
 
 TEST_F(AsciiTest, SaveCommandRefusesIndexesTheRequestCannotCarry) {

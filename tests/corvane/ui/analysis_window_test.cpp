@@ -517,9 +517,11 @@ TEST_F(AnalysisDownloadTest, ADownloadedRecordingClosesTheAnalysisPanels) {
     launch::RecordingLauncher launcher;
     AnalysisWindows* a = installAnalysisWindows(w, &launcher);
     w.menuCommand("ConnectDeviceFun")->trigger();
+    testing::finishCommand(w);
     auto* list = qobject_cast<QListWidget*>(w.tabPageControl(1, 3));
     ASSERT_EQ(list->count(), 3);
     emit list->itemActivated(list->item(0));
+    testing::finishCommand(w);
     ASSERT_GT(w.state.record.file_head.samples, 0);
 
     auto openVectorAndSpectrum = [&] {
@@ -531,6 +533,7 @@ TEST_F(AnalysisDownloadTest, ADownloadedRecordingClosesTheAnalysisPanels) {
     };
     openVectorAndSpectrum();
     emit list->itemActivated(list->item(1));
+    testing::finishCommand(w);
     EXPECT_TRUE(a->openPanels().empty());
     EXPECT_FALSE(a->registry().vectorOpen());
 

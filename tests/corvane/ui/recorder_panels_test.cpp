@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include "corvane/ui/channel_notifier.h"
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/main_window.h"
 #include "recorder-sim/recorder_sim.h"
 #include "tests/corvane/ui/window_fixture.h"
@@ -65,9 +69,11 @@ class PanelsTest : public corvane::testing::WindowTest {
         ASSERT_NE(b, nullptr);
         b->click();
         QCoreApplication::processEvents();
+        corvane::testing::finishCommand(*window);
     }
     void connectSingle() {
         window->menuCommand("ConnectDeviceFun")->trigger();
+        corvane::testing::finishCommand(*window);
         ASSERT_EQ(list(1)->count(), 3);
     }
 
@@ -77,8 +83,11 @@ class PanelsTest : public corvane::testing::WindowTest {
 };
 
 TEST_F(PanelsTest, SingleModeConnectShowsTheRecorderAndItsRecordings) {
+    // The commands that need a connection wait for one, the export of recordings too.
     EXPECT_FALSE(window->menuItem(MenuItem::RecordingList)->isEnabled());
+    EXPECT_FALSE(window->menuItem(MenuItem::ExportAll)->isEnabled());
     connectSingle();
+    EXPECT_TRUE(window->menuItem(MenuItem::ExportAll)->isEnabled());
     EXPECT_TRUE(prompts_.messages().empty());
     EXPECT_TRUE(infoText(0).startsWith(QStringLiteral("编号：VD5309140/T20230917\n时间 : ")));
     EXPECT_EQ(infoText(0), infoText(2));
@@ -97,6 +106,7 @@ TEST_F(PanelsTest, SingleModeConnectShowsTheRecorderAndItsRecordings) {
 TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
     silence();
     window->menuCommand("ConnectDeviceFun")->trigger();
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"连接失败！"});
     EXPECT_FALSE(window->menuItem(MenuItem::RecordingList)->isEnabled());
     EXPECT_TRUE(infoText(0).isEmpty());
@@ -111,11 +121,13 @@ TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
                        {"设备2", "地址2", "127.000.000.001"}};
     window->setDeviceList(devices);
     window->menuCommand("ConnectDeviceFun")->trigger();
+    corvane::testing::finishCommand(*window);
     ASSERT_EQ(list(0)->count(), 2);
     EXPECT_TRUE(list(0)->isEnabled());
     EXPECT_TRUE(sim->received().empty());
     list(0)->setCurrentRow(1);
     emit list(0)->itemClicked(list(0)->item(1));
+    corvane::testing::finishCommand(*window);
     EXPECT_TRUE(prompts_.messages().empty());
     EXPECT_EQ(window->state.devices.devices[1].ip, "127.000.00.001");
     EXPECT_FALSE(list(0)->isEnabled());
@@ -126,6 +138,7 @@ TEST_F(PanelsTest, DeleteAsksThenDeletesAndListsAgain) {
     connectSingle();
     list(1)->setCurrentRow(0);  // recorder index 2
     window->runCallback("Delete_device_file");
+    corvane::testing::finishCommand(*window);
     ASSERT_NE(panels->deletePanel(), nullptr);
     EXPECT_EQ(panels->deletePanel()->findChild<QLabel*>("questionText")->text(),
               QStringLiteral("是否确认删除文件\n20240229235959"));
@@ -141,7 +154,9 @@ TEST_F(PanelsTest, SaveDownloadsTheSelectedRecording) {
     const QString out = QDir(dir_.path()).filePath("r.bin");
     prompts_.queueFile({prompt::FileChoice::Kind::New, out.toStdString()});
     window->runCallback("Save_device_file");
-    EXPECT_TRUE(prompts_.messages().empty());
+    corvane::testing::finishCommand(*window);
+    // The end says where the file went.
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"已保存到：" + out.toStdString()});
     // The dialog opens in the working folder's data folder, as for the record files.
     ASSERT_FALSE(prompts_.calls().empty());
     EXPECT_EQ(prompts_.calls()[0].request.folder, QDir::currentPath().toStdString() + "/data/");
@@ -151,6 +166,7 @@ TEST_F(PanelsTest, SaveDownloadsTheSelectedRecording) {
 TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
     connectSingle();
     window->runCallback("IPSetFun");
+    corvane::testing::finishCommand(*window);
     QDialog* panel = panels->addressPanel();
     ASSERT_NE(panel, nullptr);
     auto field = [&](int i) {
@@ -164,6 +180,7 @@ TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
     EXPECT_EQ(window->state.link.address(), "127.0.0.1");
 
     window->runCallback("IPSetFun");
+    corvane::testing::finishCommand(*window);
     panel = panels->addressPanel();
     click(panel, "okButton");
     EXPECT_EQ(sim->device().addresses, "127000000001255255255000192168016001");
@@ -174,6 +191,7 @@ TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {
 TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
     connectSingle();
     window->runCallback("FormatSD");
+    corvane::testing::finishCommand(*window);
     click(panels->formatPanel(), "okButton");
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"格式化存储器成功！"});
     EXPECT_EQ(list(1)->count(), 0);
@@ -183,8 +201,11 @@ TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
     prompts_.clear();
     silence();
     window->runCallback("SetTimeFun");
+    corvane::testing::finishCommand(*window);
     window->runCallback("systemInfo");
+    corvane::testing::finishCommand(*window);
     window->runCallback("FormatSD");
+    corvane::testing::finishCommand(*window);
     click(panels->formatPanel(), "okButton");
     EXPECT_EQ(prompts_.messages(),
               (std::vector<std::string>{"设置系统时间失败！", "系统信息读取失败！",
@@ -200,17 +221,25 @@ TEST_F(PanelsTest, CommandsRefusedWhileAWorkerHoldsTheLinkSaySo) {
         bvtest::HeldElsewhere worker(window->state.link);
         ASSERT_TRUE(worker.holding());
         window->runCallback("SetTimeFun");
+        corvane::testing::finishCommand(*window);
         window->runCallback("systemInfo");
+        corvane::testing::finishCommand(*window);
         window->runCallback("FormatSD");
+        corvane::testing::finishCommand(*window);
         click(panels->formatPanel(), "okButton");
         window->runCallback("ListFileCallback");
+        corvane::testing::finishCommand(*window);
         window->runCallback("IPSetFun");
+        corvane::testing::finishCommand(*window);
         click(panels->addressPanel(), "okButton");
         list(1)->setCurrentRow(0);
         window->runCallback("Delete_device_file");
+        corvane::testing::finishCommand(*window);
         click(panels->deletePanel(), "okButton");
         window->runCallback("Save_device_file");
+        corvane::testing::finishCommand(*window);
         window->menuCommand("ConnectDeviceFun")->trigger();
+        corvane::testing::finishCommand(*window);
     }
     const auto calls = prompts_.calls();
     ASSERT_EQ(calls.size(), 8u);
@@ -234,6 +263,7 @@ TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
     EXPECT_FALSE(notifier->watching());
     ASSERT_TRUE(window->state.link.disposeChannel());
     window->runCallback("SetTimeFun");  // creates the channel with its callback
+    corvane::testing::finishCommand(*window);
     ASSERT_EQ(prompts_.messages(), std::vector<std::string>{"设置系统时间成功！"});
     EXPECT_TRUE(window->state.link.callbackInstalled);
     EXPECT_TRUE(notifier->watching());
@@ -271,6 +301,119 @@ TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
     EXPECT_FALSE(notifier->watching());
     stray({});
     EXPECT_TRUE(waiting());
+}
+
+// Counts the paint events a widget gets, and notes what the recorder had received by the
+// first one.
+class PaintWatch : public QObject {
+  public:
+    PaintWatch(QWidget* watched, std::function<std::size_t()> sent) : sent_(std::move(sent)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (paints++ == 0) sentAtFirstPaint = sent_();
+        }
+        return false;
+    }
+    int paints = 0;
+    std::optional<std::size_t> sentAtFirstPaint;
+
+  private:
+    std::function<std::size_t()> sent_;
+};
+
+// A recorder that keeps silent through a whole command: the open menu closes, the popup is
+// shown modal and painted before the first datagram goes out, the window's event loop keeps
+// running (and painting) through every wait, a second command meanwhile is ignored, and the
+// command's own message comes at the end.
+TEST_F(PanelsTest, ASilentRecorderLeavesTheWindowPaintedBehindThePopup) {
+    connectSingle();
+    window->QWidget::show();
+    recsim::FaultPlan plan;
+    plan.silentAlways = true;
+    sim->setFaults(plan);
+    auto s = window->state.link.settings();
+    s.waitScale = 0.1;  // five tries of 200 ms
+    window->state.link.setSettings(s);
+    prompts_.clear();
+    const std::size_t before = sim->received().size();
+
+    QMenu* menu = window->menuItem(MenuItem::RecorderMenu)->menu();
+    menu->popup(window->mapToGlobal(QPoint(40, 20)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
+
+    corvane::ui::CommandRunner& runner = window->commands();
+    bool started = false;
+    bool startedBehindPaintedPopup = false;
+    std::unique_ptr<PaintWatch> watch;
+    QObject::connect(&runner, &corvane::ui::CommandRunner::workStarted, [&] {
+        started = true;
+        startedBehindPaintedPopup = watch && watch->paints > 0;
+    });
+    // The event loop's own timer: it repaints the popup and, once the exchange waits, asks
+    // for a second command.
+    int ticks = 0;
+    bool asked = false;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        if (QDialog* popup = window->progressPanelHandle()) popup->update();
+        if (started && !asked) {
+            asked = true;
+            window->runCallback("systemInfo");
+        }
+    });
+
+    window->menuCommand("SetTimeFun")->trigger();
+    EXPECT_FALSE(menu->isVisible());
+    QDialog* popup = window->progressPanelHandle();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->isModal());
+    EXPECT_EQ(popup->findChild<QLabel*>("progressText")->text(),
+              QStringLiteral("正在设置系统时间...."));
+    EXPECT_TRUE(runner.busy());
+    watch = std::make_unique<PaintWatch>(popup, [&] { return sim->received().size(); });
+    ticker.start();
+    QElapsedTimer waited;
+    waited.start();
+    corvane::testing::finishCommand(*window);
+    ticker.stop();
+
+    EXPECT_TRUE(startedBehindPaintedPopup);
+    EXPECT_EQ(watch->sentAtFirstPaint, before);  // painted before the first datagram
+    EXPECT_GE(waited.elapsed(), 800);            // the five waits
+    EXPECT_TRUE(asked);
+    EXPECT_GE(ticks, 5);          // the loop ran through them
+    EXPECT_GE(watch->paints, 3);  // and the popup was painted again and again
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+    EXPECT_FALSE(runner.busy());
+    // The clock frame five times; the system query asked for meanwhile never went out.
+    const std::vector<std::string> sent = sim->received();
+    ASSERT_EQ(sent.size(), before + 5);
+    for (std::size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].substr(0, 8), "startCYY");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"设置系统时间失败！"});
+}
+
+// Closing the window while a command's worker waits for the recorder: the window waits for
+// the worker, and what the command would have shown is dropped.
+TEST_F(PanelsTest, ClosingTheWindowWaitsForTheCommandsWorker) {
+    connectSingle();
+    silence();
+    prompts_.clear();
+    bool started = false;
+    QObject::connect(&window->commands(), &corvane::ui::CommandRunner::workStarted,
+                     [&] { started = true; });
+    window->runCallback("SetTimeFun");
+    QElapsedTimer t;
+    t.start();
+    while (!started && t.elapsed() < 10000) QCoreApplication::processEvents();
+    ASSERT_TRUE(started);
+    window.reset();
+    EXPECT_TRUE(prompts_.messages().empty());
 }
 
 }  // namespace

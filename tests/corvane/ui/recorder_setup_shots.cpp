@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "corvane/ui/acquisition_panels.h"
+#include "corvane/ui/command_runner.h"
 #include "corvane/ui/device_list_panel.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
@@ -79,53 +80,71 @@ int main(int argc, char** argv) {
     w.resize(1366, 740);
     w.QWidget::show();
     w.menuCommand("ConnectDeviceFun")->trigger();
+    w.commands().waitUntilIdle();
 
     // Settings: four channels, velocity then the other kind.
     w.runCallback("InstrumentSetFun");
+    w.commands().waitUntilIdle();
     save(settingsPanels.panel(), "settings-four-channels.png");
     settingsPanels.panel()->findChild<QComboBox*>("kindRing")->setCurrentIndex(1);
     w.runCallback("SetVelocityMode23Fun");
+    w.commands().waitUntilIdle();
     save(settingsPanels.panel(), "settings-four-channels-acceleration.png");
     w.runCallback("SetMode23Cannel");
+    w.commands().waitUntilIdle();
     recorder.state.workMode1 = 3;
     w.runCallback("InstrumentSetFun");
+    w.commands().waitUntilIdle();
     save(settingsPanels.panel(), "settings-work-mode-3.png");
     w.runCallback("SetMode23Cannel");
+    w.commands().waitUntilIdle();
     for (int mode : {0, 1}) {
         recorder.state.workMode1 = mode;
         w.runCallback("InstrumentSetFun");
+        w.commands().waitUntilIdle();
         save(settingsPanels.panel(), mode == 0 ? "settings-noise.png" : "settings-shock-wave.png");
         w.runCallback("SetCannelFun");
+        w.commands().waitUntilIdle();
     }
     recorder.state.workMode1 = 4;
 
     // Acquisition: the panel in mode M, then the window once started.
     w.menuCommand("start_caiji_control")->trigger();
+    w.commands().waitUntilIdle();
     acquisition.acquisitionPanel()->findChild<QComboBox*>("modeRing")->setCurrentIndex(1);
     w.runCallback("caiji_moshi_xuanzhe");
+    w.commands().waitUntilIdle();
     save(acquisition.acquisitionPanel(), "acquisition.png");
     w.runCallback("caiji_OK");
+    w.commands().waitUntilIdle();
     save(&w, "main-started.png");
 
     // Instrument number.
     w.menuCommand("Set_number")->trigger();
+    w.commands().waitUntilIdle();
     acquisition.numberPanel()->findChild<QLineEdit*>("numberText")->setText("VD530914001");
     save(acquisition.numberPanel(), "instrument-number.png");
     w.runCallback("Set_Number_quit");
+    w.commands().waitUntilIdle();
 
     // Device list with three recorders, the second chosen.
     w.menuCommand("set_zuwang")->trigger();
+    w.commands().waitUntilIdle();
     for (int i = 0; i < 3; ++i) w.runCallback("add_device");
     auto* list = devices.panel()->findChild<QListWidget*>("devices");
     list->setCurrentRow(1);
     w.runCallback("device_zw");
+    w.commands().waitUntilIdle();
     devices.panel()->findChild<QLineEdit*>("deviceName")->setText("二号机");
     w.runCallback("xiugai_device");
+    w.commands().waitUntilIdle();
     list->setCurrentRow(1);
     w.runCallback("device_zw");
+    w.commands().waitUntilIdle();
     devices.panel()->findChild<QCheckBox*>("groupMode")->setChecked(true);
     save(devices.panel(), "device-list.png");
     w.runCallback("quit_device");
+    w.commands().waitUntilIdle();
 
     // The recorder menu.
     QMenu* menu = w.menuItem(MenuItem::RecorderMenu)->menu();
@@ -150,6 +169,7 @@ int main(int argc, char** argv) {
     second.setDevice(named);
     if (!first.start() || !second.start()) return 1;
     w.menuCommand("DelayListDevice")->trigger();
+    w.commands().waitUntilIdle();
     save(&w, "main-discovered.png");
 
     for (const auto& m : prompts.messages()) std::printf("message: %s\n", m.c_str());

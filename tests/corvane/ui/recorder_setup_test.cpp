@@ -46,6 +46,7 @@ class SetupTest : public corvane::testing::WindowTest {
     }
     void connectSingle() {
         window->menuCommand("ConnectDeviceFun")->trigger();
+        corvane::testing::finishCommand(*window);
         ASSERT_EQ(window->recordingList()->count(), 3);
         prompts_.clear();
     }
@@ -69,6 +70,7 @@ class SetupTest : public corvane::testing::WindowTest {
         ASSERT_NE(b, nullptr) << button;
         b->click();
         QCoreApplication::processEvents();
+        corvane::testing::finishCommand(*window);
     }
     QPushButton* startStop() const {
         return qobject_cast<QPushButton*>(window->control(corvane::ui::Control::StartStopButton));
@@ -99,6 +101,7 @@ class SetupTest : public corvane::testing::WindowTest {
 TEST_F(SetupTest, FourChannelPanelShowsTheRecorderAndSendsTheForm) {
     connectSingle();
     window->menuCommand("InstrumentSetFun")->trigger();
+    corvane::testing::finishCommand(*window);
     QDialog* panel = settings->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->objectName(), QStringLiteral("settingsPanel4"));
@@ -119,11 +122,13 @@ TEST_F(SetupTest, FourChannelPanelShowsTheRecorderAndSendsTheForm) {
     // The kind ring shows the remembered values of the other kind.
     child<QComboBox>(panel, "kindRing")->setCurrentIndex(1);
     window->runCallback("SetVelocityMode23Fun");
+    corvane::testing::finishCommand(*window);
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity0")->value(), 3.3);
     EXPECT_EQ(child<QLabel>(panel, "sensitivityLabel")->text(),
               QStringLiteral("灵敏度系数\n(V/m/s^2)"));
     child<QComboBox>(panel, "kindRing")->setCurrentIndex(0);
     window->runCallback("SetVelocityMode23Fun");
+    corvane::testing::finishCommand(*window);
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity1")->value(), 28.1);
 
     prompts_.clear();
@@ -151,6 +156,7 @@ TEST_F(SetupTest, FourChannelPanelShowsTheRecorderAndSendsTheForm) {
 TEST_F(SetupTest, ThreeChannelPanelsForNoiseAndShockWave) {
     window->state.link.setAddress("127.0.0.1");  // no connection yet: work mode 0
     window->runCallback("SetCallback");
+    corvane::testing::finishCommand(*window);
     QDialog* panel = settings->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->objectName(), QStringLiteral("settingsPanel3"));
@@ -169,18 +175,21 @@ TEST_F(SetupTest, ThreeChannelPanelsForNoiseAndShockWave) {
 
     recorder->state.workMode1 = 1;
     window->runCallback("SetCallback");
+    corvane::testing::finishCommand(*window);
     panel = settings->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(child<QLabel>(panel, "channelThreeName")->text(), QStringLiteral("冲击波"));
     EXPECT_EQ(child<QLabel>(panel, "channelThreeSensitivityLabel")->text(),
               QStringLiteral("灵敏度系数\n  (V/KPa)"));
     window->runCallback("SetCannelFun");
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(settings->panel(), nullptr);
 }
 
 TEST_F(SetupTest, ValuesThatDoNotFitKeepThePanelAndSendNothing) {
     connectSingle();
     window->runCallback("SetCallback");
+    corvane::testing::finishCommand(*window);
     QDialog* panel = settings->panel();
     ASSERT_NE(panel, nullptr);
     prompts_.clear();
@@ -199,6 +208,7 @@ TEST_F(SetupTest, ValuesThatDoNotFitKeepThePanelAndSendNothing) {
 TEST_F(SetupTest, UnconfirmedSettingsLeaveTheProgressPopupToClose) {
     connectSingle();
     window->runCallback("SetCallback");
+    corvane::testing::finishCommand(*window);
     ASSERT_NE(settings->panel(), nullptr);
     silence();
     click(settings->panel(), "okButton");
@@ -211,6 +221,7 @@ TEST_F(SetupTest, UnconfirmedSettingsLeaveTheProgressPopupToClose) {
 TEST_F(SetupTest, SensorTestSendsTheTextOfThePanel) {
     connectSingle();
     window->runCallback("SetCallback");
+    corvane::testing::finishCommand(*window);
     QDialog* panel = settings->panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(child<QLineEdit>(panel, "sensorTestText")->text(), QStringLiteral("T20230917"));
@@ -234,6 +245,7 @@ TEST_F(SetupTest, StartWithParametersThenStopByTheButton) {
     EXPECT_EQ(startStop()->text(), QStringLiteral("启 动"));
 
     startStop()->click();  // not started: the acquisition panel
+    corvane::testing::finishCommand(*window);
     QDialog* panel = acquisition->acquisitionPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(child<QSpinBox>(panel, "param1")->value(), 7);
@@ -241,6 +253,7 @@ TEST_F(SetupTest, StartWithParametersThenStopByTheButton) {
     EXPECT_FALSE(child<QSpinBox>(panel, "param1")->isEnabled());  // mode 0
     child<QComboBox>(panel, "modeRing")->setCurrentIndex(1);
     window->runCallback("caiji_moshi_xuanzhe");
+    corvane::testing::finishCommand(*window);
     EXPECT_TRUE(child<QSpinBox>(panel, "param1")->isEnabled());
 
     child<QSpinBox>(panel, "param1")->setValue(300);  // more than one byte: refused, not cut
@@ -262,6 +275,7 @@ TEST_F(SetupTest, StartWithParametersThenStopByTheButton) {
 
     prompts_.clear();
     startStop()->click();  // started: the stop reconnects and lists the recordings again
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(recorder->state.start_flag, 0);
     EXPECT_FALSE(sim.device().acquiring);
     EXPECT_EQ(startStop()->text(), QStringLiteral("启 动"));
@@ -277,6 +291,7 @@ TEST_F(SetupTest, NoSensorKeepsThePanelAndTheState) {
     plan.sensorDisconnected = true;
     sim.setFaults(plan);
     window->menuCommand("start_caiji_control")->trigger();
+    corvane::testing::finishCommand(*window);
     click(acquisition->acquisitionPanel(), "okButton");
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"传感器未连接，采集失败！"});
     EXPECT_NE(acquisition->acquisitionPanel(), nullptr);
@@ -284,6 +299,7 @@ TEST_F(SetupTest, NoSensorKeepsThePanelAndTheState) {
     EXPECT_TRUE(itemEnabled(MenuItem::StartAcquisition));
     EXPECT_FALSE(itemEnabled(MenuItem::StopAcquisition));
     window->runCallback("caiji_quxiao");
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(acquisition->acquisitionPanel(), nullptr);
 }
 
@@ -298,6 +314,7 @@ TEST_F(SetupTest, UnansweredStartStaysNotStarted) {
     s.waitScale = 0.25;
     window->state.link.setSettings(s);
     window->menuCommand("start_caiji_control")->trigger();
+    corvane::testing::finishCommand(*window);
     click(acquisition->acquisitionPanel(), "okButton");
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"开始采集失败！"});
     EXPECT_EQ(acquisition->acquisitionPanel(), nullptr);
@@ -311,6 +328,7 @@ TEST_F(SetupTest, UnansweredParameterQueryStillOpensThePanel) {
     connectSingle();
     silence();
     window->menuCommand("start_caiji_control")->trigger();
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"读取采集参数失败！"});
     ASSERT_NE(acquisition->acquisitionPanel(), nullptr);
     EXPECT_EQ(child<QSpinBox>(acquisition->acquisitionPanel(), "param1")->value(), 0);
@@ -322,6 +340,7 @@ TEST_F(SetupTest, NumberPanelShowsTheFileAndSendsTheNumber) {
     connectSingle();
     writeFile("Number.txt", "VD530914001\n12.50\n");
     window->menuCommand("Set_number")->trigger();
+    corvane::testing::finishCommand(*window);
     QDialog* panel = acquisition->numberPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(child<QLineEdit>(panel, "numberText")->text(), QStringLiteral("VD530914001"));
@@ -329,7 +348,8 @@ TEST_F(SetupTest, NumberPanelShowsTheFileAndSendsTheNumber) {
     EXPECT_EQ(child<QLineEdit>(panel, "numberText")->maxLength(), 15);
 
     child<QLineEdit>(panel, "numberText")->setText(QStringLiteral("VD5309140"));
-    EXPECT_EQ(acquisition->Set_Number_OK(), -1);
+    acquisition->Set_Number_OK();  // refused before anything is written or sent
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"参数不正确!"});
     EXPECT_EQ(file("Number.txt"), "VD530914001\n12.50\n");
 
@@ -350,6 +370,7 @@ TEST_F(SetupTest, NumberPanelShowsTheFileAndSendsTheNumber) {
 
 TEST_F(SetupTest, DeviceListPanelEditsTheListAndItsFile) {
     window->menuCommand("set_zuwang")->trigger();
+    corvane::testing::finishCommand(*window);
     QDialog* panel = devices->panel();
     ASSERT_NE(panel, nullptr);
     auto* list = child<QListWidget>(panel, "devices");
@@ -368,6 +389,7 @@ TEST_F(SetupTest, DeviceListPanelEditsTheListAndItsFile) {
                                          "\t192.168.001.161\n");
     list->setCurrentRow(1);
     window->runCallback("device_zw");
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(child<QLineEdit>(panel, "deviceIp")->text(), QStringLiteral("192.168.001.161"));
     child<QLineEdit>(panel, "deviceName")->setText(QStringLiteral("二号机"));
     child<QLineEdit>(panel, "deviceIp")->setText(QStringLiteral("127.000.000.001"));
@@ -395,10 +417,12 @@ TEST_F(SetupTest, DeviceListPanelEditsTheListAndItsFile) {
 
     // The mode button changes the mode, not the file.
     window->modeLabel()->click();
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("单台模式"));
     EXPECT_EQ(window->state.devices.colloct_moshi_zw, 0);
     EXPECT_EQ(file("device_congif").substr(0, 6), "200\t1\n");
     window->modeLabel()->click();
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("组网模式"));
 }
 
@@ -428,6 +452,7 @@ TEST_F(SetupTest, DiscoveredRecordersAreListedAndChosenByTheirOwnAddress) {
     window->state.link.setSettings(s);
 
     search->trigger();
+    corvane::testing::finishCommand(*window);
     EXPECT_TRUE(prompts_.messages().empty()) << prompts_.messages().front();
     QListWidget* list = window->deviceList();
     ASSERT_EQ(list->count(), 1);
@@ -437,6 +462,7 @@ TEST_F(SetupTest, DiscoveredRecordersAreListedAndChosenByTheirOwnAddress) {
 
     list->setCurrentRow(0);
     emit list->itemClicked(list->item(0));
+    corvane::testing::finishCommand(*window);
     EXPECT_TRUE(prompts_.messages().empty());
     EXPECT_EQ(window->state.link.address(), "127.000.000.002");
     EXPECT_EQ(other.received().front(), "ctrlNRend");
@@ -446,6 +472,7 @@ TEST_F(SetupTest, DiscoveredRecordersAreListedAndChosenByTheirOwnAddress) {
     other.stop();
     scale(bvtest::kFailScale);
     search->trigger();
+    corvane::testing::finishCommand(*window);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"没有可用的仪器！"});
     EXPECT_EQ(list->count(), 0);
 }

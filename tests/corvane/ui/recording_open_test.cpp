@@ -60,6 +60,7 @@ class OpenRecordingTest : public corvane::testing::WindowTest {
         panels = corvane::ui::bindRecorderCommands(*window);
         openers = corvane::ui::bindRecordingOpeners(*window, *panels);
         window->menuCommand("ConnectDeviceFun")->trigger();
+        corvane::testing::finishCommand(*window);
         ASSERT_EQ(list()->count(), 3);
         ASSERT_TRUE(prompts_.messages().empty());
         recordings = sim->recordings();
@@ -77,8 +78,11 @@ class OpenRecordingTest : public corvane::testing::WindowTest {
                 return it;
         return nullptr;
     }
-    // A commit on the row or tree item, as the user makes it.
-    void commitRow(int row) { emit list()->itemActivated(list()->item(row)); }
+    // A commit on the row or tree item, as the user makes it (the row's download done).
+    void commitRow(int row) {
+        emit list()->itemActivated(list()->item(row));
+        corvane::testing::finishCommand(*window);
+    }
     void commitTree(const char* value) {
         QTreeWidgetItem* item = treeItem(value);
         ASSERT_NE(item, nullptr) << value;
@@ -159,6 +163,7 @@ TEST_F(OpenRecordingTest, OpenFromTheListShowsTheRecording) {
     EXPECT_EQ(closed, 1);
     list()->setCurrentRow(2);
     window->runCallback("Open_device_file");
+    corvane::testing::finishCommand(*window);
     expectShown(recordings[0]);
     EXPECT_EQ(closed, 2);
     EXPECT_TRUE(prompts_.messages().empty());
@@ -348,6 +353,7 @@ TEST_F(OpenRecordingTest, TheResumeQuestionOfAWorkerIsAnswered) {
     window->state.link.setSettings(settings);
     sim->setRecordings({recsim::sineRecording("20250303030303", 3000, 0)});
     panels->ListFileCallback();  // the list again
+    corvane::testing::finishCommand(*window);
     ASSERT_EQ(list()->count(), 1);
 
     commitTree("20250303030303");
@@ -431,7 +437,8 @@ TEST_F(ExportRecordingsTest, ExportsEveryRecordingBelowTheSelectedNode) {
     EXPECT_TRUE(window->control(Control::FileProgress)->isHidden());
     EXPECT_TRUE(window->menuItem(MenuItem::FileMenu)->isEnabled());
     EXPECT_EQ(qobject_cast<QProgressBar*>(window->control(Control::FileProgress))->value(), 2);
-    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{});
+    // The end says where the files went.
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"已导出 2 个文件到：" + folder()});
     EXPECT_FALSE(window->state.link.callbackInstalled);  // stays off
     EXPECT_FALSE(panels->channelNotifier()->watching());
 }
@@ -481,7 +488,9 @@ TEST_F(ExportRecordingsTest, CancelExportsNothingAndAFailureStopsTheExport) {
     openers->waitForWorker();
     EXPECT_FALSE(openers->lastExport().complete);
     EXPECT_EQ(openers->lastExport().failedName, "20230116120000");
-    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{kReadFailed});
+    // The file written before the failure stays, and the end says where it went.
+    EXPECT_EQ(prompts_.messages(),
+              (std::vector<std::string>{kReadFailed, "已导出 1 个文件到：" + folder()}));
     EXPECT_EQ(datFiles(), std::vector<std::string>{"20230115083000.dat"});
     expectBusyState(false);
     EXPECT_TRUE(window->control(Control::DownloadProgress)->isHidden());

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "common/waveform/waveform_record.h"
+#include "corvane/ui/command_runner.h"
+#include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
 #include "recorder/link_settings.h"
 #include "tests/support/loopback.h"
@@ -51,6 +53,10 @@ inline void fillDecayingSines(waveform::WaveformRecord& record, int samples, int
             ch[std::size_t(i)] = a * std::exp(-i / decay) * std::sin(i * step * (c + 1));
     }
 }
+
+// Serves the window until the recorder command it runs (and every command that one
+// started, such as the listing after a connection) has ended.
+inline void finishCommand(corvane::ui::MainWindow& window) { window.commands().waitUntilIdle(); }
 
 class WindowTest : public ::testing::Test {
   protected:

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <thread>
@@ -261,6 +262,81 @@ TEST_F(WindowTest, ChannelBoxesAndOverlay) {
     w.overlaySwitch()->click();
     EXPECT_EQ(w.state.display.show_select, 0);
     for (int g = 1; g <= 3; ++g) EXPECT_TRUE(w.graphShown(g));
+}
+
+// In the overlay view channel 0's peak marker lies inside the plot, clear of its edges, also
+// when channel 0 holds the largest value of the three (its peak positive or negative).
+TEST_F(WindowTest, OverlayKeepsThePeakMarkerInsideThePlot) {
+    for (double sign : {1.0, -1.0}) {
+        MainWindow w(loopbackSettings());
+        corvane::testing::fillDecayingSines(w.state.record, 3000, 0, 1000.0f, '0', 400.0, 0.1,
+                                            [sign](int c) { return c == 0 ? 3.0 * sign : 1.0; });
+        // A quiet lead-in, as before a blast: the peak lies well inside the time range.
+        for (auto& ch : w.state.record.chDoubleData)
+            std::rotate(ch.begin(), ch.end() - 300, ch.end());
+        w.displayLoadedRecord();
+        w.resize(1280, 700);
+        w.QWidget::show();
+        w.overlaySwitch()->click();
+        QCoreApplication::processEvents();
+        const std::vector<double>& x = w.state.record.chDoubleData[0];
+        const auto peak = std::max_element(
+            x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+        const QPointF at = w.graph(1)->toPixel({double(peak - x.begin()) / 1000.0, *peak});
+        const QRect area = w.graph(1)->plotArea();
+        EXPECT_TRUE(QRectF(area).adjusted(4, 4, -4, -4).contains(at))
+            << sign << ": marker at " << at.x() << "," << at.y() << " in " << area.top() << "-"
+            << area.bottom();
+    }
+}
+
+// The window fits a laptop screen: at 1366 x 743 and 1280 x 695 (the screens' 768 and 720
+// rows below the strip the window leaves free) and narrower still, every control of the
+// toolbar, the labels, the feature labels beside the graphs, the mode label and the quit
+// button lie inside the window, at their full size (no caption cut), also with the wide
+// readouts of the double cursors.
+TEST_F(WindowTest, TheWholeWindowFitsSmallScreens) {
+    MainWindow w(loopbackSettings());
+    fillRecord(w, 3000, 0, 1000.0f, '0', 2.0);
+    w.displayLoadedRecord();
+    w.QWidget::show();
+    EXPECT_LE(w.minimumSizeHint().width(), 1024);
+    EXPECT_LE(w.minimumSizeHint().height(), 600);
+
+    std::vector<QWidget*> shown;
+    for (int id : {9, 10, 12, 13, 15, 16, 27, 28, 29, 30, 31, 32, 33, 34, 35, 3,
+                   4, 5,  19, 36, 37, 38, 43, 44, 48, 45, 46, 47, 51, 52, 55, 50})
+        shown.push_back(w.control(id));
+    shown.push_back(w.findChild<QPushButton*>(QStringLiteral("quitButton")));
+    for (QLabel* caption : w.findChildren<QLabel*>())
+        if (caption->buddy() && caption->buddy()->objectName() == QStringLiteral("scaleFactor"))
+            shown.push_back(caption);
+    ASSERT_EQ(shown.size(), 36u);  // with the three captions of the scale factors
+    for (QWidget* c : shown) ASSERT_NE(c, nullptr);
+
+    for (int readoutWidth : {180, 350}) {
+        for (QWidget* r : {w.control(45), w.control(46), w.control(47)})
+            r->setFixedWidth(readoutWidth);
+        for (const QSize size : {QSize(1366, 743), QSize(1280, 695), QSize(1024, 695)}) {
+            w.resize(size);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(w.size(), size);
+            const QRect window = w.rect();
+            for (QWidget* c : shown) {
+                const QRect at(c->mapTo(&w, QPoint(0, 0)), c->size());
+                EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+                EXPECT_TRUE(window.contains(at))
+                    << c->objectName().toStdString() << " at " << at.x() << "," << at.y() << " "
+                    << at.width() << "x" << at.height() << " in " << size.width() << "x"
+                    << size.height() << ", readouts " << readoutWidth;
+                EXPECT_GE(c->width(), std::min(c->sizeHint().width(), c->maximumWidth()))
+                    << c->objectName().toStdString();
+            }
+            // The graphs keep most of the window.
+            EXPECT_GT(w.graph(1)->width(), size.width() / 2);
+            EXPECT_GT(w.graph(1)->height(), 100);
+        }
+    }
 }
 
 TEST_F(WindowTest, AnalysisGraphLabelling) {

@@ -88,4 +88,31 @@ TEST(ScopedPrompt, InstallsAndRestores) {
     EXPECT_EQ(inner.calls()[0].text, "to inner");
 }
 
+// A name typed without an extension gets the one the chosen filter implies; a name with an
+// extension, or filters that imply none, stay as typed.
+TEST(FilterExtension, TheDialogsFilterCompletesANameWithoutExtension) {
+    FileRequest req;
+    req.filters = {"*.txt", "*.bin", "*.dat"};
+    struct Case {
+        const char* path;
+        const char* filter;
+        const char* expected;
+    } cases[] = {
+        {"/d/20240315103000", "*.bin", "/d/20240315103000.bin"},
+        {"/d/20240315103000", "", "/d/20240315103000.txt"},  // the filter is not known
+        {"/d/a.dat", "*.bin", "/d/a.dat"},
+        {"/d/a.xyz", "*.bin", "/d/a.xyz"},
+        {"/d.x/name", "*.dat", "/d.x/name.dat"},  // a dot in the folder is no extension
+        {"/d/", "*.dat", "/d/"},
+    };
+    for (const Case& c : cases) {
+        FileChoice choice{FileChoice::Kind::New, c.path, c.filter};
+        EXPECT_EQ(prompt::withFilterExtension(choice, req), c.expected) << c.path;
+    }
+    req.filters = {"*"};
+    EXPECT_EQ(prompt::withFilterExtension({FileChoice::Kind::New, "/d/n", ""}, req), "/d/n");
+    EXPECT_EQ(prompt::filterExtension("波形文件 (*.txt *.dat *.bin)"), ".txt");
+    EXPECT_EQ(prompt::filterExtension("*.*"), "");
+}
+
 }  // namespace

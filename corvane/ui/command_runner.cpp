@@ -1,0 +1,182 @@
+#include "corvane/ui/command_runner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+
+#include "corvane/link/recorder_link.h"
+#include "corvane/ui/main_window.h"
+#include "platform/prompt/prompt.h"
+#include "platform/qt/ui_thread.h"
+
+namespace corvane::ui {
+
+namespace {
+
+// A platform that never paints the popup must not hold the command forever.
+constexpr int kPaintFallbackMs = 1000;
+// The channel's draining callback holds the link only for one read that does not wait.
+constexpr int kLinkPatienceMs = 200;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+class CommandRunner::Progress : public CommandProgress {
+  public:
+    explicit Progress(CommandRunner& runner) : runner_(runner) {}
+    void setText(std::string_view text) override {
+        qtui::runOnUiThread(&runner_,
+                            [r = &runner_, t = std::string(text)] { r->setPopupText(t); });
+    }
+
+  private:
+    CommandRunner& runner_;
+};
+
+CommandRunner::CommandRunner(MainWindow& window)
+    : QObject(&window), window_(window), progress_(std::make_unique<Progress>(*this)) {
+    setObjectName(QStringLiteral("commandRunner"));
+    paintFallback_ = new QTimer(this);
+    paintFallback_->setSingleShot(true);
+    connect(paintFallback_, &QTimer::timeout, this, [this] { launch(); });
+}
+
+CommandRunner::~CommandRunner() {
+    closing_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void CommandRunner::addBusyCheck(std::function<bool()> running) {
+    busyChecks_.push_back(std::move(running));
+}
+
+bool CommandRunner::start(std::string_view text, std::function<void(CommandProgress&)> work,
+                          std::function<void()> done) {
+    if (closing_) return false;
+    // A completion may start the next command of its sequence; anything else waits its turn.
+    const bool chaining = inCompletion_ && !chained_;
+    if (busy_ && !chaining) return false;
+    for (const auto& running : busyChecks_) {
+        if (running()) {
+            prompt::message(link::kLinkBusyTitle, link::kMsgLinkBusy);
+            return false;
+        }
+    }
+    if (chaining) chained_ = true;
+    busy_ = true;
+    launched_ = false;
+    ran_ = false;
+    work_ = std::move(work);
+    done_ = std::move(done);
+    // A menu that is still open would stay drawn over the window.
+    for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    window_.showProgress(qs(text));
+    popup_ = window_.progressPanelHandle();
+    if (popup_) popup_->installEventFilter(this);
+    paintFallback_->start(kPaintFallbackMs);
+    return true;
+}
+
+bool CommandRunner::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == popup_ && busy_) {
+        switch (event->type()) {
+            case QEvent::Paint:
+                // The work starts once this paint is on the screen.
+                if (!launched_) QTimer::singleShot(0, this, [this] { launch(); });
+                break;
+            case QEvent::KeyPress:
+                // Escape would close the popup and uncover the window while the work runs.
+                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+                break;
+            case QEvent::Close:
+                event->ignore();
+                return true;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CommandRunner::launch() {
+    if (launched_ || !busy_ || closing_) return;
+    launched_ = true;
+    paintFallback_->stop();
+    emit workStarted();
+    if (worker_.joinable()) worker_.join();  // the previous command's worker has ended
+    workerRunning_ = true;
+    worker_ = std::thread([this, work = std::move(work_)]() mutable {
+        {
+            const link::RecorderLink::Guard guard = window_.state.link.acquire(kLinkPatienceMs);
+            if (guard) {
+                ran_ = true;
+                work(*progress_);
+            }
+        }
+        workerRunning_ = false;
+        QMetaObject::invokeMethod(
+            this, [this] { complete(); }, Qt::QueuedConnection);
+    });
+}
+
+void CommandRunner::complete() {
+    if (worker_.joinable()) worker_.join();
+    if (closing_) return;
+    if (popup_) popup_->removeEventFilter(this);
+    popup_ = nullptr;
+    window_.FileProFun();
+    std::function<void()> done = std::move(done_);
+    done_ = nullptr;
+    inCompletion_ = true;
+    chained_ = false;
+    if (ran_) {
+        done();
+    } else {
+        prompt::message(link::kLinkBusyTitle, link::kMsgLinkBusy);
+    }
+    inCompletion_ = false;
+    if (chained_) return;  // the next command of the sequence runs
+    busy_ = false;
+    emit idle();
+}
+
+void CommandRunner::setPopupText(const std::string& text) {
+    if (!busy_ || closing_) return;
+    if (QDialog* popup = window_.progressPanelHandle()) {
+        if (auto* label = popup->findChild<QLabel*>(QStringLiteral("progressText"))) {
+            label->setText(qs(text));
+            return;
+        }
+    }
+    window_.showProgress(qs(text));
+    popup_ = window_.progressPanelHandle();
+    if (popup_) popup_->installEventFilter(this);
+}
+
+void CommandRunner::waitUntilIdle() {
+    if (!busy_) return;
+    QEventLoop loop;
+    connect(this, &CommandRunner::idle, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void CommandRunner::shutdown() {
+    closing_ = true;
+    paintFallback_->stop();
+    if (!worker_.joinable()) return;
+    while (workerRunning_) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The completion may have been served (and joined the worker) meanwhile.
+    if (worker_.joinable()) worker_.join();
+}
+
+}  // namespace corvane::ui
