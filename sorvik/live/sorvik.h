@@ -74,6 +74,9 @@ class Sorvik {
     // recorder, takes its channel configuration, sets the rate and the head defaults and
     // sends the real-time mode frame. False (messages shown, nothing changed) on failure.
     bool IPchangeOK(int rateCode);
+    // The recorder's system record read and its channel configuration taken (as a connect
+    // does, without choosing a rate); false (messages shown, nothing changed) on failure.
+    bool readRecorder();
     // A connect has succeeded: the stream can be started.
     bool connected() const { return connected_; }
     recorder::ChannelSession& session() { return session_; }
@@ -94,6 +97,9 @@ class Sorvik {
         std::size_t packets = 0;  // payloads taken this tick
     };
     DisplayTick timer2CB();
+    // Moves the payloads waiting for the display into the window now (at most one tick's
+    // room); returns how many.
+    std::size_t absorbQueued();
     // Measures the window; false (nothing done) before the acknowledge or after a stop.
     bool timerCB();
     AxisPlan scaleCB(int Yrange, int Xrange);
