@@ -65,6 +65,9 @@ class Sorvik {
     // Where the program's console lines go (a probe keeps its standard output for JSON).
     std::FILE* console = stdout;
 
+    // A file of the working folder.
+    std::string inFolder(const char* name) const;
+
     // ---- Start-up and connection -------------------------------------------------------
     // Opens the channel and takes the recorder address from "IP.ZQ" when it names one.
     void startUp();
@@ -132,7 +135,6 @@ class Sorvik {
     const PacketQueue& queue() const { return queue_; }
 
   private:
-    std::string inFolder(const char* name) const;
     void startStream();
     void stopStream();
     bool startRecording(const std::string& path, const std::tm& startTime);
