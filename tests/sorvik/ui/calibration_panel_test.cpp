@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,6 +134,9 @@ TEST_F(CalibrationPanelTest, ZeroRunWithItsWaitDialog) {
     plan.signal.dc = {400000.0, 800000.0, -400000.0, 100000.0};
     sim.setStream(plan);
     EXPECT_FALSE(button("zeroRunButton")->isEnabled());  // before a connect
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.file("33.jpg")), "JPG"));
     connectWith(12);
     button("ajustButton")->click();
     ASSERT_TRUE(button("zeroRunButton")->isEnabled());
@@ -140,11 +144,13 @@ TEST_F(CalibrationPanelTest, ZeroRunWithItsWaitDialog) {
     EXPECT_EQ(button("collectButton")->text(), "停止采集");
     WaitDialog* wait = groupJ().waitDialog();
     ASSERT_NE(wait, nullptr);
-    EXPECT_FALSE(wait->showsPicture());  // no 33.jpg in the working folder
+    EXPECT_TRUE(wait->showsPicture());  // 33.jpg of the working folder
     QTimer* timer = groupJ().calibrationTimer();
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), config::calibrationIntervalMs(9375.0));
-    timer->setInterval(15);  // a quicker run; the mean is over what came
+    // Once the window is full, a quicker run.
+    ASSERT_TRUE(waitFor([&] { return core->window.filled == kWindowLength; }));
+    timer->setInterval(15);
 
     // Cancelled, the dialog goes and the run goes on.
     wait->findChild<QPushButton*>("waitCancel")->click();
