@@ -139,6 +139,9 @@ struct StreamPlan {
     int strayEvery = 0;    // > 0: after every strayEvery packets, a datagram that is no packet
     int foreignEvery = 0;  // > 0: after every foreignEvery packets, a copy from foreignAddress
     std::string foreignAddress = "127.0.0.3";
+    // > 0: packets still go out for stopLagMs after "ctrlNend" (a recorder whose last packets
+    // cross the stop on the wire); the stream ends then.
+    int stopLagMs = 0;
     LiveSignal signal;
 };
 

@@ -194,6 +194,10 @@ const Option kOptions[] = {
      [](SimOptions& o, std::string_view v) {
          return setText(o.config.stream.foreignAddress, v, loopback);
      }},
+    {"", "--stream-stop-lag", "MS", "packets still go out for MS ms after the stream is stopped",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.stream.stopLagMs, v, 0, kMaxMs);
+     }},
 };
 
 }  // namespace

@@ -178,6 +178,11 @@ void SimServer::streamTick() {
     const StreamSchedule& schedule = *stream_.schedule;
     const StreamPlan& plan = config_.stream;
     const auto now = Clock::now();
+    if (stream_.stopAt && now >= *stream_.stopAt) {
+        streaming_ = false;
+        faults_.forgetHeld();
+        return;
+    }
     long long due = schedule.dueBy(now - stream_.start);
     // After a long hold-up (a late-reply fault, a loaded machine) the stream goes on from
     // now rather than pouring out more than a second's packets at once.
@@ -363,6 +368,12 @@ void SimServer::onStreamOn(const std::string& d, const udp::Endpoint& from) {
 }
 
 void SimServer::onStreamOff(const std::string&, const udp::Endpoint&) {
+    if (streaming_ && config_.stream.stopLagMs > 0) {
+        if (!stream_.stopAt) {
+            stream_.stopAt = Clock::now() + std::chrono::milliseconds(config_.stream.stopLagMs);
+        }
+        return;
+    }
     streaming_ = false;
     faults_.forgetHeld();
 }

@@ -68,10 +68,11 @@ class SimServer {
         double rate = 0.0;
         std::optional<StreamSchedule> schedule;
         Clock::time_point start{};
-        long long sent = 0;           // packets of the schedule gone out
-        long long row = 0;            // first row of the next packet
-        std::deque<std::string> log;  // the last data packets that went out
-        long long logged = 0;         // data packets that went out
+        long long sent = 0;                       // packets of the schedule gone out
+        long long row = 0;                        // first row of the next packet
+        std::deque<std::string> log;              // the last data packets that went out
+        long long logged = 0;                     // data packets that went out
+        std::optional<Clock::time_point> stopAt;  // told to stop: the stream ends then
     };
     // A channel bound to another loopback address, for datagrams that must come from
     // elsewhere; bound again when the address changes.

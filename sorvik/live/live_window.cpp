@@ -18,6 +18,7 @@ void LiveWindow::reset() {
     for (auto* family : {&y, &ys, &yg}) {
         for (std::vector<double>& channel : *family) channel.assign(kWindowLength, 0.0);
     }
+    filled = 0;
 }
 
 void LiveWindow::append(std::span<const Payload> payloads, const ChannelValues& plus,
@@ -27,6 +28,7 @@ void LiveWindow::append(std::span<const Payload> payloads, const ChannelValues& 
     // Only the newest kWindowLength frames can stay: decode those alone.
     const std::size_t kept = std::min(m, kWindowLength);
     const std::size_t skip = m - kept;
+    filled = std::min(kWindowLength, filled + kept);
     for (std::size_t ch = 0; ch < kChannels; ++ch) {
         std::vector<double>& w = y[ch];
         std::move(w.begin() + static_cast<std::ptrdiff_t>(kept), w.end(), w.begin());
@@ -51,6 +53,16 @@ void LiveWindow::lowPass(bool filter, double fre, double dataRate) {
             yg[ch] = y[ch];
         }
     }
+}
+
+ChannelValues LiveWindow::filledMeans() const {
+    ChannelValues means{};
+    if (filled == 0) return means;
+    for (std::size_t ch = 0; ch < kChannels; ++ch) {
+        const std::span<const double> tail(y[ch].data() + (kWindowLength - filled), filled);
+        means[ch] = numeric::Mean(tail);
+    }
+    return means;
 }
 
 double halfRange(int Yrange, double k0, double current) {

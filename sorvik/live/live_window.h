@@ -43,7 +43,13 @@ class LiveWindow {
     // yg = y, as does any other view.
     void lowPass(bool filter, double fre, double dataRate);
 
+    // The mean of each channel's newest `filled` values of y (0 while none came).
+    ChannelValues filledMeans() const;
+
     std::array<std::vector<double>, 4> y, ys, yg;
+    // Values received since the last reset, at most kWindowLength: the window's older values
+    // are still the zeros of the reset.
+    std::size_t filled = 0;
 };
 
 // One axis setting of the live graph for a tick or a setting change.

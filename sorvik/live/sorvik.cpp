@@ -57,6 +57,17 @@ bool Sorvik::IPchangeOK(int rateCode) {
         prompt::message(kTitleRate, kMsgBadRateCode);
         return false;
     }
+    if (!readRecorder()) return false;
+    state.samplerate = rateDigits(rateCode);
+    state.multiple1 = *multiple;
+    state.dataRate = 1000.0 * state.multiple1;
+    setHeadDefaults(state.file_head, state.dataRate);
+    session_.send(sendheadE(state.samplerate), state.IP, session_.settings().recorderPort);
+    connected_ = true;
+    return true;
+}
+
+bool Sorvik::readRecorder() {
     // The query and the stream share the channel: a running stream stops first.
     if (startpd) stopStream();
     if (!session_.hasChannel()) session_.openChannel();
@@ -64,12 +75,6 @@ bool Sorvik::IPchangeOK(int rateCode) {
     const std::uint16_t port = session_.settings().recorderPort;
     if (ReadSystemInfo(1, session_, port, state.IP, record.data()) == 0) return false;
     DivideSystemInfo(record.data(), state);
-    state.samplerate = rateDigits(rateCode);
-    state.multiple1 = *multiple;
-    state.dataRate = 1000.0 * state.multiple1;
-    setHeadDefaults(state.file_head, state.dataRate);
-    session_.send(sendheadE(state.samplerate), state.IP, port);
-    connected_ = true;
     return true;
 }
 
@@ -121,14 +126,19 @@ Sorvik::DisplayTick Sorvik::timer2CB() {
     DisplayTick tick;
     if (recording_.takeFailure()) prompt::message(kTitleSave, kMsgSaveFailed);
     if (!startpd || !receiver_.acknowledged()) return tick;
-    tick.packets = queue_.take(pending_, kTickRoom);
-    if (tick.packets > 0) {
-        window.append(pending_, state.plus, state.C, state.k);
-        window.lowPass(state.workMode == 3 && display.k0 > 0, display.fre, state.dataRate);
-    }
+    tick.packets = absorbQueued();
     tick.draw = true;
     tick.axes = tickAxes(window, display.Yrange, display.Xrange, state.dataRate);
     return tick;
+}
+
+std::size_t Sorvik::absorbQueued() {
+    const std::size_t packets = queue_.take(pending_, kTickRoom);
+    if (packets > 0) {
+        window.append(pending_, state.plus, state.C, state.k);
+        window.lowPass(state.workMode == 3 && display.k0 > 0, display.fre, state.dataRate);
+    }
+    return packets;
 }
 
 bool Sorvik::timerCB() {

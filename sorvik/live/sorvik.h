@@ -65,6 +65,9 @@ class Sorvik {
     // Where the program's console lines go (a probe keeps its standard output for JSON).
     std::FILE* console = stdout;
 
+    // A file of the working folder.
+    std::string inFolder(const char* name) const;
+
     // ---- Start-up and connection -------------------------------------------------------
     // Opens the channel and takes the recorder address from "IP.ZQ" when it names one.
     void startUp();
@@ -74,6 +77,9 @@ class Sorvik {
     // recorder, takes its channel configuration, sets the rate and the head defaults and
     // sends the real-time mode frame. False (messages shown, nothing changed) on failure.
     bool IPchangeOK(int rateCode);
+    // The recorder's system record read and its channel configuration taken (as a connect
+    // does, without choosing a rate); false (messages shown, nothing changed) on failure.
+    bool readRecorder();
     // A connect has succeeded: the stream can be started.
     bool connected() const { return connected_; }
     recorder::ChannelSession& session() { return session_; }
@@ -94,6 +100,9 @@ class Sorvik {
         std::size_t packets = 0;  // payloads taken this tick
     };
     DisplayTick timer2CB();
+    // Moves the payloads waiting for the display into the window now (at most one tick's
+    // room); returns how many.
+    std::size_t absorbQueued();
     // Measures the window; false (nothing done) before the acknowledge or after a stop.
     bool timerCB();
     AxisPlan scaleCB(int Yrange, int Xrange);
@@ -126,7 +135,6 @@ class Sorvik {
     const PacketQueue& queue() const { return queue_; }
 
   private:
-    std::string inFolder(const char* name) const;
     void startStream();
     void stopStream();
     bool startRecording(const std::string& path, const std::tm& startTime);

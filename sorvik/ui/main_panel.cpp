@@ -21,7 +21,9 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/graph.h"
+#include "sorvik/ui/calibration_group.h"
 #include "sorvik/ui/connect_dialog.h"
+#include "sorvik/ui/sensor_group.h"
 
 namespace sorvik::ui {
 
@@ -41,20 +43,10 @@ constexpr NamedColour kColours[] = {
 };
 constexpr int kDefaultColour[4] = {0, 1, 2, 3};
 
-QLineEdit* indicator(const QString& name) {
-    auto* e = new QLineEdit;
-    e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setAlignment(Qt::AlignRight);
-    e->setMinimumWidth(70);
-    return e;
-}
-
-QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
-
 }  // namespace
 
-MainPanel::MainPanel(Sorvik& core, QWidget* parent) : QMainWindow(parent), core_(core) {
+MainPanel::MainPanel(Sorvik& core, QWidget* parent)
+    : QMainWindow(parent), core_(core), config_(core) {
     setObjectName(QStringLiteral("mainPanel"));
     setWindowTitle(QStringLiteral("Sorvik 实时监测"));
     build();
@@ -98,8 +90,19 @@ void MainPanel::build() {
     mono.setPointSize(mono.pointSize() + 2);
     readoutBox_->setFont(mono);
     left->addWidget(readoutBox_);
-    left->addWidget(buildGroupJ());
-    left->addWidget(buildGroupS());
+    groupJ_ = new CalibrationGroup(config_);
+    groupS_ = new SensorGroup(core_, config_.sensor);
+    left->addWidget(groupJ_);
+    left->addWidget(groupS_);
+    connect(groupJ_, &CalibrationGroup::streamStarted, this, [this](const AxisPlan& axes) {
+        applyAxes(axes);
+        showStreamState();
+        showStatus();
+    });
+    connect(groupJ_, &CalibrationGroup::streamChanged, this, [this] {
+        showStreamState();
+        showStatus();
+    });
     row->addLayout(left, 1);
     row->addWidget(buildSidePanel());
     setCentralWidget(central);
@@ -209,63 +212,6 @@ QWidget* MainPanel::buildSidePanel() {
     return side;
 }
 
-QWidget* MainPanel::buildGroupJ() {
-    groupJ_ = new QGroupBox(QStringLiteral("通道校准"));
-    groupJ_->setObjectName(QStringLiteral("groupJ"));
-    auto* grid = new QGridLayout(groupJ_);
-    grid->addWidget(new QLabel(QStringLiteral("通道")), 0, 0);
-    grid->addWidget(new QLabel(QStringLiteral("当前增益")), 1, 0);
-    grid->addWidget(new QLabel(QStringLiteral("当前零点 (mV)")), 2, 0);
-    for (int ch = 0; ch < 4; ++ch) {
-        auto* title = new QLabel(QString::fromUtf8(kChannelNames[ch]));
-        title->setAlignment(Qt::AlignCenter);
-        grid->addWidget(title, 0, 1 + ch);
-        currentGain_[static_cast<std::size_t>(ch)] =
-            indicator(QStringLiteral("currentGain%1").arg(ch));
-        currentZero_[static_cast<std::size_t>(ch)] =
-            indicator(QStringLiteral("currentZero%1").arg(ch));
-        grid->addWidget(currentGain_[static_cast<std::size_t>(ch)], 1, 1 + ch);
-        grid->addWidget(currentZero_[static_cast<std::size_t>(ch)], 2, 1 + ch);
-    }
-    grid->setColumnStretch(5, 1);
-    return groupJ_;
-}
-
-QWidget* MainPanel::buildGroupS() {
-    groupS_ = new QGroupBox(QStringLiteral("传感器灵敏度测试"));
-    groupS_->setObjectName(QStringLiteral("groupS"));
-    auto* grid = new QGridLayout(groupS_);
-    testFrequency_ = new QDoubleSpinBox;
-    testFrequency_->setObjectName(QStringLiteral("testFrequency"));
-    testFrequency_->setRange(0.0, 100000.0);
-    testFrequency_->setDecimals(1);
-    testFrequency_->setSuffix(QStringLiteral(" Hz"));
-    testFrequency_->setValue(core_.display.fre);
-    lowPass_ = new QCheckBox(QStringLiteral("低通滤波"));
-    lowPass_->setObjectName(QStringLiteral("lowPassSwitch"));
-    lowPass_->setChecked(core_.display.k0 > 0);
-    refresh_ = new QCheckBox(QStringLiteral("刷新峰峰值"));
-    refresh_->setObjectName(QStringLiteral("refreshSwitch"));
-    refresh_->setChecked(core_.display.refresh != 0);
-    grid->addWidget(new QLabel(QStringLiteral("测试频率")), 0, 0);
-    grid->addWidget(testFrequency_, 0, 1);
-    grid->addWidget(lowPass_, 0, 2);
-    grid->addWidget(refresh_, 0, 3);
-    const char* vppTitles[4] = {"X 峰峰值 (mV)", "Y 峰峰值 (mV)", "Z 峰峰值 (mV)", "参考峰峰值"};
-    for (int ch = 0; ch < 4; ++ch) {
-        grid->addWidget(new QLabel(QString::fromUtf8(vppTitles[ch])), 1, ch);
-        peakToPeak_[static_cast<std::size_t>(ch)] =
-            indicator(QStringLiteral("peakToPeak%1").arg(ch));
-        grid->addWidget(peakToPeak_[static_cast<std::size_t>(ch)], 2, ch);
-    }
-    grid->setColumnStretch(4, 1);
-    connect(testFrequency_, &QDoubleSpinBox::valueChanged, this,
-            [this](double v) { core_.display.fre = v; });
-    connect(lowPass_, &QCheckBox::clicked, this, [this](bool on) { core_.filet(on ? 1 : 0); });
-    connect(refresh_, &QCheckBox::clicked, this, [this](bool on) { core_.renew(on ? 1 : 0); });
-    return groupS_;
-}
-
 // ---- View modes ------------------------------------------------------------------------------
 
 void MainPanel::showViewMode() {
@@ -316,12 +262,7 @@ bool MainPanel::IPchangeOK(int rateCode) {
     return true;
 }
 
-void MainPanel::showChannelConfiguration() {
-    for (std::size_t ch = 0; ch < 4; ++ch) {
-        currentGain_[ch]->setText(number(core_.state.plus[ch], 6));
-        currentZero_[ch]->setText(number(core_.state.C[ch] * 1000.0, 4));
-    }
-}
+void MainPanel::showChannelConfiguration() { groupJ_->showChannelConfiguration(); }
 
 // ---- The stream ----------------------------------------------------------------------------
 
@@ -339,6 +280,7 @@ void MainPanel::showStreamState() {
     collectButton_->setEnabled(core_.connected());
     recordSwitch_->setEnabled(on);
     recordSwitch_->setChecked(core_.realsave());
+    groupJ_->showConnection();
     if (on) {
         if (!displayTimer_->isActive()) displayTimer_->start();
         if (!readoutTimer_->isActive()) readoutTimer_->start();
@@ -361,11 +303,7 @@ void MainPanel::timerCB() {
     if (!core_.timerCB()) return;
     readoutBox_->setPlainText(QString::fromStdString(readoutText(core_.readouts)));
     readoutBox_->verticalScrollBar()->setValue(0);
-    if (core_.display.refresh != 0) {
-        for (std::size_t ch = 0; ch < 4; ++ch) {
-            peakToPeak_[ch]->setText(number(core_.sensorVpp[ch], 3));
-        }
-    }
+    if (core_.display.refresh != 0) groupS_->showPeakToPeak(core_.sensorVpp);
 }
 
 void MainPanel::drawWindow(int channels) {

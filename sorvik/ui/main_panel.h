@@ -1,20 +1,19 @@
 #pragma once
 // Sorvik's main panel: the live graph with its zoom, range, colour and show-channel settings,
-// the start/stop button, the readout text box (plain view), the places of the calibration
-// group J and the sensor-test group S (their other view modes), the recording prefix and
-// switch, the view-mode buttons and quit. The panel reads its controls, calls the program
+// the start/stop button, the readout text box (plain view), the calibration group J and the
+// sensor-test group S (their view modes), the recording prefix and switch, the view-mode
+// buttons and quit. The panel reads its controls, calls the program
 // core and shows what the core leaves; the stream's two timers live here.
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 
+#include "sorvik/config/configuration.h"
 #include "sorvik/live/sorvik.h"
 #include "sorvik/ui/connect_dialog.h"
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,6 +27,9 @@ class Graph;
 
 namespace sorvik::ui {
 
+class CalibrationGroup;
+class SensorGroup;
+
 class MainPanel : public QMainWindow {
     Q_OBJECT
 
@@ -36,6 +38,9 @@ class MainPanel : public QMainWindow {
     ~MainPanel() override;
 
     Sorvik& core() { return core_; }
+    config::Configuration& configuration() { return config_; }
+    CalibrationGroup* calibrationGroup() const { return groupJ_; }
+    SensorGroup* sensorGroup() const { return groupS_; }
 
     // ---- Callbacks of the panel (also driven by tests and the screenshot hook) ----------------
     void link();       // opens the connect dialog
@@ -62,8 +67,6 @@ class MainPanel : public QMainWindow {
   private:
     void build();
     QWidget* buildSidePanel();
-    QWidget* buildGroupJ();
-    QWidget* buildGroupS();
     void showViewMode();
     void timer2CB();
     void timerCB();
@@ -77,6 +80,7 @@ class MainPanel : public QMainWindow {
     void showStatus();
 
     Sorvik& core_;
+    config::Configuration config_;
     bool quitting_ = false;
     QPointer<ConnectDialog> connectDialog_;
 
@@ -86,16 +90,10 @@ class MainPanel : public QMainWindow {
     QPushButton* collectButton_ = nullptr;
     QPushButton* linkButton_ = nullptr;
     QPlainTextEdit* readoutBox_ = nullptr;
-    QGroupBox* groupJ_ = nullptr;
-    QGroupBox* groupS_ = nullptr;
+    CalibrationGroup* groupJ_ = nullptr;
+    SensorGroup* groupS_ = nullptr;
     std::array<QComboBox*, 4> colours_{};
     std::array<QCheckBox*, 4> shows_{};
-    std::array<QLineEdit*, 4> currentGain_{};
-    std::array<QLineEdit*, 4> currentZero_{};
-    QDoubleSpinBox* testFrequency_ = nullptr;
-    std::array<QLineEdit*, 4> peakToPeak_{};
-    QCheckBox* lowPass_ = nullptr;
-    QCheckBox* refresh_ = nullptr;
     QLineEdit* prefix_ = nullptr;
     QCheckBox* recordSwitch_ = nullptr;
     QLabel* status_ = nullptr;

@@ -1,12 +1,14 @@
 #include "sorvik/ui/screenshot_hook.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/prompt/prompt.h"
+#include "sorvik/ui/calibration_group.h"
 #include "sorvik/ui/main_panel.h"
 
 namespace sorvik::ui {
@@ -21,6 +23,31 @@ int setting(const char* name, int fallback, int low, int high) {
     return *end == '\0' && v >= low && v <= high ? static_cast<int>(v) : fallback;
 }
 
+// Opens the set-up dialog `name`; returns it (nullptr for no such dialog).
+QWidget* openDialog(CalibrationGroup& group, const QString& name) {
+    if (name == QLatin1String("name")) {
+        group.changeName();
+        return group.nameDialog();
+    }
+    if (name == QLatin1String("range")) {
+        group.setRange();
+        return group.rangeDialog();
+    }
+    if (name == QLatin1String("mac")) {
+        group.changeMAC();
+        return group.macDialog();
+    }
+    if (name == QLatin1String("clock")) {
+        group.timeSynchronizationCB();
+        return group.clockDialog();
+    }
+    if (name == QLatin1String("wait")) {
+        group.startcc();
+        return group.waitDialog();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void installScreenshotHook(MainPanel& panel) {
@@ -30,19 +57,25 @@ void installScreenshotHook(MainPanel& panel) {
     const int rate = setting("BV_SCREENSHOT_RATE", 0, 6, 12);
     const int mode = setting("BV_SCREENSHOT_MODE", 0, 0, 3);
     const int wait = setting("BV_SCREENSHOT_MS", 3000, 0, 600000);
-    QTimer::singleShot(300, &panel, [&panel, path, rate, mode, wait] {
-        if (rate != 0) {
-            auto quiet = std::make_shared<prompt::RecordingPrompt>();
-            prompt::Prompt* previous = prompt::install(quiet.get());
-            const bool connected = panel.IPchangeOK(rate);
-            prompt::install(previous);
-            if (connected) panel.collect();
-        }
+    const QString dialogName = QString::fromLocal8Bit(std::getenv("BV_SCREENSHOT_DIALOG"));
+    QTimer::singleShot(300, &panel, [&panel, path, rate, mode, wait, dialogName] {
+        // No message box may hold up the picture: messages are answered silently until the end.
+        auto quiet = std::make_shared<prompt::RecordingPrompt>();
+        prompt::install(quiet.get());
+        if (rate != 0 && panel.IPchangeOK(rate)) panel.collect();
         if (mode == 1) panel.ajust();
         if (mode == 3) panel.SetSensor();
-        QTimer::singleShot(wait, &panel, [&panel, path] {
+        QPointer<QWidget> dialog;
+        if (!dialogName.isEmpty()) dialog = openDialog(*panel.calibrationGroup(), dialogName);
+        QTimer::singleShot(wait, &panel, [&panel, path, dialog, quiet] {
             panel.grab().save(path, "PNG");
+            if (dialog) {
+                QString dialogPath = path;
+                if (dialogPath.endsWith(QLatin1String(".png"))) dialogPath.chop(4);
+                dialog->grab().save(dialogPath + QStringLiteral("_dialog.png"), "PNG");
+            }
             panel.quit();
+            prompt::install(nullptr);
         });
     });
 }

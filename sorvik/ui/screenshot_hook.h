@@ -1,8 +1,11 @@
 #pragma once
 // Looking at the panel without a user: with BV_SCREENSHOT set to a PNG file, the panel
-// connects with the rate code BV_SCREENSHOT_RATE (when set; its messages answered silently),
+// connects with the rate code BV_SCREENSHOT_RATE (when set),
 // starts the stream, shows view mode BV_SCREENSHOT_MODE (0, 1 or 3; default 0), waits
 // BV_SCREENSHOT_MS (default 3000) while it streams, saves the picture and quits.
+// BV_SCREENSHOT_DIALOG (name, range, mac, clock or wait) opens that dialog of the set-up
+// first (wait: a zero run); its picture goes beside the panel's, "_dialog" added to the name.
+// Messages are answered silently meanwhile.
 namespace sorvik::ui {
 
 class MainPanel;

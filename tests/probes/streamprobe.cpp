@@ -12,6 +12,12 @@
 //         connects, streams SECONDS in the plain view, stops: the last readout tick,
 //         {"lines": [3], "max": [4], "min": [4], "p2p": [4], "rms": [4], "frequency": [4],
 //          "mean1": [4]}
+//     config name TEXT | range R0 R1 R2 R3 | gain G0 G1 G2 G3 | zero Z0 Z1 Z2 Z3 (mV) |
+//            mac TEXT | clock
+//         reads the recorder's system record first (as connect does, so the configuration
+//         frame carries the recorder's gains and zero offsets), then writes the device name,
+//         the four ranges, the four gains, the four zero offsets, the MAC text or the clock:
+//         {"ok": true}
 // The local side binds 127.0.0.1:M (default: a free port) and takes replies only from
 // ADDR:N; ADDR must be a loopback address. Waits are the recorder's nominal ones.
 // Exit 0 on success; 1 with {"failed": "<the message the window would show>"} on failure;
@@ -25,7 +31,9 @@
 #include <vector>
 
 #include "platform/prompt/prompt.h"
+#include "platform/text/text.h"
 #include "platform/udp/udp.h"
+#include "sorvik/config/configuration.h"
 #include "sorvik/live/sorvik.h"
 #include "sorvik/live/tick_driver.h"
 #include "tests/probes/probe_json.h"
@@ -60,6 +68,11 @@ std::optional<std::chrono::milliseconds> parseSeconds(const std::string& s) {
     double v = 0.0;
     if (!probe::parseNumber(s.c_str(), v) || v <= 0.0 || v > 3600.0) return std::nullopt;
     return std::chrono::milliseconds(std::llround(v * 1000.0));
+}
+
+std::string paddedAddress(std::uint32_t a) {
+    return text::cformat("%03u.%03u.%03u.%03u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF,
+                         a & 0xFF);
 }
 
 // Connects with the rate code `code` (a number 0..99; 2 for anything else), 1 on failure
@@ -132,6 +145,61 @@ int runReadouts(Probe& p, const std::vector<std::string>& args) {
     return 0;
 }
 
+// Four numbers from args[1..4]; nullopt when one is not a finite number.
+std::optional<ChannelValues> fourNumbers(const std::vector<std::string>& args) {
+    if (args.size() != 5) return std::nullopt;
+    ChannelValues v{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!probe::parseNumber(args[i + 1].c_str(), v[i])) return std::nullopt;
+    }
+    return v;
+}
+
+int runConfig(Probe& p, const std::vector<std::string>& args) {
+    const std::string& what = args[0];
+    const std::size_t wanted = what == "clock" ? 1 : (what == "name" || what == "mac") ? 2 : 5;
+    if (args.size() != wanted) return 2;
+    std::optional<ChannelValues> values;
+    std::array<int, 4> ranges{};
+    if (what == "gain" || what == "zero") {
+        values = fourNumbers(args);
+        if (!values) return 2;
+    } else if (what == "range") {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto r = parseInteger(args[i + 1], -99999, 99999);
+            if (!r) return 2;
+            ranges[i] = *r;
+        }
+    } else if (what != "name" && what != "mac" && what != "clock") {
+        return 2;
+    }
+    p.prompt.clear();
+    if (!p.core.readRecorder()) return failWith(p);
+    config::Configuration cfg(p.core);
+    cfg.ring = config::kAllChannels;
+    bool ok = false;
+    if (what == "name") {
+        ok = cfg.setName(text::toGbk(args[1]));
+    } else if (what == "range") {
+        ok = cfg.rangeOk(ranges);
+    } else if (what == "gain") {
+        ok = cfg.plusCB(*values);
+    } else if (what == "zero") {
+        ok = cfg.zeroCB(*values);
+    } else if (what == "mac") {
+        ok = cfg.MACchangeOK(args[1]);
+    } else {
+        ok = cfg.timeSynchronizationCB();
+        if (!ok) {
+            std::printf("{\"failed\": %s}\n", probe::jsonString(cfg.clockText).c_str());
+            return 1;
+        }
+    }
+    if (!ok) return failWith(p);
+    std::printf("{\"ok\": true}\n");
+    return 0;
+}
+
 // One row per command: its name, how many arguments it takes (at least, at most), the
 // function (which returns 2 for arguments it cannot use).
 struct Command {
@@ -145,13 +213,15 @@ const Command kCommands[] = {
     {"connect", 1, 1, runConnect},
     {"record", 3, 3, runRecord},
     {"readouts", 2, 2, runReadouts},
+    {"config", 1, 5, runConfig},
 };
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: streamprobe --recorder ADDR --port N [--local-port M] "
-        "connect RATECODE | record RATECODE SECONDS OUT.bin | readouts RATECODE SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: streamprobe --recorder ADDR --port N [--local-port M] "
+                 "connect RATECODE | record RATECODE SECONDS OUT.bin | readouts RATECODE SECONDS | "
+                 "config name TEXT | config range R0 R1 R2 R3 | config gain G0 G1 G2 G3 | "
+                 "config zero Z0 Z1 Z2 Z3 | config mac TEXT | config clock\n");
     return 2;
 }
 
@@ -199,7 +269,9 @@ int main(int argc, char** argv) {
                         probe::jsonString(probe.core.session().channel.error()).c_str());
             return 1;
         }
-        probe.core.state.IP = recorderAddress;
+        // The recorder's address as Sorvik keeps it (three digits an octet, as in "IP.ZQ"):
+        // the MAC setting takes no other form.
+        probe.core.state.IP = name == "config" ? paddedAddress(*address) : recorderAddress;
         const int rc = command.run(probe, args);
         return rc == 2 ? usage() : rc;
     }

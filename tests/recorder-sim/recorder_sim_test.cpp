@@ -354,6 +354,47 @@ TEST_F(SimTest, ConfigFrameAndLiveStream) {
     EXPECT_EQ(sim.device().streamRateCode, 12);
 }
 
+TEST_F(SimTest, SetUpFramesAreAnsweredAmidTheStreamWhichGoesOnUntilStopped) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.stopLagMs = 300;
+    sim.setStream(plan);
+    send("ctrlYend");
+    EXPECT_EQ(next(), "ctrlYend");
+    std::string config = "configY";
+    for (int i = 0; i < 4; ++i) config += "+001000000+000000000";
+    config += "VD-530914";
+    config += "0010001000100010end";
+    const std::string clock = "startCYY20101201093005N" + std::string(84, '0') + "end";
+    for (const std::string& frame : {config, "startGAB\0\0\0\0end"s, clock}) {
+        send(frame);
+        // The echo comes among the packets, which go on after it.
+        int after = 0;
+        bool echoed = false;
+        while (after < 3) {
+            const std::string d = next();
+            ASSERT_FALSE(d.empty());
+            if (d == frame) {
+                echoed = true;
+            } else if (echoed) {
+                ASSERT_EQ(d.size(), 1448u);
+                ++after;
+            }
+        }
+        EXPECT_TRUE(sim.streaming());
+    }
+    EXPECT_EQ(sim.device().mac, "AB\0\0\0\0"s);
+
+    // Told to stop, it goes on for the lag and then ends.
+    send("ctrlNend");
+    const auto stopped = std::chrono::steady_clock::now();
+    EXPECT_EQ(next().size(), 1448u);
+    while (!next(500).empty()) {
+    }
+    EXPECT_FALSE(sim.streaming());
+    EXPECT_GE(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(300));
+}
+
 TEST_F(SimTest, StreamsNothingForARateCodeWithoutAStreamRate) {
     send("startE413end");
     send("ctrlYend");

@@ -72,12 +72,12 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
          }},
         {{"--stream-burst", "40", "--stream-gap", "100:250", "--stream-stray", "7",
           "--stream-foreign", "9", "--stream-foreign-address", "127.0.0.5", "--stream-interval",
-          "15"},
+          "15", "--stream-stop-lag", "300"},
          [](auto& o) {
              const auto& s = o.config.stream;
              return s.burstPackets == 40 && s.gapEvery == 100 && s.gapMs == 250 &&
                     s.strayEvery == 7 && s.foreignEvery == 9 && s.foreignAddress == "127.0.0.5" &&
-                    s.intervalMs == 15;
+                    s.intervalMs == 15 && s.stopLagMs == 300;
          }},
         {{"--help"}, [](auto& o) { return o.help; }},
     };

@@ -19,6 +19,7 @@
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 #include "recorder-sim/recorder_sim.h"
+#include "tests/sorvik/ui/panel_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback.h"
 #include "tests/support/temp_folder.h"
@@ -26,33 +27,9 @@
 namespace sorvik::ui {
 namespace {
 
-class MainPanelTest : public ::testing::Test {
+class MainPanelTest : public testing::PanelTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(sim.start()) << sim.error();
-        core = std::make_unique<Sorvik>(bvtest::loopbackSettings(sim.port()), folder.path());
-        core->startUp();
-        core->state.IP = "127.0.0.1";
-        panel = std::make_unique<MainPanel>(*core);
-        panel->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-    }
-    void TearDown() override {
-        panel.reset();
-        core.reset();
-    }
-
-    template <typename T>
-    T* child(const char* name) const {
-        T* w = panel->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-    QPushButton* button(const char* name) const { return child<QPushButton>(name); }
     graph::Graph* liveGraph() const { return child<graph::Graph>("liveGraph"); }
-    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-        return QTest::qWaitFor(done, ms);
-    }
 
     // Opens the connect dialog and presses its OK with `code`.
     void connectWith(int code) {
@@ -62,13 +39,6 @@ class MainPanelTest : public ::testing::Test {
         dialog->setRateCode(code);
         dialog->findChild<QPushButton*>("connectOk")->click();
     }
-
-    recsim::RecorderSim sim;
-    bvtest::TempFolder folder{"sorvik_ui"};
-    prompt::RecordingPrompt prompts;
-    prompt::ScopedPrompt scoped{prompts};
-    std::unique_ptr<Sorvik> core;
-    std::unique_ptr<MainPanel> panel;
 };
 
 TEST_F(MainPanelTest, ViewModesShowTheirGroups) {

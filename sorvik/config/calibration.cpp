@@ -1,0 +1,98 @@
+// The calibration runs of Configuration and their proposals.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/prompt/prompt.h"
+#include "sorvik/config/configuration.h"
+
+namespace sorvik::config {
+
+std::optional<double> zeroProposal(double C, double mean, double k, double plus) {
+    if (plus == 0.0) return std::nullopt;
+    return C - mean * (k != 0.0 ? k : 1.0) / plus;
+}
+
+std::optional<double> gainProposal(double plus, double r, double mean) {
+    if (mean == 0.0) return std::nullopt;
+    return plus * r / mean;
+}
+
+int calibrationIntervalMs(double dataRate) {
+    if (!(dataRate > 0.0)) return kCalibrationBaseMs;
+    const double spanMs = (static_cast<double>(kWindowLength) / dataRate + 1.0) * 1000.0;
+    const double interval = std::ceil(spanMs / kCalibrationTicks);
+    return std::max(kCalibrationBaseMs, static_cast<int>(std::min(interval, 60000.0)));
+}
+
+std::optional<AxisPlan> Configuration::startcc() {
+    if (!core_.connected()) return std::nullopt;
+    const AxisPlan axes = core_.start();
+    set1 = 1;
+    return axes;
+}
+
+std::optional<AxisPlan> Configuration::startpp() {
+    if (!core_.connected()) return std::nullopt;
+    const AxisPlan axes = core_.start();
+    set2 = 1;
+    return axes;
+}
+
+Configuration::Proposals Configuration::time3(double reference) {
+    Proposals p;
+    if (!calibrating()) return p;
+    if (++set < kCalibrationTicks) return p;
+    p.ended = true;
+    core_.end();
+    set = 0;
+    const bool zeroRun = set1 == 1, gainRun = set2 == 1;
+    set1 = set2 = 0;
+    // What arrived before the stream went off belongs to the run.
+    while (core_.absorbQueued() > 0) {
+    }
+    if (core_.window.filled == 0) {
+        prompt::message(kTitleHint, kMsgNoData);
+        return p;
+    }
+    p.means = core_.window.filledMeans();
+    core_.mean1 = p.means;
+    const ProgramState& s = core_.state;
+    if (zeroRun) {
+        p.zero = true;
+        bool refused = false;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto zero = zeroProposal(s.C[i], p.means[i], s.k[i], s.plus[i]);
+            p.zeroOk[i] = zero.has_value();
+            refused = refused || !zero;
+            if (zero) Ca[i] = *zero;
+        }
+        if (refused) prompt::message(kTitleHint, kMsgZeroGain);
+    }
+    if (gainRun) gainsFrom(reference, p);
+    return p;
+}
+
+Configuration::Proposals Configuration::riseok(double reference, const ChannelValues& means) {
+    Proposals p;
+    p.means = means;
+    gainsFrom(reference, p);
+    return p;
+}
+
+void Configuration::gainsFrom(double reference, Proposals& p) {
+    if (reference == 0.0) {
+        prompt::message(kTitleHint, kMsgZeroReference);
+        return;
+    }
+    p.gain = true;
+    bool refused = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto gain = gainProposal(core_.state.plus[i], reference, p.means[i]);
+        p.gainOk[i] = gain.has_value();
+        refused = refused || !gain;
+        if (gain) p.gains[i] = *gain;
+    }
+    if (refused) prompt::message(kTitleHint, kMsgZeroMean);
+}
+
+}  // namespace sorvik::config
