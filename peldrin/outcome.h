@@ -12,8 +12,8 @@ inline constexpr const char* kTitleNotice = "提示";
 inline constexpr const char* kTitleAttention = "注意";
 
 // A refusal's message box (UTF-8). An empty text means that nothing is left to show:
-// the waveform readers have shown their own message, or the Part of the program that
-// refused stays silent.
+// the waveform readers have shown their own message, or the step that refused stays
+// silent.
 struct Refusal {
     std::string title;
     std::string text;

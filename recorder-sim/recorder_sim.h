@@ -7,9 +7,9 @@
 // Its frames are built here from the recorder's layouts, independently of the
 // programs' own frame code, so that the two cannot share one mistake unseen.
 //
-// Inside: sim_frames (the recorder's byte layouts), sim_faults (the seeded fault
-// draws), sim_stream (the live stream's rates and schedule), sim_server (the socket
-// loop and the command table), sim_options (the demo program's command line).
+// Its files: sim_frames (the bytes of each datagram the recorder sends), sim_faults
+// (the seeded fault draws), sim_stream (the live stream's rates and schedule), sim_server
+// (the socket loop and the command table), sim_options (the demo program's command line).
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -70,14 +70,7 @@ void readTail(FieldReader& r, AnalysisPrint& d) {
 }  // namespace
 
 std::optional<AnalysisPrint> parseAnalysisPrint(std::string_view bytes) {
-    FieldReader r(bytes);
-    AnalysisPrint d;
-    if (!readHead(r, d)) return std::nullopt;
-    auto y = r.samples(std::size_t(d.sampleLength), std::size_t(d.number));
-    if (!y) return std::nullopt;
-    d.y = std::move(*y);
-    readTail(r, d);
-    return d;
+    return parseHeadSamplesTail<AnalysisPrint>(bytes, readHead, readTail);
 }
 
 AnalysisPrintLoad loadAnalysisPrint(const std::string& path) {

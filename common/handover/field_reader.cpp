@@ -2,24 +2,7 @@
 
 #include <limits>
 
-#include "platform/files/whole_file.h"
-
 namespace handover {
-
-std::string_view gbkPrefix(std::string_view gbk, std::size_t maxBytes) {
-    std::size_t i = 0;
-    while (i < gbk.size()) {
-        const auto byte = static_cast<unsigned char>(gbk[i]);
-        const std::size_t width = (byte >= 0x81 && byte <= 0xFE && i + 1 < gbk.size()) ? 2 : 1;
-        if (i + width > maxBytes) break;
-        i += width;
-    }
-    return gbk.substr(0, i);
-}
-
-std::optional<std::string> readHandoverBytes(const std::string& path, std::int64_t maxBytes) {
-    return files::readWholeFile(path, maxBytes);
-}
 
 std::optional<std::string> FieldReader::gbkText(std::size_t capacity) {
     const std::size_t width = capacity > 0 ? capacity - 1 : 0;
@@ -27,7 +10,7 @@ std::optional<std::string> FieldReader::gbkText(std::size_t capacity) {
     // One byte more than the field holds, so that a character cut by the field's end is
     // seen whole and dropped rather than halved.
     if (tokens_.next(token, width + 1) == text::TokenReader::Status::End) return std::nullopt;
-    return std::string(gbkPrefix(token, width));
+    return std::string(text::gbkPrefix(token, width));
 }
 
 std::optional<std::string> FieldReader::text(std::size_t capacity) {

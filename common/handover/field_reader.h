@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 
 namespace handover {
@@ -23,19 +24,12 @@ inline constexpr const char* kHandoverTitle = "提示";
 // What they print on the standard output when the file is missing.
 inline constexpr const char* kHandoverMissingLine = "the file:a1.txt not fount";
 
-// The longest prefix of a GBK text of at most maxBytes bytes that does not end inside a
-// two-byte character.
-std::string_view gbkPrefix(std::string_view gbk, std::size_t maxBytes);
-
 // How a hand-over file was read by its program.
 enum class ReadOutcome {
     Read,     // read (as far as it was sound)
     Missing,  // not there or not readable
     Refused,  // its head or counts do not parse
 };
-
-// The whole file, or nullopt when it cannot be read or is larger than maxBytes.
-std::optional<std::string> readHandoverBytes(const std::string& path, std::int64_t maxBytes);
 
 // A hand-over file as its program read it.
 template <typename Data>
@@ -48,7 +42,7 @@ struct HandoverLoad {
 template <typename Data, typename Parse>
 HandoverLoad<Data> loadHandover(const std::string& path, std::int64_t maxBytes, Parse parse) {
     HandoverLoad<Data> load;
-    auto bytes = readHandoverBytes(path, maxBytes);
+    auto bytes = files::readWholeFile(path, maxBytes);
     if (!bytes) return load;
     std::optional<Data> data = parse(*bytes);
     if (!data) {
@@ -59,6 +53,13 @@ HandoverLoad<Data> loadHandover(const std::string& path, std::int64_t maxBytes, 
     load.data = std::move(*data);
     return load;
 }
+
+// The layout shared by print.txt and anaprint.txt: a head (readHead fills `sampleLength` and
+// `number`), then `number` arrays of `sampleLength` values, then a tail read as far as it is
+// sound (readTail). nullopt when the head or the samples do not parse.
+template <typename Data, typename ReadHead, typename ReadTail>
+std::optional<Data> parseHeadSamplesTail(std::string_view bytes, ReadHead readHead,
+                                         ReadTail readTail);
 
 // Sampled values, one array per channel or curve, shared with the graphs that plot them.
 using SampleArrays = std::vector<std::shared_ptr<const std::vector<double>>>;
@@ -88,5 +89,18 @@ class FieldReader {
   private:
     text::TokenReader tokens_;
 };
+
+template <typename Data, typename ReadHead, typename ReadTail>
+std::optional<Data> parseHeadSamplesTail(std::string_view bytes, ReadHead readHead,
+                                         ReadTail readTail) {
+    FieldReader r(bytes);
+    Data d;
+    if (!readHead(r, d)) return std::nullopt;
+    auto y = r.samples(std::size_t(d.sampleLength), std::size_t(d.number));
+    if (!y) return std::nullopt;
+    d.y = std::move(*y);
+    readTail(r, d);
+    return d;
+}
 
 }  // namespace handover

@@ -198,14 +198,7 @@ void readTail(FieldReader& r, PrintData& d) {
 }  // namespace
 
 std::optional<PrintData> parsePrintData(std::string_view bytes) {
-    FieldReader r(bytes);
-    PrintData d;
-    if (!readHead(r, d)) return std::nullopt;
-    auto y = r.samples(std::size_t(d.sampleLength), std::size_t(d.number));
-    if (!y) return std::nullopt;
-    d.y = std::move(*y);
-    readTail(r, d);
-    return d;
+    return parseHeadSamplesTail<PrintData>(bytes, readHead, readTail);
 }
 
 PrintDataLoad loadPrintData(const std::string& path) {

@@ -16,7 +16,7 @@ std::string fieldGbk(const std::string& utf8) {
     for (char& c : gbk) {
         if (c == '\n' || c == '\r') c = ' ';
     }
-    return std::string(gbkPrefix(gbk, ReportInfo::kMaxFieldBytes));
+    return std::string(text::gbkPrefix(gbk, ReportInfo::kMaxFieldBytes));
 }
 
 }  // namespace
@@ -42,13 +42,13 @@ ReportInfo parseReportInfo(std::string_view bytes) {
         pos = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty()) line.remove_prefix(1);  // the leading "3"
-        *field = text::fromGbk(gbkPrefix(line, ReportInfo::kMaxFieldBytes));
+        *field = text::fromGbk(text::gbkPrefix(line, ReportInfo::kMaxFieldBytes));
     }
     return info;
 }
 
 std::optional<ReportInfo> loadReportInfo(const std::string& path) {
-    auto bytes = readHandoverBytes(path, kMaxReportInfoBytes);
+    auto bytes = files::readWholeFile(path, kMaxReportInfoBytes);
     if (!bytes) return std::nullopt;
     return parseReportInfo(*bytes);
 }

@@ -17,20 +17,9 @@ std::string withoutBlanks(const std::string& s) {
 
 std::size_t gbkBytes(const std::string& utf8) { return text::toGbk(utf8).size(); }
 
-// The first `limit` bytes of a GBK text, never ending inside a two-byte character.
-std::string gbkPrefix(const std::string& gbk, std::size_t limit) {
-    std::size_t i = 0;
-    while (i < gbk.size()) {
-        const std::size_t width = (unsigned char)gbk[i] >= 0x81 ? 2 : 1;
-        if (i + width > limit) break;
-        i += width;
-    }
-    return gbk.substr(0, i);
-}
-
 // A text cut to `limit` GBK bytes between characters.
 std::string cutToFit(const std::string& utf8, std::size_t limit) {
-    return text::fromGbk(gbkPrefix(text::toGbk(utf8), limit));
+    return text::fromGbk(text::gbkPrefix(text::toGbk(utf8), limit));
 }
 
 }  // namespace

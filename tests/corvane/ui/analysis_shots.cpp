@@ -18,6 +18,7 @@
 #include "corvane/ui/view_controller.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
+#include "tests/support/loopback.h"
 
 using namespace corvane;
 using namespace corvane::ui;
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     prompt::RecordingPrompt prompts;
     prompt::ScopedPrompt installed(prompts);
 
-    MainWindow w;
+    MainWindow w(bvtest::loopbackSettings(0));  // no recorder: loopback, nothing is sent
     installViewController(w);
     AnalysisWindows* a = installAnalysisWindows(w);
     w.resize(1366, 740);
