@@ -130,7 +130,8 @@ bool ChannelSession::exchange(std::string_view frame, void* reply, std::size_t r
 ChannelSession::Outcome ChannelSession::exchangeFor(std::string_view frame, void* reply,
                                                     std::size_t replyCapacity, int waitMs,
                                                     int tries, std::string_view address,
-                                                    std::uint16_t port, bool replyFromPort) {
+                                                    std::uint16_t port, bool replyFromPort,
+                                                    const std::function<bool(std::size_t)>& take) {
     Outcome outcome;
     const Guard guard = acquire();
     if (!guard) return outcome;
@@ -144,7 +145,7 @@ ChannelSession::Outcome ChannelSession::exchangeFor(std::string_view frame, void
             outcome.last = udp::ReadResult{};
             continue;
         }
-        outcome.last = receive(reply, replyCapacity, waitMs, from);
+        outcome.last = receive(reply, replyCapacity, waitMs, from, take);
         if (outcome.last.status == udp::Status::Ok) {
             outcome.failure = Failure::None;
             break;

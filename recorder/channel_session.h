@@ -114,10 +114,12 @@ class ChannelSession {
         explicit operator bool() const { return failure == Failure::None; }
     };
     // exchange() with its outcome. With replyFromPort, only a datagram from the port the
-    // frame went to (as well as from its address) counts as the reply.
+    // frame went to (as well as from its address) counts as the reply. With `take`, a
+    // datagram it refuses is dropped and the wait goes on, as in receive().
     Outcome exchangeFor(std::string_view frame, void* reply, std::size_t replyCapacity, int waitMs,
                         int tries, std::string_view address, std::uint16_t port,
-                        bool replyFromPort = false);
+                        bool replyFromPort = false,
+                        const std::function<bool(std::size_t size)>& take = {});
     void pause(int nominalMs) const;
 
     // A subscription to the channel's changes; `changed` runs until the returned watch is

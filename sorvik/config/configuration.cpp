@@ -19,38 +19,21 @@ struct Reply {
     long status = -1;  // bytes taken (at most the reply's room), negative when none came
 };
 
-// One exchange of a set-up frame: drains what is pending, then up to `tries` times writes the
-// frame and waits for a datagram from the recorder's address and port that is no stream
-// packet (packets still in flight after the stream was switched off are read and dropped).
+// One exchange of a set-up frame: the session's exchange with the reply taken only from the
+// recorder's address and port and never a stream packet (packets still in flight after the
+// stream was switched off are read and dropped).
 Reply exchangeSetup(recorder::ChannelSession& session, std::string_view frame,
                     std::size_t replyRoom, int waitMs, int tries, const std::string& address,
                     std::uint16_t port) {
-    Reply reply;
-    const recorder::ChannelSession::Guard guard = session.acquire();
-    if (!guard) return reply;
-    const auto to = udp::parseIPv4(address);
-    reply.failure = Failure::Write;
-    session.drainPending();
     std::array<std::uint8_t, recorder::kMaxDatagram> buffer{};
     const auto notStream = [&buffer](std::size_t size) {
         return realtimePayload(buffer.data(), size) == nullptr;
     };
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (!to || !session.send(frame, address, port)) {
-            reply.failure = Failure::Write;
-            reply.status = -1;
-            continue;
-        }
-        const udp::ReadResult got = session.receive(buffer.data(), buffer.size(), waitMs,
-                                                    udp::Endpoint{*to, port}, notStream);
-        if (got.status == udp::Status::Ok) {
-            reply.failure = Failure::None;
-            reply.status = static_cast<long>(std::min(got.size, replyRoom));
-            return reply;
-        }
-        reply.failure = Failure::Read;
-        reply.status = -1;
-    }
+    const recorder::ChannelSession::Outcome outcome = session.exchangeFor(
+        frame, buffer.data(), buffer.size(), waitMs, tries, address, port, true, notStream);
+    Reply reply;
+    reply.failure = outcome.failure;
+    if (outcome) reply.status = static_cast<long>(std::min(outcome.last.size, replyRoom));
     return reply;
 }
 

@@ -36,7 +36,9 @@ int ReadSystemInfo(int mode, recorder::ChannelSession& cha, std::uint16_t port,
     }
     const auto from = udp::parseIPv4(address);
     udp::ReadResult got;
-    if (from) got = cha.receive(record, kRecordSize, kQueryWaitMs, udp::Endpoint{*from, port});
+    if (from)
+        got = cha.receive(record, recorder::kSystemInfoSize, kQueryWaitMs,
+                          udp::Endpoint{*from, port});
     if (got.status == udp::Status::Ok && got.size >= kShortestRecord) {
         prompt::message(kTitleRecord, kMsgConnected);
         return 1;

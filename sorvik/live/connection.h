@@ -12,12 +12,12 @@
 #include <string>
 
 #include "recorder/channel_session.h"
+#include "recorder/system_info.h"
 #include "sorvik/live/program_state.h"
 
 namespace sorvik {
 
 inline constexpr std::size_t kRecordBuffer = 300;
-inline constexpr std::size_t kRecordSize = 265;
 inline constexpr std::size_t kShortestRecord = 261;
 inline constexpr int kQueryTries = 5;
 inline constexpr int kQueryWaitMs = 2000;
