@@ -18,11 +18,8 @@ inline std::size_t plainRead(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) return 0;
     off_t size = ::lseek(fd, 0, SEEK_END);
-    // One buffer, advised for huge pages as the record's arrays are, filled by this thread.
-    std::vector<char> buf;
-    buf.reserve(std::size_t(size));
-    parallel::adviseHugePages(buf.data(), std::size_t(size));
-    buf.resize(std::size_t(size));
+    // One buffer, made as the record's arrays are, filled by this thread.
+    auto buf = parallel::makeLarge<char>(std::size_t(size));
     std::size_t done = 0;
     while (done < std::size_t(size)) {
         ssize_t n = ::pread(fd, buf.data() + done, std::size_t(size) - done, off_t(done));

@@ -4,6 +4,14 @@
 
 namespace handover {
 
+std::string oneToken(std::string field, std::string_view empty) {
+    if (field.empty()) return std::string(empty);
+    for (char& c : field) {
+        if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
+    }
+    return field;
+}
+
 std::optional<std::string> FieldReader::gbkText(std::size_t capacity) {
     const std::size_t width = capacity > 0 ? capacity - 1 : 0;
     std::string token;

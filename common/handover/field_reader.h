@@ -61,6 +61,11 @@ template <typename Data, typename ReadHead, typename ReadTail>
 std::optional<Data> parseHeadSamplesTail(std::string_view bytes, ReadHead readHead,
                                          ReadTail readTail);
 
+// The writers' side of the token rule: `field` as one token, its white space made '_' and an
+// empty field written as `empty`, so that no field can shift the ones after it. (GBK trail
+// bytes are never white space, so the bytes may be GBK or UTF-8.)
+std::string oneToken(std::string field, std::string_view empty);
+
 // Sampled values, one array per channel or curve, shared with the graphs that plot them.
 using SampleArrays = std::vector<std::shared_ptr<const std::vector<double>>>;
 

@@ -1,6 +1,7 @@
 #include "common/handover/print_data_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text/text.h"
 
@@ -10,15 +11,8 @@ namespace {
 
 using text::cformat;
 
-// A text field of the header as one token: blanks inside become '_', an empty field the
-// placeholder. The bytes are written as stored (GBK where they are not ASCII; GBK trail
-// bytes are never white space).
-std::string fieldToken(std::string field) {
-    for (char& ch : field) {
-        if (ch == ' ' || (ch >= '\t' && ch <= '\r')) ch = '_';
-    }
-    return field.empty() ? std::string(kEmptyFieldToken) : field;
-}
+// A text field of the header as one token, its bytes as stored (GBK where not ASCII).
+std::string fieldToken(std::string field) { return oneToken(std::move(field), kEmptyFieldToken); }
 
 double metric(const waveform::RecordFeatures& f, int row, int c) {
     return f.p_eigenvalue[std::size_t(c)]->at(row, c);

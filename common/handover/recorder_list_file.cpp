@@ -1,41 +1,28 @@
 #include "common/handover/recorder_list_file.h"
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
-#include <iterator>
 
-#include "platform/files/atomic_file.h"
+#include "common/handover/field_reader.h"
+#include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 
 namespace handover {
 
 namespace {
 
+// 200 devices of at most 120 bytes a line; anything far larger is not this file.
+constexpr std::int64_t kMaxRecorderListBytes = 1 << 20;
+
 // One field of at most `width` stored bytes, as UTF-8. A cut that splits a double-byte
-// character drops its lone first byte.
+// character drops its lone first byte (one byte more is read, so the cut sees it whole).
 bool readField(text::TokenReader& reader, std::size_t width, std::string& out) {
     std::string raw;
-    if (reader.next(raw, width) == text::TokenReader::Status::End) return false;
-    while (!raw.empty()) {
-        if (auto utf8 = text::gbkToUtf8(raw)) {
-            out = std::move(*utf8);
-            return true;
-        }
-        raw.pop_back();
-    }
-    out.clear();
+    if (reader.next(raw, width + 1) == text::TokenReader::Status::End) return false;
+    out = text::fromGbk(text::gbkPrefix(raw, width));
     return true;
 }
 
-std::string tokenField(const std::string& utf8) {
-    if (utf8.empty()) return "_";
-    std::string out = utf8;
-    for (char& c : out) {
-        if (std::isspace(static_cast<unsigned char>(c))) c = '_';
-    }
-    return out;
-}
+std::string tokenField(const std::string& utf8) { return oneToken(utf8, "_"); }
 
 }  // namespace
 
@@ -61,10 +48,9 @@ RecorderList parseRecorderList(std::string_view bytes) {
 }
 
 std::optional<RecorderList> readRecorderList(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return parseRecorderList(bytes);
+    const auto bytes = files::readWholeFile(path, kMaxRecorderListBytes);
+    if (!bytes) return std::nullopt;
+    return parseRecorderList(*bytes);
 }
 
 std::string recorderListText(const RecorderList& list) {
@@ -79,8 +65,7 @@ std::string recorderListText(const RecorderList& list) {
 }
 
 bool writeRecorderList(const std::string& path, const RecorderList& list) {
-    files::AtomicFile file;
-    return file.open(path) && file.write(recorderListText(list)) && file.commit();
+    return files::writeWholeFile(path, recorderListText(list));
 }
 
 }  // namespace handover

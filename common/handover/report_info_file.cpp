@@ -1,7 +1,7 @@
 #include "common/handover/report_info_file.h"
 
 #include "common/handover/field_reader.h"
-#include "common/handover/handover_file.h"
+#include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 
 namespace handover {
@@ -54,7 +54,7 @@ std::optional<ReportInfo> loadReportInfo(const std::string& path) {
 }
 
 bool saveReportInfo(const std::string& path, const ReportInfo& info) {
-    return writeHandoverFile(path, reportInfoBytes(info));
+    return files::writeWholeFile(path, reportInfoBytes(info));
 }
 
 }  // namespace handover

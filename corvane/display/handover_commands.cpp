@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "common/handover/assessment_input_file.h"
-#include "common/handover/handover_file.h"
 #include "common/handover/ip_handover_file.h"
+#include "platform/files/whole_file.h"
 #include "platform/prompt/prompt.h"
 
 namespace corvane::display {
@@ -29,7 +29,7 @@ HandoverResult HandoverCommands::refuse(const char* text) {
 
 HandoverResult HandoverCommands::writeFile(const char* name, const std::string& bytes,
                                            const char* failText) {
-    if (handover::writeHandoverFile(handoverPath(name), bytes)) return HandoverResult::Done;
+    if (files::writeWholeFile(handoverPath(name), bytes)) return HandoverResult::Done;
     return writeFailed(name, failText);
 }
 

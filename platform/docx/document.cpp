@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/files/atomic_file.h"
+#include "platform/files/whole_file.h"
 
 namespace docx {
 
@@ -584,8 +584,7 @@ std::string Document::bytes() const {
 bool Document::saveAs(const std::string& path) const {
     const std::string data = bytes();
     if (data.empty()) return false;
-    files::AtomicFile file;
-    return file.open(path) && file.write(data) && file.commit();
+    return files::writeWholeFile(path, data);
 }
 
 }  // namespace docx

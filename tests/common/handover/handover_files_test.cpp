@@ -2,15 +2,14 @@
 // layouts (make_golden.py), and as the report programs' token reader walks them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "common/handover/assessment_input_file.h"
-#include "common/handover/handover_file.h"
 #include "common/handover/ip_handover_file.h"
 #include "common/handover/print_data_file.h"
+#include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 #include "tests/common/handover/handover_fixture.h"
 
@@ -159,21 +158,6 @@ TEST(HandoverFiles, RecordThatDoesNotHoldItsSamplesIsNotWritten) {
                                 s->views));
 }
 
-TEST(HandoverFiles, WriteReplacesWholeOrLeavesTheOldFile) {
-    handover_test::TempFolder dir;
-    const std::string path = dir.file("IP.ZQ");
-    ASSERT_TRUE(writeHandoverFile(path, std::string(100, 'x')));
-    ASSERT_TRUE(writeHandoverFile(path, "127.0.0.1\n"));
-    EXPECT_EQ(handover_test::readBytes(path), "127.0.0.1\n");
-    EXPECT_FALSE(writeHandoverFile(dir.file("missing/IP.ZQ"), "127.0.0.1\n"));
-    int entries = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-        (void)e;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1);  // no temporary file left behind
-}
-
 // Corvane's "noise.ini" read back as Murrent reads it: the values survive the "%f" layout to
 // its six decimals, whatever the size of the number.
 TEST(HandoverFiles, MurrentInputRoundTrip) {
@@ -191,7 +175,7 @@ TEST(HandoverFiles, MurrentInputRoundTrip) {
     const MurrentInput written = murrentInputOf(velocity->features);
     handover_test::TempFolder dir;
     const std::string path = dir.file(kAssessmentInputFile);
-    ASSERT_TRUE(writeHandoverFile(path, murrentInputBytes(written)));
+    ASSERT_TRUE(files::writeWholeFile(path, murrentInputBytes(written)));
     const auto read = readMurrentInputFile(path);
     ASSERT_TRUE(read);
     for (std::size_t c = 0; c < 3; ++c) {
@@ -236,7 +220,7 @@ TEST(HandoverFiles, IpHandoverReadsTheAddressCorvaneWrote) {
     handover_test::TempFolder dir;
     const std::string path = dir.file(kIpHandoverFile);
     EXPECT_EQ(readIpHandoverFile(path), std::nullopt);  // missing
-    ASSERT_TRUE(writeHandoverFile(path, ipHandoverBytes("127.0.0.1")));
+    ASSERT_TRUE(files::writeWholeFile(path, ipHandoverBytes("127.0.0.1")));
     EXPECT_EQ(readIpHandoverFile(path), "127.0.0.1");
 }
 

@@ -30,5 +30,20 @@ TEST(WholeFileTest, AFailedWriteLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.dir()));
 }
 
+TEST(WholeFileTest, WriteReplacesWholeOrLeavesTheOldFile) {
+    bvtest::TempFolder dir("bv_files");
+    const std::string path = dir.file("IP.ZQ");
+    ASSERT_TRUE(writeWholeFile(path, std::string(100, 'x')));
+    ASSERT_TRUE(writeWholeFile(path, "127.0.0.1\n"));
+    EXPECT_EQ(bvtest::readBytes(path), "127.0.0.1\n");
+    EXPECT_FALSE(writeWholeFile(dir.file("missing/IP.ZQ"), "127.0.0.1\n"));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);  // no temporary file left behind
+}
+
 }  // namespace
 }  // namespace files
