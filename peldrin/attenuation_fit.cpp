@@ -11,8 +11,6 @@ namespace {
 constexpr double kMinimumSlope = 1e-05;
 constexpr double kMinimumLnK = 0.0001;
 
-bool positive(double v) { return v > 0.0 && std::isfinite(v); }
-
 Refusal notConverging() { return Refusal{kTitleNotice, kMsgNotConverging}; }
 
 }  // namespace

@@ -8,12 +8,6 @@
 
 namespace peldrin {
 
-namespace {
-
-bool positive(double v) { return v > 0.0 && std::isfinite(v); }
-
-}  // namespace
-
 double predictVelocity(double K, double a, double Q, double R) {
     return K * std::pow(scaledDistance(Q, R), a);
 }

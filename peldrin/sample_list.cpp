@@ -12,8 +12,6 @@ namespace peldrin {
 
 namespace {
 
-bool positive(double v) { return v > 0.0 && std::isfinite(v); }
-
 // The peak of a channel: its maximum, or the magnitude of its minimum when that is larger.
 double channelPeak(const std::vector<double>& x, std::size_t n) {
     n = std::min(n, x.size());
@@ -22,13 +20,15 @@ double channelPeak(const std::vector<double>& x, std::size_t n) {
     return std::fabs(*lo) > *hi ? std::fabs(*lo) : *hi;
 }
 
-std::string ending(const std::string& path) {
-    return path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
-}
-
 }  // namespace
 
 double scaledDistance(double Q, double R) { return std::cbrt(Q) / R; }
+
+bool positive(double v) { return v > 0.0 && std::isfinite(v); }
+
+std::string fileEnding(const std::string& path) {
+    return path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
+}
 
 std::string typedRowText(int label, double Q, double R, double V) {
     return text::cformat(" %4d  %13.3f%13.3f%13.3f ", label, Q, R, V);
@@ -77,7 +77,7 @@ Refused SampleList::addTyped(double Q, double R, double V) {
 
 Refused SampleList::importFile(const std::string& path, double Q, double R) {
     if (full()) return Refusal{kTitleNotice, kMsgListFull};
-    const std::string ext = ending(path);
+    const std::string ext = fileEnding(path);
     if (ext != "txt" && ext != "dat") return Refusal{kTitleNotice, ""};
     if (!positive(Q) || !positive(R)) return Refusal{kTitleAttention, kMsgNotPositive};
     const std::string name = waveformBaseName(path);

@@ -36,6 +36,13 @@ struct PlotPoint {
 // The x of a sample on the graph and in the attenuation law: Q^(1/3) / R.
 double scaledDistance(double Q, double R);
 
+// A finite number above 0: what a charge, a distance or a velocity must be.
+bool positive(double v);
+
+// The last three characters of a file name ("" for a shorter name): the ending that picks a
+// waveform reader or a list file's variant.
+std::string fileEnding(const std::string& path);
+
 // PredictionSample: one row of the list.
 struct PredictionSample {
     double Q = 0.0;         // charge per delay, kg

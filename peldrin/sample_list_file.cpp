@@ -17,7 +17,7 @@ Refusal refusal(const char* message, const std::string& name) {
 }  // namespace
 
 std::optional<SampleListVariant> sampleListVariant(const std::string& path) {
-    const std::string ext = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
+    const std::string ext = fileEnding(path);
     if (ext == "txt") return SampleListVariant::Text;
     if (ext == "bin") return SampleListVariant::Binary;
     return std::nullopt;

@@ -33,10 +33,6 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-void tell(const Refusal& r) {
-    if (!r.text.empty()) prompt::message(r.title, r.text);
-}
-
 // The lists show fixed-width rows: a monospaced font whose Chinese characters take two
 // columns, as the rows' widths count them.
 QFont listFont() {
@@ -64,6 +60,10 @@ void fitYAxis(graph::Graph& g) {
 }
 
 }  // namespace
+
+void tell(const Refusal& r) {
+    if (!r.text.empty()) prompt::message(r.title, r.text);
+}
 
 PeldrinWindow::PeldrinWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("mainPanel"));

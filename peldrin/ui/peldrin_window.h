@@ -47,6 +47,10 @@ class SettingsPanel;
 // Replaces the graph's plots by the table's 1001-point curve (red).
 void plotPredictionCurve(graph::Graph& graph, const PredictionTable& table);
 
+// Shows a refusal's message box; one without text (its message was shown already, or the
+// step stays silent) shows nothing.
+void tell(const Refusal& refusal);
+
 class PeldrinWindow : public QMainWindow {
     Q_OBJECT
 

@@ -6,7 +6,6 @@
 
 #include "peldrin/ui/number_field.h"
 #include "peldrin/ui/peldrin_window.h"
-#include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 
 namespace peldrin::ui {
@@ -41,7 +40,7 @@ void PeldrinWindow::r3cb() {
     if (zsjc == 2) {
         auto V = predictPoint(csb, csa, predictQ_->value(), predictR_->value());
         if (!V) {
-            prompt::message(V.refusal().title, V.refusal().text);
+            tell(V.refusal());
             return;
         }
         pointResult_->setText(QString::fromStdString(pointResultText(V.value())));
@@ -55,7 +54,7 @@ void PeldrinWindow::r3cb() {
     const double fixed = mode == RangeMode::Charge ? predictR_->value() : predictQ_->value();
     auto table = predictRange(mode, csb, csa, fixed, minimum, rangeMax_->value());
     if (!table) {
-        prompt::message(table.refusal().title, table.refusal().text);
+        tell(table.refusal());
         return;
     }
     yv1 = table.value();

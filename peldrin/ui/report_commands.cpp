@@ -37,7 +37,7 @@ void PeldrinWindow::print_yulan(SettingsPanel* settings) {
     else if (p.chargeTable)
         yv1 = p.chargeTable;
     if (p.refusal) {
-        prompt::message(p.refusal->title, p.refusal->text);
+        tell(*p.refusal);
         return;
     }
     settings->close();

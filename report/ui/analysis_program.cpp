@@ -5,14 +5,12 @@
 namespace report::ui {
 
 AnalysisProgram::AnalysisProgram(std::string folder, docx::Opener* opener)
-    : folder_(std::move(folder)), opener_(opener) {}
+    : ReportProgram(std::move(folder), opener) {}
 
 AnalysisProgram::~AnalysisProgram() { delete frame_.data(); }
 
 void AnalysisProgram::start() {
-    const std::string path = folder_.empty() ? std::string(handover::kAnalysisPrintFile)
-                                             : folder_ + "/" + handover::kAnalysisPrintFile;
-    startWith(handover::loadAnalysisPrint(path));
+    startWith(handover::loadAnalysisPrint(path(handover::kAnalysisPrintFile)));
 }
 
 void AnalysisProgram::startWith(handover::AnalysisPrintLoad load) {
@@ -24,7 +22,7 @@ void AnalysisProgram::startWith(handover::AnalysisPrintLoad load) {
     frame_->show();
 
     // A file that is missing or refused leaves the default title and no curves.
-    announceHandover(load.outcome, console_);
+    announce(load.outcome);
     outcome_ = load.outcome;
     data_ = std::move(load.data);
     content_ = analysis::buildAnalysisPreview(data_);
@@ -40,10 +38,7 @@ docx::Document AnalysisProgram::wordDocument() const {
 }
 
 void AnalysisProgram::printWord() {
-    if (!page_) return;
-    const std::string saved =
-        saveWordDocument(wordDocument(), folder_, analysis::kDocumentPrefix, opener_);
-    if (!saved.empty()) lastDocument_ = saved;
+    if (page_) saveWord(wordDocument(), analysis::kDocumentPrefix);
 }
 
 void AnalysisProgram::printQuit() {

@@ -4,7 +4,6 @@
 // builds the Word document. It has no main panel: its return control ends it like its quit
 // control, so it never runs on without a window.
 #include <QPointer>
-#include <cstdio>
 #include <string>
 
 #include "common/handover/analysis_print_file.h"
@@ -31,8 +30,6 @@ class AnalysisProgram : public ReportProgram {
     void start() override;
     // The same with a file read elsewhere.
     void startWith(handover::AnalysisPrintLoad load);
-    // Where the line about a missing file goes (the standard output; null: nowhere).
-    void setConsole(std::FILE* console) { console_ = console; }
 
     const handover::AnalysisPrint& data() const { return data_; }
     handover::ReadOutcome outcome() const { return outcome_; }
@@ -49,18 +46,12 @@ class AnalysisProgram : public ReportProgram {
     void printQuit();
     void printSet() { printQuit(); }
 
-    const std::string& lastDocument() const { return lastDocument_; }
-
   private:
-    std::string folder_;
-    docx::Opener* opener_;
-    std::FILE* console_ = stdout;
     handover::AnalysisPrint data_;
     handover::ReadOutcome outcome_ = handover::ReadOutcome::Missing;
     QPointer<PreviewFrame> frame_;
     AnalysisPreviewPage* page_ = nullptr;
     analysis::AnalysisPreview content_;
-    std::string lastDocument_;
 };
 
 // Quillam's main(): the program in the current working folder. With BV_SCREENSHOT_DIR set,

@@ -18,9 +18,8 @@ QString programName(const measurement::MeasurementBuild& build) {
 
 MeasurementProgram::MeasurementProgram(const measurement::MeasurementBuild& build,
                                        std::string folder, docx::Opener* opener)
-    : build_(build),
-      folder_(std::move(folder)),
-      opener_(opener),
+    : ReportProgram(std::move(folder), opener),
+      build_(build),
       main_(std::make_unique<MainPanel>(build)) {
     connect(main_.get(), &MainPanel::yulanCB, this, [this] { yulanCB(); });
     connect(main_.get(), &MainPanel::dayinquitCB, this, &MeasurementProgram::dayinquitCB);
@@ -28,13 +27,9 @@ MeasurementProgram::MeasurementProgram(const measurement::MeasurementBuild& buil
 
 MeasurementProgram::~MeasurementProgram() { delete frame_.data(); }
 
-std::string MeasurementProgram::path(const char* name) const {
-    return folder_.empty() ? std::string(name) : folder_ + "/" + name;
-}
-
 void MeasurementProgram::start() {
     handover::PrintDataLoad load = handover::loadPrintData(path(handover::kPrintDataFile));
-    announceHandover(load.outcome, console_);
+    announce(load.outcome);
     printOutcome_ = load.outcome;
     data_ = std::move(load.data);
     main_->show();
@@ -68,10 +63,7 @@ docx::Document MeasurementProgram::wordDocument() const {
 }
 
 void MeasurementProgram::printWord() {
-    if (!page_) return;
-    const std::string saved =
-        saveWordDocument(wordDocument(), folder_, measurement::kDocumentPrefix, opener_);
-    if (!saved.empty()) lastDocument_ = saved;
+    if (page_) saveWord(wordDocument(), measurement::kDocumentPrefix);
 }
 
 void MeasurementProgram::discardPreview() {

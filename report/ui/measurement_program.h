@@ -3,7 +3,6 @@
 // folder's hand-over files, the main panel, the preview built from it, printing and the
 // Word document. One object owns the panels; the event loop ends when it says finished().
 #include <QPointer>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -32,8 +31,6 @@ class MeasurementProgram : public ReportProgram {
     // Reads print.txt (its message when it is missing or cannot be read) and report.txt,
     // fills the main panel and shows it.
     void start() override;
-    // Where the line about a missing print.txt goes (the standard output; null: nowhere).
-    void setConsole(std::FILE* console) { console_ = console; }
 
     const handover::PrintData& data() const { return data_; }
     // How print.txt was read at start.
@@ -58,24 +55,16 @@ class MeasurementProgram : public ReportProgram {
     void printQuit();
     void dayinquitCB();
 
-    std::string path(const char* name) const;
-    // The path of the last document saved.
-    const std::string& lastDocument() const { return lastDocument_; }
-
   private:
     void discardPreview();
 
     const measurement::MeasurementBuild& build_;
-    std::string folder_;
-    docx::Opener* opener_;
-    std::FILE* console_ = stdout;
     handover::PrintData data_;
     handover::ReadOutcome printOutcome_ = handover::ReadOutcome::Missing;
     std::unique_ptr<MainPanel> main_;
     QPointer<PreviewFrame> frame_;
     MeasurementPreviewPage* page_ = nullptr;
     measurement::PreviewContent content_;
-    std::string lastDocument_;
 };
 
 // The program's main(): the Qt application, the prompts, and the program in the current

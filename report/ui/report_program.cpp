@@ -32,6 +32,19 @@ std::string saveWordDocument(const docx::Document& document, const std::string& 
     return saved.path;
 }
 
+std::string ReportProgram::path(const char* name) const {
+    return folder_.empty() ? std::string(name) : folder_ + "/" + name;
+}
+
+void ReportProgram::announce(handover::ReadOutcome outcome) const {
+    announceHandover(outcome, console_);
+}
+
+void ReportProgram::saveWord(const docx::Document& document, const std::string& prefix) {
+    const std::string saved = saveWordDocument(document, folder_, prefix, opener_);
+    if (!saved.empty()) lastDocument_ = saved;
+}
+
 int runReportProgram(int argc, char** argv, const QString& name, const MakeProgram& make,
                      const SaveScreenshots& screenshots) {
     QApplication app(argc, argv);

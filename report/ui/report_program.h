@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/handover/field_reader.h"
 #include "platform/docx/document.h"
@@ -19,14 +20,37 @@ class ReportProgram : public QObject {
     Q_OBJECT
 
   public:
-    using QObject::QObject;
+    // `folder`: the working folder with the hand-over files. `opener` shows saved documents
+    // (null: they are only saved).
+    ReportProgram(std::string folder, docx::Opener* opener)
+        : folder_(std::move(folder)), opener_(opener) {}
 
     // Reads the hand-over file and shows the program's first window.
     virtual void start() = 0;
 
+    // Where the line about a missing hand-over file goes (the standard output; null: nowhere).
+    void setConsole(std::FILE* console) { console_ = console; }
+    // The file `name` in the working folder.
+    std::string path(const char* name) const;
+    // The path of the last document saved.
+    const std::string& lastDocument() const { return lastDocument_; }
+
   signals:
     // The program ends (a quit control or the close box).
     void finished();
+
+  protected:
+    // announceHandover on this program's console.
+    void announce(handover::ReadOutcome outcome) const;
+    // saveWordDocument in the working folder with this program's opener; a saved document
+    // becomes the last one.
+    void saveWord(const docx::Document& document, const std::string& prefix);
+
+  private:
+    std::string folder_;
+    docx::Opener* opener_;
+    std::FILE* console_ = stdout;
+    std::string lastDocument_;
 };
 
 // Tells the user that the hand-over file could not be read: a missing file also gets its

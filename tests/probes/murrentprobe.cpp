@@ -6,7 +6,6 @@
 // TYPE is the structure type, 0 to 11. A missing file, or one without six numbers, prints
 // {"refused": "<message>"} and exits 1; a usage error exits 2.
 #include <cstdio>
-#include <string>
 
 #include "common/handover/assessment_input_file.h"
 #include "murrent/assessment.h"
@@ -25,13 +24,12 @@ int main(int argc, char** argv) {
     const auto input = handover::readMurrentInputFile(argv[1]);
     if (!input) return probe::refused(kMsgNoInput);
     const auto verdict = assess(type, input->maxabs, input->frehalf);
-    std::string lines = "[";
-    for (const auto& line : verdict->lines)
-        lines += (lines.size() > 1 ? ", " : "") + probe::jsonString(line);
-    lines += "]";
-    std::printf("{\"lines\": %s, \"codes\": %s, \"maxabs\": %s, \"frehalf\": %s}\n", lines.c_str(),
-                probe::jsonNumbers(verdict->codes).c_str(),
-                probe::jsonNumbers(input->maxabs).c_str(),
-                probe::jsonNumbers(input->frehalf).c_str());
+    probe::Json j;
+    j.beginObject();
+    j.key("lines").strings(verdict->lines);
+    j.key("codes").numbers(verdict->codes);
+    j.key("maxabs").numbers(input->maxabs);
+    j.key("frehalf").numbers(input->frehalf);
+    j.endObject().print();
     return 0;
 }

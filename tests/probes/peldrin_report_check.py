@@ -23,11 +23,13 @@ from docx.shared import Inches
 from docx.table import Table
 from docx.text.paragraph import Paragraph
 
-# The document checks' helpers of the Word writer's own tests.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'platform',
-                                'docx'))
+# The document checks' helpers of the Word writer's own tests and of the report programs'.
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+sys.path.insert(0, os.path.join(TESTS, 'platform', 'docx'))
+sys.path.insert(0, os.path.join(TESTS, 'report'))
 from check_docx import body_items, check, equal, failures  # noqa: E402
-from check_libreoffice import CONVERT_TIMEOUT, run, squeeze  # noqa: E402
+from check_libreoffice import run, squeeze  # noqa: E402
+from report_docx import to_pdf  # noqa: E402
 
 
 def probe_output(command):
@@ -110,10 +112,7 @@ def check_document(path, samples):
 
 
 def check_pdf(tmp, path):
-    out_dir = os.path.join(tmp, 'out')
-    code, log = run(['soffice', '--headless', '--norestore', '--nolockcheck',
-                     '-env:UserInstallation=file://' + os.path.join(tmp, 'profile'),
-                     '--convert-to', 'pdf', '--outdir', out_dir, path], timeout=CONVERT_TIMEOUT)
+    code, log, out_dir = to_pdf(tmp, [path])
     pdf = os.path.join(out_dir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
     if code != 0 or not os.path.exists(pdf):
         failures.append(f'LibreOffice did not convert the document (exit {code}):\n{log}')

@@ -62,14 +62,9 @@ int usage(const char* text) {
 
 int refused(const Refusal& r) { return probe::refused(r.text); }
 
-std::string row(double Q, double R, double V) {
-    return probe::jsonNumbers(std::initializer_list<double>{Q, R, V});
-}
-
-std::string rows(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (const auto& item : items) out += (out.size() > 1 ? ", " : "") + item;
-    return out + "]";
+// [Q, R, V] as the next item of the open array.
+void row(probe::Json& j, double Q, double R, double V) {
+    j.numbers(std::initializer_list<double>{Q, R, V});
 }
 
 bool numbers(const Args& args, std::size_t from, std::size_t count, std::vector<double>& out) {
@@ -85,9 +80,10 @@ int runLoad(const Args& args) {
     if (args.size() != 1) return usage(kLoadUsage);
     SampleList list;
     if (auto r = loadSampleList(list, args[0])) return refused(*r);
-    std::vector<std::string> items;
-    for (const auto& s : list.samples()) items.push_back(row(s.Q, s.R, s.V));
-    std::printf("{\"samples\": %s}\n", rows(items).c_str());
+    probe::Json j;
+    j.beginObject().key("samples").beginArray();
+    for (const auto& s : list.samples()) row(j, s.Q, s.R, s.V);
+    j.endArray().endObject().print();
     return 0;
 }
 
@@ -150,13 +146,14 @@ int runPredict(const Args& given) {
     if (args.size() < 3 || !numbers(args, 0, 2, ka)) return usage(kPredictUsage);
     const double K = ka[0], a = ka[1];
     const std::string& mode = args[2];
-    std::vector<std::string> items;
+    probe::Json j;
+    j.beginObject().key("rows").beginArray();
     std::optional<PredictionTable> table;
     if (mode == "point") {
         if (args.size() != 5 || !numbers(args, 3, 2, v)) return usage(kPredictUsage);
         auto V = predictPoint(K, a, v[0], v[1]);
         if (!V) return refused(V.refusal());
-        items.push_back(row(v[0], v[1], V.value()));
+        row(j, v[0], v[1], V.value());
     } else if (mode == "charge" || mode == "distance") {
         if (args.size() != 6 || !numbers(args, 3, 3, v)) return usage(kPredictUsage);
         const RangeMode m = mode == "charge" ? RangeMode::Charge : RangeMode::Distance;
@@ -164,13 +161,13 @@ int runPredict(const Args& given) {
         if (!t) return refused(t.refusal());
         table = t.value();
         for (int i = 0; i < kTableRows; ++i)
-            items.push_back(row(table->Q(i), table->R(i), table->V[std::size_t(i)]));
+            row(j, table->Q(i), table->R(i), table->V[std::size_t(i)]);
     } else {
         return usage(kPredictUsage);
     }
     if (!out.empty())
         if (auto r = writePredictionListFile(out, table ? &*table : nullptr)) return refused(*r);
-    std::printf("{\"rows\": %s}\n", rows(items).c_str());
+    j.endArray().endObject().print();
     return 0;
 }
 

@@ -98,9 +98,6 @@ inline bool parseNumber(const char* s, double& out) {
     return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out);
 }
 
-// While it lives, whatever is written to the standard output goes to the standard error, so
-// that only the probe's JSON reaches the standard output (the waveform writers, for one,
-// print "can`t create file: <path>" there when they fail).
 // v when it is a whole number from lo to hi (checked before any conversion to int).
 inline bool wholeNumber(double v, int lo, int hi, int& out) {
     if (!(v >= lo && v <= hi) || v != std::floor(v)) return false;
@@ -108,6 +105,9 @@ inline bool wholeNumber(double v, int lo, int hi, int& out) {
     return true;
 }
 
+// While it lives, whatever is written to the standard output goes to the standard error, so
+// that only the probe's JSON reaches the standard output (the waveform writers, for one,
+// print "can`t create file: <path>" there when they fail).
 class StdoutToStderr {
   public:
     StdoutToStderr() {

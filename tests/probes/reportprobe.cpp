@@ -232,9 +232,7 @@ int main(int argc, char** argv) {
         try {
             return c.run(args);
         } catch (const Refused& r) {
-            probe::Json j;
-            j.beginObject().key("refused").string(r.message).endObject().print();
-            return 1;
+            return probe::refused(r.message);
         } catch (const Usage&) {
             return usage();
         }
