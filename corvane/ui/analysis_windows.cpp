@@ -17,6 +17,7 @@
 #include "corvane/ui/axis_labels.h"
 #include "corvane/ui/graph_view.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 #include "platform/qt/launcher.h"
@@ -27,8 +28,6 @@ namespace corvane::ui {
 using analysis::AnalysisKind;
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr AnalysisKind kKinds[] = {AnalysisKind::AmplitudeSpectrum, AnalysisKind::PowerSpectrum,
                                    AnalysisKind::Integration, AnalysisKind::Differentiation,

@@ -210,8 +210,7 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// ---- Cursors and readouts
-// ------------------------------------------------------------------------
+// ---- Cursors and readouts -----------------------------------------------------------------------
 
 void ViewController::SetLab(int width) {
     for (Control id : {kChannelReadout, kTimeReadout, kAmplitudeReadout})
