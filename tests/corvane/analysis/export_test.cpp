@@ -182,7 +182,9 @@ TEST(AnalysisPrint, WritersWriteTheirKindOnly) {
             std::filesystem::remove(path);
             const bool written = writers[w](resultOf(all[c]), all[c].graph, path);
             EXPECT_EQ(written, w == c) << w << " " << c;
-            if (written) EXPECT_EQ(readBytes(path), golden(all[c].file));
+            if (written) {
+                EXPECT_EQ(readBytes(path), golden(all[c].file));
+            }
         }
     }
 }
