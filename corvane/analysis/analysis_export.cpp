@@ -143,8 +143,7 @@ bool saveAnalysisPrint(const RunResult& r, const PrintGraph& g, const std::strin
 }
 
 std::string analysisPrintPath(const std::string& folder) {
-    return folder.empty() ? std::string(handover::kAnalysisPrintFile)
-                          : folder + "/" + handover::kAnalysisPrintFile;
+    return display::handoverPath(folder, handover::kAnalysisPrintFile);
 }
 
 display::HandoverResult printAnalysis(const RunResult& r, const PrintGraph& g,

@@ -103,10 +103,9 @@ class AnalysisPanels {
     static auto stateOf(Self& self, AnalysisKind kind);
 };
 
-// ---- Cursor readouts
-// ------------------------------------------------------------------------------ The cursor text
-// box of a new panel: "******光标值******\n", then "频  率：\n" (spectra) or "时  间：\n", then "幅
-// 值：".
+// ---- Cursor readouts ----------------------------------------------------------------------------
+// The cursor text box of a new panel: "******光标值******\n", then "频  率：\n" (spectra) or
+// "时  间：\n", then "幅  值：".
 std::string cursorBoxText(AnalysisKind kind);
 
 // What a readout needs besides the cursor: the panel's channel and dB switch, the units of the

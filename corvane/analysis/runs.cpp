@@ -6,7 +6,6 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/numeric/numeric.h"
 #include "platform/parallel/large_array.h"
@@ -70,16 +69,13 @@ void throwIfOutOfMemory(numeric::Err e) {
     if (e == numeric::Err::OutOfMemory) throw std::bad_alloc();
 }
 
-// fn(begin, end) over [0, n) in as many pieces as there are cores (one piece when short). Each
-// index is worked on exactly once, so the result does not depend on the split.
-void forChunks(std::size_t n, const std::function<void(std::size_t, std::size_t)>& fn) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int pieces = n >= kParallelLength ? int(std::min(cores, 8u)) : 1;
-    const std::size_t step = (n + std::size_t(pieces) - 1) / std::size_t(pieces);
-    parallel::runSideBySide(pieces, pieces > 1, [&](int i) {
-        const std::size_t begin = std::min(n, std::size_t(i) * step);
-        fn(begin, std::min(n, begin + step));
-    });
+// fn(begin, end) over [0, n) in slices, side by side when the array is long. Each index is
+// worked on exactly once, so the result does not depend on the split.
+template <class Fn>
+void forChunks(std::size_t n, Fn fn) {
+    parallel::forEachSlice(
+        std::int64_t(n), 1, std::int64_t(kParallelLength),
+        [&](std::int64_t begin, std::int64_t end) { fn(std::size_t(begin), std::size_t(end)); });
 }
 
 int featureColumn(int analysisFlag) {
@@ -221,8 +217,7 @@ std::string RunResult::text() const {
     return s;
 }
 
-// ---- Rules
-// ---------------------------------------------------------------------------------------
+// ---- Rules --------------------------------------------------------------------------------------
 
 SampleWindow spectrumWindow(Range x, double rate, std::int32_t start, std::int64_t samples) {
     if (!(rate > 0.0) || !std::isfinite(rate) || samples <= 0) return {};
@@ -314,8 +309,7 @@ std::string valueText(double v, int k, const std::string& unit) {
     return text::cformat("%6.4f%s", v * kScale[std::clamp(k, 0, 2)], unit.c_str());
 }
 
-// ---- Spectra
-// ---------------------------------------------------------------------------------------
+// ---- Spectra ------------------------------------------------------------------------------------
 
 RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
                        const SpectrumOptions& options, bool firstRun, FeatureRecords& features) {
@@ -404,8 +398,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     return done(std::move(r));
 }
 
-// ---- Integration and differentiation
-// --------------------------------------------------------------
+// ---- Integration and differentiation ------------------------------------------------------------
 
 RunOutcome runIntegration(const RunInput& in, int ch, const OrderOptions& options, bool firstRun,
                           FeatureRecords& features) {
@@ -500,8 +493,7 @@ RunOutcome runDifferentiation(const RunInput& in, int ch, const OrderOptions& op
     return done(std::move(r));
 }
 
-// ---- Vector sum
-// ----------------------------------------------------------------------------------
+// ---- Vector sum ---------------------------------------------------------------------------------
 
 RunOutcome runVector(const RunInput& in, const VectorOptions& options, bool firstRun,
                      FeatureRecords& features) {

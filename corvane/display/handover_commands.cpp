@@ -13,8 +13,12 @@ using handover::kAssessmentInputFile;
 using handover::kIpHandoverFile;
 using handover::kPrintDataFile;
 
+std::string handoverPath(const std::string& folder, const char* name) {
+    return folder.empty() ? std::string(name) : folder + "/" + name;
+}
+
 std::string HandoverCommands::handoverPath(const char* name) const {
-    return ctx_.folder.empty() ? std::string(name) : ctx_.folder + "/" + name;
+    return display::handoverPath(ctx_.folder, name);
 }
 
 bool HandoverCommands::recordShown() const {

@@ -92,6 +92,8 @@ struct HandoverContext {
 // Starts a companion program through `launcher`; a program that is not there or cannot be
 // started is reported by its path (title "提示").
 HandoverResult startProgram(launch::Launcher* launcher, const char* program, bool blocking);
+// The path of the hand-over file `name` in `folder` ("" = the current folder).
+std::string handoverPath(const std::string& folder, const char* name);
 // Reports a hand-over file that could not be written: "can`t create file: <name>" on the
 // standard output and in a message (title "提示").
 HandoverResult reportWriteFailed(const char* name);

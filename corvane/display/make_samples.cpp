@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/waveform/waveform_file.h"
-#include "platform/files/atomic_file.h"
+#include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -78,8 +78,7 @@ bool writeDeviceList(const std::filesystem::path& path) {
         "2\t1\n"
         "VD5309141\t二进制下载\t127.0.0.1\n"
         "VD5309142\tASCII下载\t127.0.0.2\n");
-    files::AtomicFile out;
-    return out.open(path.string()) && out.write(list) && out.commit();
+    return files::writeWholeFile(path.string(), list);
 }
 
 }  // namespace

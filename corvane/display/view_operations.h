@@ -99,8 +99,7 @@ void zoomGroupAmplitude(GraphGroup group, const ViewGraph& leader, double centre
 // (mainRestoreRange of their automatic limits) written manually into all, time axes automatic.
 void restoreGroup(GraphGroup group);
 
-// ---- The main window's entry routines
-// ------------------------------------------------------------
+// ---- The main window's entry routines -----------------------------------------------------------
 struct RecordExtent {
     std::int32_t start = 0;    // first-sample index
     std::int32_t samples = 0;  // samples per channel

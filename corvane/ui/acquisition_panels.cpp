@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +16,7 @@
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/prompt/prompt.h"
 
@@ -26,35 +26,23 @@ namespace {
 
 constexpr const char* kTitle = "提示";
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 void tell(const std::vector<std::string>& messages) {
     for (const std::string& m : messages) prompt::message(kTitle, m);
 }
 
 // OK and cancel buttons ("okButton", "cancelButton") running the named callbacks.
 QDialogButtonBox* okCancel(QDialog* panel, MainWindow& window, const char* ok, const char* cancel) {
-    auto* buttons = new QDialogButtonBox(panel);
-    QPushButton* okButton =
-        buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancelButton =
-        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    const OkCancel buttons = okCancelButtons(panel);
     const std::string okName = ok, cancelName = cancel;
-    QObject::connect(okButton, &QPushButton::clicked, panel,
+    QObject::connect(buttons.ok, &QPushButton::clicked, panel,
                      [&window, okName] { window.runCallback(okName); });
-    QObject::connect(cancelButton, &QPushButton::clicked, panel,
+    QObject::connect(buttons.cancel, &QPushButton::clicked, panel,
                      [&window, cancelName] { window.runCallback(cancelName); });
-    return buttons;
+    return buttons.box;
 }
 
 QDialog* popup(MainWindow& window, const char* name, const char* title) {
-    auto* panel = new QDialog(&window);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setWindowTitle(QString::fromUtf8(title));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    return panel;
+    return popupPanel(&window, QString::fromLatin1(name), QString::fromUtf8(title));
 }
 
 }  // namespace
@@ -63,8 +51,7 @@ void showAcquisitionState(MainWindow& window, int start_flag, bool menus) {
     const link::AcquisitionView view = link::acquisitionView(start_flag);
     if (auto* button = qobject_cast<QPushButton*>(window.control(Control::StartStopButton))) {
         button->setText(QString::fromUtf8(view.buttonLabel));
-        const QString image = QDir(workingFolder()).filePath(QString::fromUtf8(view.buttonImage));
-        button->setIcon(QFile::exists(image) ? QIcon(image) : QIcon());
+        button->setIcon(workingFolderPicture(view.buttonImage));
     }
     if (!menus) return;
     window.menuItem(MenuItem::StartAcquisition)->setEnabled(view.startItemEnabled);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "corvane/analysis/analysis_panels.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/qt/graph.h"
 
 namespace corvane::ui {
@@ -22,8 +23,6 @@ namespace corvane::ui {
 using analysis::AnalysisKind;
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Captions of the view menu's entries, in the order of PanelCallbacks::view.
 constexpr const char* kViewCaptions[7] = {"横向放大", "横向缩小", "纵向放大", "纵向缩小",

@@ -17,6 +17,7 @@
 #include "corvane/ui/axis_labels.h"
 #include "corvane/ui/graph_view.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 #include "platform/qt/launcher.h"
@@ -28,8 +29,6 @@ using analysis::AnalysisKind;
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 constexpr AnalysisKind kKinds[] = {AnalysisKind::AmplitudeSpectrum, AnalysisKind::PowerSpectrum,
                                    AnalysisKind::Integration, AnalysisKind::Differentiation,
                                    AnalysisKind::VectorSynthesis};
@@ -38,7 +37,6 @@ constexpr AnalysisKind kKinds[] = {AnalysisKind::AmplitudeSpectrum, AnalysisKind
 enum ViewOperation { XIn, XOut, YIn, YOut, Band, Drag, Restore };
 
 const QColor kResultColor(0xFF, 0x00, 0x00);
-const QColor kBandColor(0x00, 0x00, 0xFF);
 
 }  // namespace
 
@@ -64,40 +62,23 @@ class AnalysisWindows::ViewHost : public analysis::AnalysisViewHost {
 };
 
 // A band zoom or drag on one panel's graph, fed by its mouse reports.
-class AnalysisWindows::Gesture : public display::ModeSurface {
+class AnalysisWindows::Gesture {
   public:
     Gesture(AnalysisWindows& w, AnalysisPanel& p, bool band)
-        : w_(w), panel(&p), handle(p.handle()), view_(p.graph()), host_(w, p) {
+        : panel(&p),
+          handle(p.handle()),
+          view_(p.graph()),
+          host_(w, p),
+          surface_([this] { return graph(); }, [&w] { w.gestureEnded(); }) {
         if (band)
-            op = std::make_unique<analysis::AnalysisBandZoom>(view_, host_, *this);
+            op = std::make_unique<analysis::AnalysisBandZoom>(view_, host_, surface_);
         else
-            op = std::make_unique<analysis::AnalysisDrag>(view_, host_, *this);
+            op = std::make_unique<analysis::AnalysisDrag>(view_, host_, surface_);
     }
-    ~Gesture() override { op.reset(); }
+    ~Gesture() { op.reset(); }
 
-    display::PlotArea plotArea() const override {
-        const QRect a = view_.widget()->plotArea();
-        return {double(a.left()), double(a.width())};
-    }
-    void showBand(double x1, double x2, double yTop, double yBottom) override {
-        hideBand();
-        band_ = view_.widget()->plotRectangle(x1, yTop, x2, yBottom, kBandColor, Qt::transparent);
-    }
-    void hideBand() override {
-        if (band_ && panel) view_.widget()->deletePlot(band_);
-        band_ = 0;
-    }
-    void setGrabbing(bool grabbing) override {
-        if (!panel) return;
-        if (grabbing)
-            view_.widget()->setCursor(Qt::ClosedHandCursor);
-        else
-            view_.widget()->unsetCursor();
-    }
-    void modeEnded() override { w_.gestureEnded(); }
     graph::Graph* graph() const { return panel ? view_.widget() : nullptr; }
 
-    AnalysisWindows& w_;
     QPointer<AnalysisPanel> panel;
     int handle;
     std::unique_ptr<analysis::AnalysisGesture> op;
@@ -105,7 +86,7 @@ class AnalysisWindows::Gesture : public display::ModeSurface {
   private:
     GraphView view_;
     ViewHost host_;
-    graph::PlotHandle band_ = 0;
+    GraphSurface surface_;
 };
 
 // ---- Construction and bindings ---------------------------------------------------------------

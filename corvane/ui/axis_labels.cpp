@@ -1,13 +1,10 @@
 #include "corvane/ui/axis_labels.h"
 
 #include "corvane/display/display_rules.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/qt/graph.h"
 
 namespace corvane::ui {
-
-namespace {
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 void Set_Graph_unit(graph::Graph* g, const std::string& unit) {
     const graph::AxisRange y = g->axisRange(graph::Axis::Y);

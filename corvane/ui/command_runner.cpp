@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 
 #include "corvane/link/recorder_link.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/ui_thread.h"
 
@@ -22,8 +22,6 @@ namespace {
 constexpr int kPaintFallbackMs = 1000;
 // The channel's draining callback holds the link only for one read that does not wait.
 constexpr int kLinkPatienceMs = 200;
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -49,7 +47,7 @@ CommandRunner::CommandRunner(MainWindow& window)
 
 CommandRunner::~CommandRunner() {
     closing_ = true;
-    if (worker_.joinable()) worker_.join();
+    worker_.join();
 }
 
 void CommandRunner::addBusyCheck(std::function<bool()> running) {
@@ -110,9 +108,7 @@ void CommandRunner::launch() {
     launched_ = true;
     paintFallback_->stop();
     emit workStarted();
-    if (worker_.joinable()) worker_.join();  // the previous command's worker has ended
-    workerRunning_ = true;
-    worker_ = std::thread([this, work = std::move(work_)]() mutable {
+    worker_.start([this, work = std::move(work_)] {
         {
             const link::RecorderLink::Guard guard = window_.state.link.acquire(kLinkPatienceMs);
             if (guard) {
@@ -120,14 +116,12 @@ void CommandRunner::launch() {
                 work(*progress_);
             }
         }
-        workerRunning_ = false;
-        QMetaObject::invokeMethod(
-            this, [this] { complete(); }, Qt::QueuedConnection);
+        qtui::runOnUiThread(this, [this] { complete(); });
     });
 }
 
 void CommandRunner::complete() {
-    if (worker_.joinable()) worker_.join();
+    worker_.join();
     if (closing_) return;
     if (popup_) popup_->removeEventFilter(this);
     popup_ = nullptr;
@@ -170,13 +164,8 @@ void CommandRunner::waitUntilIdle() {
 void CommandRunner::shutdown() {
     closing_ = true;
     paintFallback_->stop();
-    if (!worker_.joinable()) return;
-    while (workerRunning_) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    // The completion may have been served (and joined the worker) meanwhile.
-    if (worker_.joinable()) worker_.join();
+    // The completion may be served (and join the worker) meanwhile.
+    worker_.joinServed();
 }
 
 }  // namespace corvane::ui

@@ -22,10 +22,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "corvane/ui/served_worker.h"
 
 class QDialog;
 class QTimer;
@@ -103,8 +104,7 @@ class CommandRunner : public QObject {
     std::unique_ptr<Progress> progress_;
     std::function<void(CommandProgress&)> work_;
     std::function<void()> done_;
-    std::thread worker_;
-    std::atomic<bool> workerRunning_{false};
+    ServedWorker worker_;
     std::atomic<bool> ran_{false};
     bool busy_ = false;
     bool launched_ = false;

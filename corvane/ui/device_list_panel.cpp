@@ -16,6 +16,7 @@
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/prompt/prompt.h"
 
@@ -25,8 +26,6 @@ namespace {
 
 constexpr const char* kTitle = "提示";
 constexpr int kValueRole = Qt::UserRole;
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -47,10 +46,8 @@ DeviceListPanels::DeviceListPanels(MainWindow& window, RecorderPanels& recorder)
 
 void DeviceListPanels::set_zuwang() {
     if (panel_) panel_->close();
-    auto* panel = new QDialog(&window_);
-    panel->setObjectName(QStringLiteral("deviceListPanel"));
-    panel->setWindowTitle(QStringLiteral("组网设置"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QDialog* panel =
+        popupPanel(&window_, QStringLiteral("deviceListPanel"), QStringLiteral("组网设置"));
     auto* h = new QHBoxLayout(panel);
     list_ = new QListWidget(panel);
     list_->setObjectName(QStringLiteral("devices"));

@@ -12,13 +12,12 @@
 
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/prompt/prompt.h"
 
 namespace corvane::ui {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The .txt scale factors of channels 0, 1, 2.
 constexpr Control kScaleControls[3] = {Control::ScaleX, Control::ScaleY, Control::ScaleZ};
@@ -112,10 +111,7 @@ void FileCommands::filterOkCB() {
 
 QDialog* FileCommands::loadFilterPanel() {
     if (filterPanel_) return filterPanel_;
-    auto* panel = new QDialog(&window_);
-    panel->setObjectName(QStringLiteral("filterPanel"));
-    panel->setWindowTitle(QStringLiteral("滤波"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QDialog* panel = popupPanel(&window_, QStringLiteral("filterPanel"), QStringLiteral("滤波"));
     auto* form = new QFormLayout(panel);
     auto* type = new QComboBox(panel);
     type->setObjectName(QStringLiteral("filterType"));

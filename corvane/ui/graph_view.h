@@ -1,8 +1,10 @@
 #pragma once
 // A Graph widget as the view operations see it (display::ViewGraph): axis modes and ranges,
-// both axes set at once, cursor 1's position; and the Graph's mouse reports as the pointer
-// events of the band-zoom and drag modes.
+// both axes set at once, cursor 1's position; what the band-zoom and drag modes draw on it
+// (display::ModeSurface); and the Graph's mouse reports as the pointer events of those modes.
 #include <QMouseEvent>
+#include <functional>
+#include <utility>
 
 #include "corvane/display/view_modes.h"
 #include "corvane/display/view_operations.h"
@@ -33,6 +35,44 @@ class GraphView : public display::ViewGraph {
                 r.min, r.max};
     }
     graph::Graph* g_;
+};
+
+// The band and the grabbing pointer of a band zoom or drag on the graph `graph()` gives (null
+// while there is none); `ended()` runs when the mode is over.
+class GraphSurface : public display::ModeSurface {
+  public:
+    GraphSurface(std::function<graph::Graph*()> graph, std::function<void()> ended)
+        : graph_(std::move(graph)), ended_(std::move(ended)) {}
+    display::PlotArea plotArea() const override {
+        graph::Graph* g = graph_();
+        if (!g) return {};
+        const QRect a = g->plotArea();
+        return {double(a.left()), double(a.width())};
+    }
+    void showBand(double x1, double x2, double yTop, double yBottom) override {
+        hideBand();
+        if (graph::Graph* g = graph_())
+            band_ =
+                g->plotRectangle(x1, yTop, x2, yBottom, QColor(0x00, 0x00, 0xFF), Qt::transparent);
+    }
+    void hideBand() override {
+        if (graph::Graph* g = band_ ? graph_() : nullptr) g->deletePlot(band_);
+        band_ = 0;
+    }
+    void setGrabbing(bool grabbing) override {
+        graph::Graph* g = graph_();
+        if (!g) return;
+        if (grabbing)
+            g->setCursor(Qt::ClosedHandCursor);
+        else
+            g->unsetCursor();
+    }
+    void modeEnded() override { ended_(); }
+
+  private:
+    std::function<graph::Graph*()> graph_;
+    std::function<void()> ended_;
+    graph::PlotHandle band_ = 0;
 };
 
 inline display::PointerEvent::Button pointerButton(Qt::MouseButton b) {

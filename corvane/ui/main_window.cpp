@@ -21,6 +21,7 @@
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/file_commands.h"
 #include "corvane/ui/folders.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
 #include "platform/qt/ui_thread.h"
@@ -28,8 +29,6 @@
 namespace corvane::ui {
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 constexpr const char* kTitle = "提示";
 
@@ -154,10 +153,7 @@ void MainWindow::QuitCallback() {
         quitPanel_->raise();
         return;
     }
-    auto* panel = new QDialog(this);
-    panel->setObjectName(QStringLiteral("quitPanel"));
-    panel->setWindowTitle(QStringLiteral("退出"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QDialog* panel = popupPanel(this, QStringLiteral("quitPanel"), QStringLiteral("退出"));
     auto* v = new QVBoxLayout(panel);
     v->addWidget(new QLabel(QStringLiteral("确定要退出系统吗？"), panel));
     auto* row = new QHBoxLayout;

@@ -2,9 +2,6 @@
 // their peak markers and zero lines, the overlay, the automatic time window and the scroll
 // bar, and the steps every record loader takes to show a new record.
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,14 +12,13 @@
 #include "corvane/display/view_operations.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/qt/graph.h"
 #include "platform/qt/ui_thread.h"
 
 namespace corvane::ui {
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 QColor toColor(display::Rgb c) { return QColor(c.r, c.g, c.b); }
 
@@ -283,10 +279,8 @@ void MainWindow::showFilterState() {
     if (!b) return;
     const bool filtered = state.files.filterJud == 1;
     b->setText(QString::fromUtf8(filtered ? display::kFilterOffLabel : display::kFilterOnLabel));
-    const QString picture = QDir(workingFolder())
-                                .filePath(QString::fromUtf8(filtered ? display::kFilterOffPicture
-                                                                     : display::kFilterOnPicture));
-    b->setIcon(QFileInfo(picture).isFile() ? QIcon(picture) : QIcon());
+    b->setIcon(
+        workingFolderPicture(filtered ? display::kFilterOffPicture : display::kFilterOnPicture));
 }
 
 }  // namespace corvane::ui

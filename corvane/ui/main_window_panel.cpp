@@ -21,6 +21,7 @@
 #include "corvane/display/window_state.h"
 #include "corvane/link/connection_session.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "platform/qt/flow_layout.h"
 #include "platform/qt/graph.h"
 
@@ -31,8 +32,6 @@ namespace {
 using display::DimChange;
 using M = MenuItem;
 using C = Control;
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // ---- Main menu ----------------------------------------------------------------------------------
 // The menus of menu bar 1 in their order, each with its items and their callback names.

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,11 +17,13 @@
 
 #include "common/handover/recorder_list_file.h"
 #include "corvane/link/ascii_download.h"
+#include "corvane/link/device_list.h"
 #include "corvane/ui/acquisition_panels.h"
 #include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "corvane/ui/recording_open.h"
 #include "platform/prompt/prompt.h"
 
@@ -33,8 +33,6 @@ namespace {
 
 constexpr const char* kTitle = "提示";
 constexpr int kValueRole = Qt::UserRole;
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 void addTreeNodes(QTreeWidgetItem* parent, QTreeWidget* tree,
                   const std::vector<link::TreeNode>& nodes) {
@@ -50,22 +48,15 @@ void addTreeNodes(QTreeWidgetItem* parent, QTreeWidget* tree,
 // "cancelButton"); OK runs onOk, cancel discards the popup.
 QDialog* confirmationPanel(QWidget* parent, const char* name, const QString& text,
                            std::function<void()> onOk) {
-    auto* panel = new QDialog(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setWindowTitle(QString::fromUtf8(kTitle));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QDialog* panel = popupPanel(parent, QString::fromLatin1(name), QString::fromUtf8(kTitle));
     auto* v = new QVBoxLayout(panel);
     auto* label = new QLabel(text, panel);
     label->setObjectName(QStringLiteral("questionText"));
     v->addWidget(label);
-    auto* buttons = new QDialogButtonBox(panel);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    v->addWidget(buttons);
-    QObject::connect(ok, &QPushButton::clicked, panel, std::move(onOk));
-    QObject::connect(cancel, &QPushButton::clicked, panel, &QDialog::close);
+    const OkCancel buttons = okCancelButtons(panel);
+    v->addWidget(buttons.box);
+    QObject::connect(buttons.ok, &QPushButton::clicked, panel, std::move(onOk));
+    QObject::connect(buttons.cancel, &QPushButton::clicked, panel, &QDialog::close);
     panel->open();
     return panel;
 }
@@ -122,9 +113,7 @@ int RecorderPanels::selectedIndex() const {
 // ---- Connection ---------------------------------------------------------------------------
 
 void RecorderPanels::writeDeviceList() {
-    const std::string path =
-        QDir::current().filePath(QString::fromLatin1(handover::kRecorderListFile)).toStdString();
-    if (!handover::writeRecorderList(path, window_.state.devices)) {
+    if (!link::saveDeviceList(workingFolder().toStdString(), window_.state.devices)) {
         prompt::message(kTitle, handover::kMsgRecorderListFailed);
     }
 }
@@ -227,10 +216,7 @@ void RecorderPanels::systemInfo() {
 
 void RecorderPanels::IPSetFun() {
     if (addressPanel_) addressPanel_->close();
-    auto* panel = new QDialog(&window_);
-    panel->setObjectName(QStringLiteral("addressPanel"));
-    panel->setWindowTitle(QStringLiteral("IP设置"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QDialog* panel = popupPanel(&window_, QStringLiteral("addressPanel"), QStringLiteral("IP设置"));
     auto* grid = new QGridLayout(panel);
     const char* rows[3] = {"IP地址", "子网掩码", "网关"};
     const std::array<std::string, 4> first =
@@ -250,14 +236,10 @@ void RecorderPanels::IPSetFun() {
             grid->addWidget(edit, r, 1 + c);
         }
     }
-    auto* buttons = new QDialogButtonBox(panel);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    grid->addWidget(buttons, 3, 0, 1, 5);
-    connect(ok, &QPushButton::clicked, this, [this] { SetIPFun(); });
-    connect(cancel, &QPushButton::clicked, panel, &QDialog::close);  // CannelIPSet
+    const OkCancel buttons = okCancelButtons(panel);
+    grid->addWidget(buttons.box, 3, 0, 1, 5);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { SetIPFun(); });
+    connect(buttons.cancel, &QPushButton::clicked, panel, &QDialog::close);  // CannelIPSet
     addressPanel_ = panel;
     panel->open();
 }

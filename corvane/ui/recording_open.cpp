@@ -9,9 +9,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
-#include <QThread>
 #include <QTreeWidget>
-#include <chrono>
 
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/main_window.h"
@@ -44,7 +42,7 @@ RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
     // link, so it is waited for, and what it queued is no longer shown.
     window.setCallback("waitForWorkers", [this] {
         closing_ = true;
-        joinWorker();
+        worker_.joinServed();
     });
 
     auto* list = window.recordingList();
@@ -80,7 +78,7 @@ RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
 
 RecordingOpeners::~RecordingOpeners() {
     closing_ = true;
-    if (worker_.joinable()) worker_.join();
+    worker_.join();
 }
 
 // ---- Helpers ------------------------------------------------------------------------------
@@ -121,28 +119,9 @@ std::function<void(std::int64_t, std::int64_t)> RecordingOpeners::queuedProgress
     };
 }
 
-void RecordingOpeners::startWorker(std::function<void()> job) {
-    if (worker_.joinable()) worker_.join();  // the previous worker has ended
-    workerRunning_ = true;
-    worker_ = std::thread([this, job = std::move(job)] {
-        job();
-        workerRunning_ = false;
-    });
-}
-
-void RecordingOpeners::joinWorker() {
-    if (!worker_.joinable()) return;
-    // The window stays served: a question the worker asks is answered on this thread.
-    while (workerRunning_) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    worker_.join();
-}
-
 void RecordingOpeners::waitForWorker() {
     if (!worker_.joinable()) return;
-    joinWorker();
+    worker_.joinServed();
     // What the worker queued before it ended.
     QCoreApplication::processEvents();
 }
@@ -227,7 +206,7 @@ bool RecordingOpeners::TreeFileCallbackFun() {
     window_.state_machine(2);
     setBar(kDownloadBar, 0, kBarSteps);
     showBar(kDownloadBar, true);
-    startWorker([this, number, instrument, entry] {
+    worker_.start([this, number, instrument, entry] {
         link::OpenCallbacks callbacks;
         callbacks.progress = queuedProgress(kDownloadBar);
         callbacks.recordReady = [this, entry](std::shared_ptr<waveform::WaveformRecord> r) {
@@ -287,7 +266,7 @@ bool RecordingOpeners::Save_All_device_file() {
     setBar(kFileBar, 0, int(entries.size()));
     showBar(kDownloadBar, true);
     showBar(kFileBar, true);
-    startWorker([this, entries, folder, instrument] {
+    worker_.start([this, entries, folder, instrument] {
         link::ExportCallbacks callbacks;
         callbacks.progress = queuedProgress(kDownloadBar);
         const int count = int(entries.size());

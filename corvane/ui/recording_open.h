@@ -19,16 +19,15 @@
 // the user-interface thread; their questions and messages go through the prompt
 // interface, which asks on the user-interface thread.
 #include <QObject>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "common/waveform/waveform_record.h"
 #include "corvane/display/window_ids.h"
 #include "corvane/link/recording_export.h"
+#include "corvane/ui/served_worker.h"
 
 namespace corvane::ui {
 
@@ -80,10 +79,6 @@ class RecordingOpeners : public QObject {
     bool refuseWhileBusy() const;
     void setBar(display::Control control, int value, int maximum);
     void showBar(display::Control control, bool visible);
-    // Waits until the worker has ended (serving the window meanwhile) and joins it.
-    void joinWorker();
-    // Runs job on a worker thread (any finished one is joined first).
-    void startWorker(std::function<void()> job);
     // Queues f to this object's thread; dropped once the window is closing.
     void post(std::function<void()> f);
     // A progress callback for the worker that queues bar updates when the shown
@@ -95,8 +90,7 @@ class RecordingOpeners : public QObject {
     RecorderPanels& panels_;
     bool busy_ = false;
     bool closing_ = false;
-    std::thread worker_;
-    std::atomic<bool> workerRunning_{false};
+    ServedWorker worker_;
     link::ExportOutcome lastExport_;
     int fileIndex = -1;         // recorder index or file number handed to the last download
     std::string all_save_path;  // the export folder, with its trailing separator

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,14 +17,13 @@
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "corvane/ui/panel_parts.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/prompt/prompt.h"
 
 namespace corvane::ui {
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // The panel's messages are titled "提示 "; a refusal because the link is busy "提示".
 void tell(const std::vector<std::string>& messages) {
@@ -76,11 +74,9 @@ SettingsPanels::SettingsPanels(MainWindow& window, RecorderPanels& recorder)
 
 QDialog* SettingsPanels::buildPanel(const link::SettingsForm& form) {
     const bool four = link::fourChannelPanel(form.workMode);
-    auto* panel = new QDialog(&window_);
-    panel->setObjectName(four ? QStringLiteral("settingsPanel4")
-                              : QStringLiteral("settingsPanel3"));
-    panel->setWindowTitle(QStringLiteral("参数设置"));
-    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QDialog* panel = popupPanel(
+        &window_, four ? QStringLiteral("settingsPanel4") : QStringLiteral("settingsPanel3"),
+        QStringLiteral("参数设置"));
     auto* v = new QVBoxLayout(panel);
 
     auto* kindRow = new QHBoxLayout;
@@ -179,15 +175,11 @@ QDialog* SettingsPanels::buildPanel(const link::SettingsForm& form) {
     testRow->addWidget(test);
     v->addLayout(testRow);
 
-    auto* buttons = new QDialogButtonBox(panel);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    connect(ok, &QPushButton::clicked, this, [this] { window_.runCallback("SetFun"); });
-    connect(cancel, &QPushButton::clicked, this,
+    const OkCancel buttons = okCancelButtons(panel);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { window_.runCallback("SetFun"); });
+    connect(buttons.cancel, &QPushButton::clicked, this,
             [this, four] { window_.runCallback(four ? "SetMode23Cannel" : "SetCannelFun"); });
-    v->addWidget(buttons);
+    v->addWidget(buttons.box);
     return panel;
 }
 

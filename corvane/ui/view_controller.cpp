@@ -39,35 +39,6 @@ class ViewController::Host : public display::MainViewHost {
     MainWindow& w_;
 };
 
-class ViewController::Surface : public display::ModeSurface {
-  public:
-    explicit Surface(ViewController& c) : c_(c) {}
-    display::PlotArea plotArea() const override {
-        const QRect a = c_.modeGraph()->plotArea();
-        return {double(a.left()), double(a.width())};
-    }
-    void showBand(double t1, double t2, double yTop, double yBottom) override {
-        hideBand();
-        band_ = c_.modeGraph()->plotRectangle(t1, yTop, t2, yBottom, QColor(0x00, 0x00, 0xFF),
-                                              Qt::transparent);
-    }
-    void hideBand() override {
-        if (band_) c_.modeGraph()->deletePlot(band_);
-        band_ = 0;
-    }
-    void setGrabbing(bool grabbing) override {
-        if (grabbing)
-            c_.modeGraph()->setCursor(Qt::ClosedHandCursor);
-        else
-            c_.modeGraph()->unsetCursor();
-    }
-    void modeEnded() override { c_.modeEnded(); }
-
-  private:
-    ViewController& c_;
-    graph::PlotHandle band_ = 0;
-};
-
 // ---- Controller --------------------------------------------------------------------------------
 
 ViewController::ViewController(MainWindow& window) : QObject(&window), w_(window) {
@@ -77,7 +48,8 @@ ViewController::ViewController(MainWindow& window) : QObject(&window), w_(window
         views[std::size_t(g - 1)] = views_[std::size_t(g - 1)].get();
     }
     host_ = std::make_unique<Host>(w_);
-    surface_ = std::make_unique<Surface>(*this);
+    surface_ =
+        std::make_unique<GraphSurface>([this] { return modeGraph(); }, [this] { modeEnded(); });
     ops_ = std::make_unique<display::MainViewOperations>(views, w_.state.display, *host_);
     band_ = std::make_unique<display::BandZoomMode>(*ops_, *surface_);
     drag_ = std::make_unique<display::DragMode>(*ops_, *surface_);
@@ -210,8 +182,7 @@ bool ViewController::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// ---- Cursors and readouts
-// ------------------------------------------------------------------------
+// ---- Cursors and readouts -----------------------------------------------------------------------
 
 void ViewController::SetLab(int width) {
     for (Control id : {kChannelReadout, kTimeReadout, kAmplitudeReadout})

@@ -24,6 +24,7 @@ namespace corvane::ui {
 
 class MainWindow;
 class GraphView;
+class GraphSurface;
 
 class ViewController : public QObject {
     Q_OBJECT
@@ -66,7 +67,6 @@ class ViewController : public QObject {
 
   private:
     class Host;
-    class Surface;
 
     void bindCommands();
     void onWindowThread(void (display::MainViewOperations::*routine)());
@@ -78,7 +78,7 @@ class ViewController : public QObject {
     MainWindow& w_;
     std::array<std::unique_ptr<GraphView>, 3> views_;
     std::unique_ptr<Host> host_;
-    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<GraphSurface> surface_;
     std::unique_ptr<display::MainViewOperations> ops_;
     std::unique_ptr<display::BandZoomMode> band_;
     std::unique_ptr<display::DragMode> drag_;

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/handover/analysis_print_file.h"
 #include "corvane/analysis/analysis_export.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -18,12 +17,7 @@ namespace {
 using namespace corvane::analysis;
 using AK = AnalysisKind;
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using bvtest::readBytes;
 
 std::string golden(const char* name) {
     return readBytes(std::string(BV_ANALYSIS_REFERENCE) + "/golden/" + name);
@@ -182,7 +176,9 @@ TEST(AnalysisPrint, WritersWriteTheirKindOnly) {
             std::filesystem::remove(path);
             const bool written = writers[w](resultOf(all[c]), all[c].graph, path);
             EXPECT_EQ(written, w == c) << w << " " << c;
-            if (written) EXPECT_EQ(readBytes(path), golden(all[c].file));
+            if (written) {
+                EXPECT_EQ(readBytes(path), golden(all[c].file));
+            }
         }
     }
 }

@@ -15,8 +15,7 @@ namespace {
 using namespace analysis_test;
 using Refusal = RunOutcome::Refusal;
 
-// ---- Rules
-// ---------------------------------------------------------------------------------------
+// ---- Rules --------------------------------------------------------------------------------------
 
 struct WindowCase {
     const char* what;
@@ -143,8 +142,7 @@ TEST(ValueText, ScalesByTheExponentAndAppendsTheUnit) {
     EXPECT_EQ(valueText(0.001, 0, "cm"), "0.0010cm");
 }
 
-// ---- Runs
-// ----------------------------------------------------------------------------------------
+// ---- Runs ---------------------------------------------------------------------------------------
 
 std::vector<double> sine(std::size_t n, double rate, double hz, double amplitude,
                          double offset = 0.0) {

@@ -89,7 +89,9 @@ TEST(CalibrationFile, MissingOrBadNumbersGiveTheirDefaults) {
         EXPECT_EQ(m.csd[2], c.csd2);
         EXPECT_EQ(m.cjsd[0], c.cjsd0);
         EXPECT_EQ(m.csd[3], (SensorMemory{99.0, 9.0}));
-        if (c.cjsd0 == SensorMemory{3.3, 0.0}) EXPECT_EQ(m.cjsd[1], (SensorMemory{3.3, 0.0}));
+        if (c.cjsd0 == SensorMemory{3.3, 0.0}) {
+            EXPECT_EQ(m.cjsd[1], (SensorMemory{3.3, 0.0}));
+        }
     }
 }
 

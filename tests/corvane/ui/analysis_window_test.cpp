@@ -101,7 +101,9 @@ class AnalysisWindowTest : public testing::WindowTest {
             chooser()->okButton()->click();
         }
         AnalysisPanel* p = a->panelOf(kind, kind == AK::VectorSynthesis ? -1 : ch);
-        if (p) EXPECT_TRUE(QTest::qWaitForWindowExposed(p));
+        if (p) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(p));
+        }
         return p;
     }
     static graph::AxisRange x(AnalysisPanel* p) { return p->graph()->axisRange(graph::Axis::X); }

@@ -64,12 +64,7 @@ class PanelsTest : public corvane::testing::WindowTest {
     }
     QTreeWidget* tree() const { return qobject_cast<QTreeWidget*>(window->tabPageControl(1, 4)); }
     void click(QDialog* panel, const char* button) {
-        ASSERT_NE(panel, nullptr);
-        auto* b = panel->findChild<QPushButton*>(QString::fromLatin1(button));
-        ASSERT_NE(b, nullptr);
-        b->click();
-        QCoreApplication::processEvents();
-        corvane::testing::finishCommand(*window);
+        corvane::testing::clickAndFinish(*window, panel, button);
     }
     void connectSingle() {
         window->menuCommand("ConnectDeviceFun")->trigger();

@@ -66,11 +66,7 @@ class SetupTest : public corvane::testing::WindowTest {
         return panel ? panel->findChild<T*>(QString::fromLatin1(name)) : nullptr;
     }
     void click(QDialog* panel, const char* button) {
-        auto* b = child<QPushButton>(panel, button);
-        ASSERT_NE(b, nullptr) << button;
-        b->click();
-        QCoreApplication::processEvents();
-        corvane::testing::finishCommand(*window);
+        corvane::testing::clickAndFinish(*window, panel, button);
     }
     QPushButton* startStop() const {
         return qobject_cast<QPushButton*>(window->control(corvane::ui::Control::StartStopButton));

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
 #include "recorder/link_settings.h"
+#include "tests/support/files.h"
 #include "tests/support/loopback.h"
 
 namespace corvane::testing {
@@ -58,6 +60,17 @@ inline void fillDecayingSines(waveform::WaveformRecord& record, int samples, int
 // started, such as the listing after a connection) has ended.
 inline void finishCommand(corvane::ui::MainWindow& window) { window.commands().waitUntilIdle(); }
 
+// Clicks the panel's button of that object name, then serves the window until the recorder
+// command the click started has ended.
+inline void clickAndFinish(corvane::ui::MainWindow& window, QDialog* panel, const char* button) {
+    ASSERT_NE(panel, nullptr) << button;
+    auto* b = panel->findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+    QCoreApplication::processEvents();
+    finishCommand(window);
+}
+
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -69,9 +82,8 @@ class WindowTest : public ::testing::Test {
     void TearDown() override { QDir::setCurrent(previous_); }
 
     void writeFile(const std::string& name, const std::string& bytes) {
-        std::ofstream out(QDir(dir_.path()).filePath(QString::fromStdString(name)).toStdString(),
-                          std::ios::binary);
-        out << bytes;
+        bvtest::writeBytes(QDir(dir_.path()).filePath(QString::fromStdString(name)).toStdString(),
+                           bytes);
     }
 
     QTemporaryDir dir_;
