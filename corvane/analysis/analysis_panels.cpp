@@ -197,8 +197,8 @@ std::string cursorBoxText(AnalysisKind kind) {
 std::string cursorReadout(AnalysisKind kind, double x, double y, const CursorContext& c) {
     const double m = std::fabs(y);
     int k = m < 0.001 ? 2 : m < 1.0 ? 1 : 0;
-    if (c.units[0][0] == "cm/s") k = 0;
     const std::size_t ch = std::size_t(std::clamp(c.channel, 0, 3));
+    if (c.units[ch][0] == "cm/s") k = 0;
     std::string unit;
     switch (kind) {
         case AnalysisKind::AmplitudeSpectrum:

@@ -108,8 +108,9 @@ class AnalysisPanels {
 // "时  间：\n", then "幅  值：".
 std::string cursorBoxText(AnalysisKind kind);
 
-// What a readout needs besides the cursor: the panel's channel and dB switch, the units of the
-// channels and of the last integration.
+// What a readout needs besides the cursor, all of the result the panel shows: its channel
+// (channel X for the vector sum), whether it is in dB, the units of the channels and, for an
+// integration, the units of that result.
 struct CursorContext {
     int channel = 0;
     bool dB = false;
@@ -118,8 +119,8 @@ struct CursorContext {
 };
 // The readout of cursor 1 at (x, y): the frequency with one decimal in Hz, or the time with four
 // in S; the amplitude y 1000^k with three decimals and its unit, k by |y| (2 below 0.001, 1
-// below 1, else 0), and 0 when channel X is in "cm/s" or the unit carries no prefix ("dB",
-// "cm/s^2").
+// below 1, else 0), and 0 when the panel's channel is in "cm/s" or the unit carries no prefix
+// ("dB", "cm/s^2").
 std::string cursorReadout(AnalysisKind kind, double x, double y, const CursorContext& context);
 
 }  // namespace corvane::analysis

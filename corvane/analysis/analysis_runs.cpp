@@ -1,21 +1,24 @@
 #include "corvane/analysis/analysis_runs.h"
 
+#include <algorithm>
+
 #include "platform/prompt/prompt.h"
 
 namespace corvane::analysis {
 
 AnalysisRuns::AnalysisRuns() : features(std::make_unique<FeatureRecords>()) {}
 
-int& AnalysisRuns::counter(AnalysisKind kind) {
+int& AnalysisRuns::counter(AnalysisKind kind, int ch) {
+    const std::size_t i = std::size_t(std::clamp(ch, 0, kAnalysisChannels - 1));
     switch (kind) {
         case AnalysisKind::AmplitudeSpectrum:
-            return firstTimeFFT;
+            return firstTimeFFT[i];
         case AnalysisKind::PowerSpectrum:
-            return firstTimeFFTphase;
+            return firstTimeFFTphase[i];
         case AnalysisKind::Integration:
-            return firstTimeINTEG;
+            return firstTimeINTEG[i];
         case AnalysisKind::Differentiation:
-            return firstTimeDIFF;
+            return firstTimeDIFF[i];
         case AnalysisKind::VectorSynthesis:
             break;
     }
@@ -56,7 +59,7 @@ RunOutcome AnalysisRuns::keep(AnalysisKind kind, int ch, RunOutcome outcome) {
         prompt::message(kTitle, outcome.message);
         return outcome;
     }
-    ++counter(kind);
+    ++counter(kind, ch);
     if (kind == AnalysisKind::VectorSynthesis) {
         analysis_vec_data = outcome.result;
     } else {
@@ -69,29 +72,29 @@ RunOutcome AnalysisRuns::keep(AnalysisKind kind, int ch, RunOutcome outcome) {
 
 RunOutcome AnalysisRuns::AnalysisFFT(const RunInput& in, int ch, const SpectrumOptions& options) {
     const auto kind = AnalysisKind::AmplitudeSpectrum;
-    return keep(kind, ch, runSpectrum(kind, in, ch, options, counter(kind) == 0, *features));
+    return keep(kind, ch, runSpectrum(kind, in, ch, options, counter(kind, ch) == 0, *features));
 }
 
 RunOutcome AnalysisRuns::AnalysisFFTphase(const RunInput& in, int ch,
                                           const SpectrumOptions& options) {
     const auto kind = AnalysisKind::PowerSpectrum;
-    return keep(kind, ch, runSpectrum(kind, in, ch, options, counter(kind) == 0, *features));
+    return keep(kind, ch, runSpectrum(kind, in, ch, options, counter(kind, ch) == 0, *features));
 }
 
 RunOutcome AnalysisRuns::AnalysisINTEG(const RunInput& in, int ch, const OrderOptions& options) {
     const auto kind = AnalysisKind::Integration;
-    return keep(kind, ch, runIntegration(in, ch, options, counter(kind) == 0, *features));
+    return keep(kind, ch, runIntegration(in, ch, options, counter(kind, ch) == 0, *features));
 }
 
 RunOutcome AnalysisRuns::AnalysisDifferent(const RunInput& in, int ch,
                                            const OrderOptions& options) {
     const auto kind = AnalysisKind::Differentiation;
-    return keep(kind, ch, runDifferentiation(in, ch, options, counter(kind) == 0, *features));
+    return keep(kind, ch, runDifferentiation(in, ch, options, counter(kind, ch) == 0, *features));
 }
 
 RunOutcome AnalysisRuns::VECTORok(const RunInput& in, const VectorOptions& options) {
     const auto kind = AnalysisKind::VectorSynthesis;
-    return keep(kind, -1, runVector(in, options, counter(kind) == 0, *features));
+    return keep(kind, -1, runVector(in, options, counter(kind, -1) == 0, *features));
 }
 
 }  // namespace corvane::analysis

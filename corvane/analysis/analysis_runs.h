@@ -16,7 +16,7 @@ class AnalysisRuns {
     AnalysisRuns();
 
     // The runs for channel ch (0 to 2) of the panel that asks. A result replaces the kept one
-    // of its kind and channel and increments the kind's first-run counter; a refusal keeps
+    // of its kind and channel and increments the panel's first-run counter; a refusal keeps
     // everything and shows its message.
     RunOutcome AnalysisFFT(const RunInput& in, int ch, const SpectrumOptions& options);
     RunOutcome AnalysisFFTphase(const RunInput& in, int ch, const SpectrumOptions& options);
@@ -24,9 +24,13 @@ class AnalysisRuns {
     RunOutcome AnalysisDifferent(const RunInput& in, int ch, const OrderOptions& options);
     RunOutcome VECTORok(const RunInput& in, const VectorOptions& options);
 
-    // The panel layer sets a kind's counter to 0 just before a new panel's first run.
-    void resetFirstRun(AnalysisKind kind) { counter(kind) = 0; }
-    int& counter(AnalysisKind kind);
+    // First-run counters, one per panel: a kind has one panel per channel (the vector sum one
+    // panel, whatever ch). The panel layer sets a new panel's counter to 0 just before its first
+    // run, and every completed run of the panel increments it: a panel's run is its first (with
+    // the automatic x range) until one of its runs completes. A refused run of one panel leaves
+    // every other panel's counter as it was.
+    void resetFirstRun(AnalysisKind kind, int ch) { counter(kind, ch) = 0; }
+    int& counter(AnalysisKind kind, int ch);
 
     // The last result of a kind for channel ch (ignored for the vector sum); null before any.
     // Its table texts are anafft, anafftphase, anaint, anadif or anavec of that channel.
@@ -43,7 +47,9 @@ class AnalysisRuns {
     // frequency into row 7 of column ch).
     std::unique_ptr<FeatureRecords> features;
     UnitRow unit_integ{};
-    int firstTimeFFT = 0, firstTimeFFTphase = 0, firstTimeINTEG = 0, firstTimeDIFF = 0, VECTOR = 0;
+    using Counters = std::array<int, kAnalysisChannels>;
+    Counters firstTimeFFT{}, firstTimeFFTphase{}, firstTimeINTEG{}, firstTimeDIFF{};
+    int VECTOR = 0;
     FrequencyPair fftPair{}, fftphasePair{};  // starFrency / stopFrency, ...phase
 
   private:

@@ -35,19 +35,6 @@ ViewFamily familyOf(AnalysisKind kind) {
     return ViewFamily::VEC;
 }
 
-bool restoresFromZero(AnalysisKind kind, bool dB) {
-    switch (familyOf(kind)) {
-        case ViewFamily::FFT:
-            return !dB;
-        case ViewFamily::VEC:
-            return true;
-        case ViewFamily::Integ:
-        case ViewFamily::COEFFI:
-            break;
-    }
-    return false;
-}
-
 std::optional<Span> analysisBandRange(double x0, std::optional<double> x1, Span y) {
     if (!x1 || *x1 == x0 || y.min == y.max) return std::nullopt;
     return Span{std::min(x0, *x1), std::max(x0, *x1)};
@@ -78,7 +65,7 @@ void yStepZoom(display::ViewGraph& g, AnalysisViewHost& host, double factor) {
 void restoreView(display::ViewGraph& g, AnalysisViewHost& host) {
     g.setAxes({AxisScale::Auto}, {AxisScale::Auto});
     const AxisSpan y = g.yAxis();
-    const Range r = analysisYRange(y.min, y.max, host.restoresFromZero());
+    const Range r = analysisYRange(y.min, y.max, host.restoreRule());
     g.setAxes({AxisScale::Auto}, {AxisScale::Manual, r.min, r.max});
     commonEnd(g, host);
 }

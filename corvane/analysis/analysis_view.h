@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "corvane/analysis/analysis_kind.h"
+#include "corvane/analysis/runs.h"
 #include "corvane/display/view_modes.h"
 #include "corvane/display/view_operations.h"
 
@@ -20,11 +21,6 @@ namespace corvane::analysis {
 
 enum class ViewFamily { FFT, Integ, COEFFI, VEC };
 ViewFamily familyOf(AnalysisKind kind);
-
-// Whether the restore of a panel's graph puts its y range at [0, 1.1 Y] (else +-1.1 Y): the
-// vector sum and the spectra in linear units. A spectrum in dB is restored as its run shows
-// it, +-1.1 Y, since its values lie below 0.
-bool restoresFromZero(AnalysisKind kind, bool dB);
 
 inline constexpr const char* kMsgEmptyBand = "要选中一部分区域才能放大!   ";  // 提示
 
@@ -40,8 +36,9 @@ class AnalysisViewHost {
     virtual void writeRangeFields(double minimum, double maximum) = 0;  // common end, part a
     virtual void relabel() = 0;                                         // common end, part b
     virtual void message(const char* title, const char* text) = 0;
-    // Restore's y range: from 0 (true) or symmetric about 0.
-    virtual bool restoresFromZero() const = 0;
+    // Restore's y range: the rule of the panel's kind (runs.h, yRangeRule); a spectrum in dB
+    // is restored as its run shows it, following its curve.
+    virtual YRangeRule restoreRule() const = 0;
 };
 
 // The common end: part a (unless `fieldsToo` is false), then part b.

@@ -1,5 +1,6 @@
 #include "corvane/analysis/range_checks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane::analysis {
@@ -47,6 +48,13 @@ RangeCheck SelectVec(double fieldMin, double fieldMax) {
 
 RangeCheck checkTimeRange(AnalysisKind kind, double fieldMin, double fieldMax) {
     return timeCheck(fieldMin, fieldMax, kind == AnalysisKind::Integration);
+}
+
+int rangeFieldDecimals(double min, double max) {
+    const double span = std::fabs(max - min);
+    if (!(span > 0.0) || !std::isfinite(span)) return kRangeFieldDecimals;
+    const double wanted = double(kRangeFieldDecimals) - std::floor(std::log10(span));
+    return int(std::clamp(wanted, double(kRangeFieldDecimals), double(kRangeFieldMaxDecimals)));
 }
 
 }  // namespace corvane::analysis

@@ -45,4 +45,10 @@ RangeCheck SelectVec(double fieldMin, double fieldMax);
 // The check of a kind's time fields (the three above by kind).
 RangeCheck checkTimeRange(AnalysisKind kind, double fieldMin, double fieldMax);
 
+// The decimals both range fields show for the range [min, max]: three, and more for a narrow
+// range, so that its span reads with at least four significant digits (at most nine decimals).
+inline constexpr int kRangeFieldDecimals = 3;
+inline constexpr int kRangeFieldMaxDecimals = 9;
+int rangeFieldDecimals(double min, double max);
+
 }  // namespace corvane::analysis

@@ -83,14 +83,22 @@ int featureColumn(int analysisFlag) {
                                                                                    : 0;
 }
 
-// GetEigenvalue over the result into column analysisFlag; every exponent 0 when channel X is a
-// velocity in cm/s. Returns the column as it then reads.
+// GetEigenvalue over the result into column analysisFlag; every exponent 0 when the channel
+// whose unit the result carries (`unitChannel`) is a velocity in cm/s, since its prefixed
+// labels would not match a factor of 1000. In dB the peak is the highest value of the curve
+// (the magnitude of a deep negative bin is no maximum). Returns the column as it then reads.
 Features computeFeatures(std::span<const double> values, const RunInput& in, double rate,
-                         FeatureRecords& f) {
+                         FeatureRecords& f, int unitChannel, bool dB) {
     const int column = featureColumn(in.analysisFlag);
     waveform::GetEigenvalue(values.data(), std::int64_t(values.size()), column, rate,
                             &f.analysis_eigen_value, &f.analysis_eigen_unit);
-    if (in.units[0][0] == kVelocityUnit) f.analysis_eigen_unit.value.fill(0);
+    if (in.units[std::size_t(unitChannel)][0] == kVelocityUnit) f.analysis_eigen_unit.value.fill(0);
+    if (dB && !values.empty()) {
+        const auto top = std::max_element(values.begin(), values.end());
+        f.analysis_eigen_value.at(waveform::kEigenPeak, column) = *top;
+        f.analysis_eigen_value.at(waveform::kEigenPeakTime, column) =
+            std::isfinite(rate) && rate > 0.0 ? double(top - values.begin()) / rate : 0.0;
+    }
     Features out;
     for (int r = 0; r < 8; ++r) out.value[std::size_t(r)] = f.analysis_eigen_value.at(r, column);
     for (int u = 0; u < 5; ++u)
@@ -153,14 +161,15 @@ display::AxisLabel labelFor(const Range& y, const std::string& unit) {
     return display::unitAxisLabel(display::yMagnitude(y.min, y.max), unit);
 }
 
-// Features (on this thread) and the min/max pyramid with `extra` (on another) side by side.
+// Features (on this thread) and the min/max pyramid with `extra` (on another) side by side. The
+// result carries the unit of channel `unitChannel`.
 void featuresAndPlot(RunResult& r, const RunInput& in, double rate, FeatureRecords& features,
-                     const std::function<void()>& extra = {}) {
+                     int unitChannel, const std::function<void()>& extra = {}) {
     const std::vector<double>& v = *r.values;
     std::shared_ptr<graph::MinMaxPyramid> pyramid;
     parallel::runSideBySide(2, v.size() >= kParallelLength, [&](int i) {
         if (i == 0) {
-            r.features = computeFeatures(v, in, rate, features);
+            r.features = computeFeatures(v, in, rate, features, unitChannel, r.dB);
         } else {
             pyramid = std::make_shared<graph::MinMaxPyramid>(std::span<const double>(v));
             if (extra) extra();
@@ -185,19 +194,20 @@ std::optional<WholeChannel> wholeChannel(const RunInput& in, int ch) {
 // The rest of a whole-channel run once its values are in: the time axis (from 0 when the record
 // starts after its trigger; the export keeps start / rate), features and plot, the main frequency
 // of the features, the x range (automatic on the first run, else the fields) and the y range
-// (symmetric about 0, or from 0). False when memory ran out twice.
+// (symmetric about 0, or from 0). The result carries the unit of channel `unitChannel`. False
+// when memory ran out twice.
 bool finishWholeChannel(RunResult& r, const RunInput& in, double rate, FeatureRecords& features,
-                        const Range& fields, bool firstRun, bool fromZero) {
+                        const Range& fields, bool firstRun, int unitChannel) {
     const TimeAxis axis = wholeChannelAxis(in.record->file_head.start, rate);
     r.x0 = axis.x0;
     r.dx = axis.dx;
     r.exportX0 = double(in.record->file_head.start) / rate;
-    if (!tryTwice([&] { featuresAndPlot(r, in, rate, features); })) return false;
+    if (!tryTwice([&] { featuresAndPlot(r, in, rate, features, unitChannel); })) return false;
     r.mainFrequency = r.features.at(waveform::kEigenMainFreq);
     const AutoRanges a = autoRanges(*r.pyramid, r.x0, r.dx);
     r.xRange = firstRun ? a.x : fields;
     r.fields = r.xRange;
-    r.yRange = analysisYRange(a.y.min, a.y.max, fromZero);
+    r.yRange = analysisYRange(a.y.min, a.y.max, yRangeRule(r.kind, false));
     return true;
 }
 
@@ -299,9 +309,28 @@ void vectorSum(const std::array<std::span<const double>, 4>& channels,
     });
 }
 
-Range analysisYRange(double ymin, double ymax, bool fromZero) {
+Range analysisYRange(double ymin, double ymax, YRangeRule rule) {
+    if (rule == YRangeRule::AboutCurve) {
+        const double middle = ymin / 2.0 + ymax / 2.0, half = ymax / 2.0 - ymin / 2.0;
+        return {middle - kRangeFactor * half, middle + kRangeFactor * half};
+    }
     const double Y = std::max(ymax, -ymin);
-    return fromZero ? Range{0.0, kRangeFactor * Y} : Range{-kRangeFactor * Y, kRangeFactor * Y};
+    return rule == YRangeRule::FromZero ? Range{0.0, kRangeFactor * Y}
+                                        : Range{-kRangeFactor * Y, kRangeFactor * Y};
+}
+
+YRangeRule yRangeRule(AnalysisKind kind, bool dB) {
+    switch (kind) {
+        case AnalysisKind::AmplitudeSpectrum:
+        case AnalysisKind::PowerSpectrum:
+            return dB ? YRangeRule::AboutCurve : YRangeRule::FromZero;
+        case AnalysisKind::VectorSynthesis:
+            return YRangeRule::FromZero;
+        case AnalysisKind::Integration:
+        case AnalysisKind::Differentiation:
+            break;
+    }
+    return YRangeRule::AboutZero;
 }
 
 std::string valueText(double v, int k, const std::string& unit) {
@@ -324,7 +353,9 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     const SampleWindow w = spectrumWindow(options.window, *rate, head.start, n);
     if (w.count < 2) return refused(RunOutcome::Refusal::EmptyWindow, kMsgEmptyWindow);
     const double fullScale = head.fullScale[ch];
-    if (options.normalise && !(fullScale != 0.0 && std::isfinite(fullScale)))
+    // The normalisation switch is greyed while the dB switch is off: it applies only in dB.
+    const bool normalise = options.normalise && options.dB;
+    if (normalise && !(fullScale != 0.0 && std::isfinite(fullScale)))
         return refused(RunOutcome::Refusal::ZeroFullScale, kMsgZeroFullScale);
 
     auto r = std::make_shared<RunResult>();
@@ -337,7 +368,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
         std::span<const double> x(rec.chDoubleData[std::size_t(ch)].data() + w.first,
                                   std::size_t(w.count));
         std::vector<double> work;
-        if (options.normalise) {
+        if (normalise) {
             work = reservedLarge(x.size());
             work.resize(x.size());
             forChunks(x.size(), [&](std::size_t b, std::size_t e) {
@@ -362,7 +393,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     // The run's own main frequency goes into row 7 of column ch once the features are in.
     double mainHz = 0.0;
     const bool plotted = tryTwice([&] {
-        featuresAndPlot(*r, in, *rate, features,
+        featuresAndPlot(*r, in, *rate, features, ch,
                         [&] { mainHz = mainFrequency(*r->values, r->df); });
     });
     if (!plotted) return outOfMemory();
@@ -377,7 +408,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     const double minimum = firstRun ? a.x.min : options.minimumField;
     r->xRange = {minimum, kMaxFrequency};
     r->fields = r->xRange;
-    r->yRange = analysisYRange(a.y.min, a.y.max, !options.dB);
+    r->yRange = analysisYRange(a.y.min, a.y.max, yRangeRule(r->kind, options.dB));
     const std::string& unit = in.units[std::size_t(ch)][0];
     r->axis = labelFor(r->yRange, options.dB ? std::string("dB") : unit);
 
@@ -432,8 +463,7 @@ RunOutcome runIntegration(const RunInput& in, int ch, const OrderOptions& option
         }
         r->values = std::make_shared<const std::vector<double>>(std::move(result));
     });
-    if (!computed ||
-        !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun, false))
+    if (!computed || !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun, ch))
         return outOfMemory();
 
     const std::string& unit = in.units[std::size_t(ch)][0];
@@ -474,8 +504,7 @@ RunOutcome runDifferentiation(const RunInput& in, int ch, const OrderOptions& op
         }
         r->values = std::make_shared<const std::vector<double>>(std::move(result));
     });
-    if (!computed ||
-        !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun, false))
+    if (!computed || !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun, ch))
         return outOfMemory();
 
     const UnitRow& units = in.units[std::size_t(ch)];
@@ -520,7 +549,7 @@ RunOutcome runVector(const RunInput& in, const VectorOptions& options, bool firs
         vectorSum(channels, options.boxes, sum);
         r->values = std::make_shared<const std::vector<double>>(std::move(sum));
     });
-    if (!computed || !finishWholeChannel(*r, in, *rate, features, options.fields, firstRun, true))
+    if (!computed || !finishWholeChannel(*r, in, *rate, features, options.fields, firstRun, 0))
         return outOfMemory();
 
     const UnitRow& units = in.units[0];

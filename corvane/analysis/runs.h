@@ -55,7 +55,8 @@ struct RunInput {
 struct SpectrumOptions {
     Range window;               // x range of the channel's main graph, seconds
     bool dB = false;            // dB switch
-    bool normalise = false;     // full-scale normalisation switch
+    bool normalise = false;     // full-scale normalisation switch; greyed, and so never
+                                // applied, while the dB switch is off
     double minimumField = 0.0;  // minimum-frequency field, Hz
 };
 struct OrderOptions {
@@ -186,9 +187,15 @@ bool fourthBoxVisible(int workMode);
 void vectorSum(const std::array<std::span<const double>, 4>& channels,
                const std::array<bool, 4>& boxes, std::span<double> out);
 
-// The y range of an analysis graph from the automatic limits of its data: with
-// Y = max(ymax, -ymin), [0, 1.1 Y] when it starts at 0, else [-1.1 Y, 1.1 Y].
-Range analysisYRange(double ymin, double ymax, bool fromZero);
+// The y range of an analysis graph from the automatic limits of its data. With
+// Y = max(ymax, -ymin): [0, 1.1 Y] from zero (vector sum, linear spectra), [-1.1 Y, 1.1 Y] about
+// zero (integration, differentiation). A spectrum in dB follows its curve: its own span
+// [ymin, ymax] widened 1.1 times about its middle, wherever on the dB scale that lies.
+enum class YRangeRule { FromZero, AboutZero, AboutCurve };
+Range analysisYRange(double ymin, double ymax, YRangeRule rule);
+
+// The y range rule of a kind's graph, with its dB switch for the spectra.
+YRangeRule yRangeRule(AnalysisKind kind, bool dB);
 
 // A value shown with its unit: v 1000^k with "%6.4f", then the unit.
 std::string valueText(double v, int k, const std::string& unit);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "corvane/analysis/analysis_panels.h"
+#include "corvane/analysis/range_checks.h"
 #include "corvane/ui/panel_parts.h"
 #include "platform/qt/graph.h"
 
@@ -117,9 +119,10 @@ double RangeField::value() const {
     return ok ? v : value_;
 }
 
-void RangeField::setValue(double v) {
+void RangeField::setValue(double v, int decimals) {
     value_ = v;
-    setText(QString::number(v, 'f', 3));
+    setText(QString::number(v, 'f', decimals));
+    setCursorPosition(0);
     setModified(false);
 }
 
@@ -195,17 +198,18 @@ AnalysisPanel::AnalysisPanel(AnalysisKind kind, int handle, QWidget* parent)
     side->addWidget(cursor_, 2);
     side->addWidget(buildOptions());
 
+    // One field a row, as wide as the column allows: a zoomed-out range such as -391.540 to
+    // 3999.016, or a narrow one with more decimals, is shown whole.
     auto* range = new QGroupBox(QStringLiteral("显示范围"), this);
-    auto* grid = new QHBoxLayout(range);
+    auto* grid = new QFormLayout(range);
+    grid->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     const bool hz = analysis::isSpectrum(kind);
     min_ = new RangeField(range);
     min_->setObjectName(QStringLiteral("minimumField"));
     max_ = new RangeField(range);
     max_->setObjectName(QStringLiteral("maximumField"));
-    grid->addWidget(new QLabel(hz ? QStringLiteral("最小(Hz)") : QStringLiteral("最小(s)"), range));
-    grid->addWidget(min_);
-    grid->addWidget(new QLabel(hz ? QStringLiteral("最大(Hz)") : QStringLiteral("最大(s)"), range));
-    grid->addWidget(max_);
+    grid->addRow(hz ? QStringLiteral("最小(Hz)") : QStringLiteral("最小(s)"), min_);
+    grid->addRow(hz ? QStringLiteral("最大(Hz)") : QStringLiteral("最大(s)"), max_);
     range->setFixedWidth(250);
     side->addWidget(range);
     min_->committed = [this, names] { run(names.rangeCheck); };
@@ -291,8 +295,9 @@ void AnalysisPanel::buildMenu() {
 }
 
 void AnalysisPanel::setFields(double minimum, double maximum) {
-    min_->setValue(minimum);
-    max_->setValue(maximum);
+    const int decimals = analysis::rangeFieldDecimals(minimum, maximum);
+    min_->setValue(minimum, decimals);
+    max_->setValue(maximum, decimals);
 }
 
 bool AnalysisPanel::dB() const { return dB_ && dB_->isChecked(); }

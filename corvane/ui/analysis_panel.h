@@ -34,13 +34,14 @@ namespace corvane::ui {
 
 // A numeric field that keeps the exact value the program wrote, and takes the user's text
 // only once it was edited. The user's commit (Return, or leaving an edited field) runs
-// `committed`; the program's own writes do not.
+// `committed`; the program's own writes do not. The program writes the value with the given
+// decimals; a text wider than the field shows its beginning.
 class RangeField : public QLineEdit {
     Q_OBJECT
   public:
     explicit RangeField(QWidget* parent = nullptr);
     double value() const;
-    void setValue(double v);
+    void setValue(double v, int decimals);
     std::function<void()> committed;
 
   private:
@@ -75,6 +76,7 @@ class AnalysisPanel : public QWidget {
     QTextEdit* cursorBox() const { return cursor_; }
     RangeField* minimumField() const { return min_; }
     RangeField* maximumField() const { return max_; }
+    // Both fields, with the decimals the range needs (range_checks.h).
     void setFields(double minimum, double maximum);
     // Spectra.
     QCheckBox* dBSwitch() const { return dB_; }

@@ -52,8 +52,8 @@ class AnalysisWindows::ViewHost : public analysis::AnalysisViewHost {
         if (p_) w_.relabel(*p_);
     }
     void message(const char* title, const char* text) override { prompt::message(title, text); }
-    bool restoresFromZero() const override {
-        return p_ && analysis::restoresFromZero(p_->kind(), p_->dB());
+    analysis::YRangeRule restoreRule() const override {
+        return p_ ? analysis::yRangeRule(p_->kind(), p_->dB()) : analysis::YRangeRule::AboutZero;
     }
 
   private:
@@ -269,7 +269,7 @@ void AnalysisWindows::chooserOk(AnalysisKind kind) {
     discardChooser();
     p->setWindowTitle(qs(analysis::panelTitle(kind, *ch)));
     p->show();
-    runs_.resetFirstRun(kind);
+    runs_.resetFirstRun(kind, *ch);
     runAnalysis(kind, p->handle(), *ch);
 }
 
@@ -282,7 +282,7 @@ void AnalysisWindows::VectorSynthesisFun() {
     registry_.openVector(p->handle());
     p->setWindowTitle(qs(analysis::kVectorPanelTitle));
     p->show();
-    runs_.resetFirstRun(AnalysisKind::VectorSynthesis);
+    runs_.resetFirstRun(AnalysisKind::VectorSynthesis, -1);
     VECTORok(p->handle());
 }
 
@@ -298,7 +298,8 @@ void AnalysisWindows::runAnalysis(AnalysisKind kind, int handle, int ch) {
         const graph::AxisRange x = w_.graph(ch + 1)->axisRange(graph::Axis::X);
         o.window = {x.min, x.max};
         o.dB = p->dB();
-        o.normalise = p->normaliseSwitch()->isChecked();
+        // A greyed normalisation switch does not apply, whatever it shows.
+        o.normalise = p->normaliseSwitch()->isEnabledTo(p) && p->normaliseSwitch()->isChecked();
         o.minimumField = p->minimumField()->value();
         outcome = kind == AnalysisKind::PowerSpectrum ? runs_.AnalysisFFTphase(in, ch, o)
                                                       : runs_.AnalysisFFT(in, ch, o);
@@ -309,7 +310,7 @@ void AnalysisWindows::runAnalysis(AnalysisKind kind, int handle, int ch) {
                                                     : runs_.AnalysisDifferent(in, ch, o);
     }
     if (outcome.ok()) {
-        apply(*p, *outcome.result);
+        apply(*p, outcome.result);
     } else if (outcome.refusal == analysis::RunOutcome::Refusal::OutOfMemory) {
         closePanel(kind, handle);
     }
@@ -336,7 +337,7 @@ void AnalysisWindows::VECTORok(int) {
                                     {p->minimumField()->value(), p->maximumField()->value()}};
     const analysis::RunOutcome outcome = runs_.VECTORok(runInput(), o);
     if (outcome.ok()) {
-        apply(*p, *outcome.result);
+        apply(*p, outcome.result);
     } else if (outcome.refusal == analysis::RunOutcome::Refusal::FourthChannelType) {
         p->vectorBoxes()[3]->setChecked(false);
     } else if (outcome.refusal == analysis::RunOutcome::Refusal::OutOfMemory) {
@@ -344,7 +345,10 @@ void AnalysisWindows::VECTORok(int) {
     }
 }
 
-void AnalysisWindows::apply(AnalysisPanel& p, const analysis::RunResult& r) {
+void AnalysisWindows::apply(AnalysisPanel& p, std::shared_ptr<const analysis::RunResult> result) {
+    const analysis::RunResult& r = *result;
+    Shown& shown = shown_[p.handle()];
+    shown.result = std::move(result);
     graph::Graph* g = p.graph();
     g->deleteAllPlots();
     g->plotWaveform(r.values, r.pyramid, r.x0, r.dx, kResultColor);
@@ -355,8 +359,10 @@ void AnalysisWindows::apply(AnalysisPanel& p, const analysis::RunResult& r) {
     p.setFields(r.fields.min, r.fields.max);
     p.resultBox()->setPlainText(qs(r.text()));
     p.resultBox()->moveCursor(QTextCursor::Start);
-    // Cursor 1 onto the result, in the middle of what the graph shows.
+    // Cursor 1 onto the result, in the middle of what the graph shows; a readout already shown
+    // reads the new result out there.
     g->setCursorPosition(1, (r.xRange.min + r.xRange.max) / 2, 0.0);
+    if (shown.readout) cursorReadout(p.kind(), p.handle());
 }
 
 // ---- Cursor readout and range checks ---------------------------------------------------------
@@ -370,11 +376,21 @@ void AnalysisWindows::cursorReadout(AnalysisKind kind, int handle) {
         if (!c) return;
         ch = *c;
     }
+    // The readout goes with the result the graph shows: its dB and its integration units.
+    Shown& shown = shown_[handle];
+    shown.readout = true;
     analysis::CursorContext context;
     context.channel = ch;
-    context.dB = p->dB();
+    context.dB = shown.result ? shown.result->dB : p->dB();
     context.units = display::channelUnits(w_.state.display.unit_head);
-    context.unit_integ = runs_.unit_integ;
+    if (kind == AnalysisKind::Integration) {
+        if (shown.result) {
+            context.unit_integ = shown.result->unit_integ;
+        } else if (auto units = analysis::integrationUnits(w_.state.record.file_head.typeCodes[ch],
+                                                           p->order())) {
+            context.unit_integ = *units;
+        }
+    }
     const QPointF c = p->graph()->cursorPosition(1);
     p->cursorBox()->setPlainText(qs(analysis::cursorReadout(kind, c.x(), c.y(), context)));
 }
@@ -409,6 +425,7 @@ void AnalysisWindows::closePanel(AnalysisKind kind, int handle) {
 
 void AnalysisWindows::discard(int handle) {
     if (gesture_ && gesture_->handle == handle && gesture_->op->active()) gesture_->op->cancel();
+    shown_.erase(handle);
     const auto it = panels_.find(handle);
     if (it == panels_.end()) return;
     if (AnalysisPanel* p = it->second) {

@@ -95,7 +95,7 @@ class AnalysisWindows : public QObject {
     void runAnalysis(analysis::AnalysisKind kind, int panel, int ch);
     void rerun(analysis::AnalysisKind kind, int panel);
     void VECTORok(int panel);
-    void apply(AnalysisPanel& p, const analysis::RunResult& r);
+    void apply(AnalysisPanel& p, std::shared_ptr<const analysis::RunResult> r);
 
     // Panel callbacks.
     void cursorReadout(analysis::AnalysisKind kind, int panel);
@@ -117,6 +117,13 @@ class AnalysisWindows : public QObject {
     analysis::AnalysisRuns runs_;
     analysis::AnalysisPanels registry_;
     std::map<int, QPointer<AnalysisPanel>> panels_;
+    // What each panel's graph shows: its last applied result, and whether its cursor readout
+    // holds values (the cursor was placed), which every later run then reads out again.
+    struct Shown {
+        std::shared_ptr<const analysis::RunResult> result;
+        bool readout = false;
+    };
+    std::map<int, Shown> shown_;
     int nextHandle_ = 1;
     QPointer<ChannelChooser> chooser_;
     std::map<std::string, std::function<void(int)>> callbacks_;

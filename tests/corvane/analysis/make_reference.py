@@ -4,6 +4,8 @@ here with numpy from the definitions (not from the program):
 
   velocity.dat      4 channels of type code '0' (cm/s), 700 samples at 1000/s from sample -200
   acceleration.dat  channels of type codes '3', '3', '3', '4' (m/s^2, KPa), 600 samples at 2000/s
+  mixed.dat         channels of type codes '3', '0', '0', '4' (X in m/s^2, Y and Z in cm/s), 600
+                    samples at 1000/s from sample -100
   reference.txt     one block per analysis run:
                       case NAME KIND FILE
                       option KEY VALUE        (channel, channels, from, to, order, db, normalise)
@@ -25,9 +27,9 @@ Definitions used:
   order 2 twice; differentiation: (x[i+1] - x[i-1]) / (2 dt) with 0 beyond the ends, order 2 twice;
 - vector sum: v = sqrt(v^2 + x_c^2) over the ticked channels in order, from 0;
 - time axis of whole channels: x0 = start / rate, dx = 1 / rate;
-- features of a result r (at the record's rate): mean, peak = max or |min| when larger, its time,
-  minimum, peak-to-peak, RMS, half-wave frequency around the maximum, main frequency = the
-  strongest spectral line of r in 5 .. 500 Hz (0 when none carries amplitude).
+- features of a result r (at the record's rate): mean, peak = max or |min| when larger (in dB: the
+  max), its time, minimum, peak-to-peak, RMS, half-wave frequency around the maximum, main
+  frequency = the strongest spectral line of r in 5 .. 500 Hz (0 when none carries amplitude).
 """
 import importlib.util
 import math
@@ -105,12 +107,12 @@ def difference(x, dt):
     return (after - before) / (2.0 * dt)
 
 
-def features(r, rate):
+def features(r, rate, db=False):
     n = len(r)
     mean = float(np.mean(r))
     imax, imin = int(np.argmax(r)), int(np.argmin(r))
     mx, mn = float(r[imax]), float(r[imin])
-    if abs(mn) > abs(mx):
+    if abs(mn) > abs(mx) and not db:
         peak, peak_time = abs(mn), imin / rate
     else:
         peak, peak_time = mx, imax / rate
@@ -166,7 +168,7 @@ def spectrum_case(w, name, kind, file, rec, ch, a, b, db=False, normalise=False)
     scalars = {"x0": 0.0, "dx": df, "bins": len(values), "df": df,
                "main_frequency": main_frequency(values, df), "window_first": first,
                "window_count": count}
-    f = features(values, rate)
+    f = features(values, rate, db)
     scalars.update(f)
     w.case(name, kind, file, {"channel": ch, "from": repr(a), "to": repr(b), "db": int(db),
                               "normalise": int(normalise)}, scalars, values)
@@ -209,6 +211,8 @@ def main():
     acc = record(2000.0, 600, -150, b"3334", [0.02, 0.03, 0.015, 0.4], 12)
     write_dat("velocity.dat", *vel)
     write_dat("acceleration.dat", *acc)
+    mixed = record(1000.0, 600, -100, b"3004", [0.02, 1.0, 1.0, 0.4], 13)
+    write_dat("mixed.dat", *mixed)
 
     w = Writer()
     # Windows reaching before the record's first sample and past its last are cut.
@@ -227,6 +231,11 @@ def main():
     vector_case(w, "vector_xyz", "velocity.dat", vel, [0, 1, 2])
     vector_case(w, "vector_x_fourth", "velocity.dat", vel, [0, 3])
     vector_case(w, "vector_acc_y", "acceleration.dat", acc, [1])
+    # Channel Y in cm/s beside channel X in m/s^2.
+    spectrum_case(w, "amp_mixed_y", "amplitude", "mixed.dat", mixed, 1, 0.0, 0.4)
+    whole_case(w, "integral_mixed_y", "integral", "mixed.dat", mixed, 1, 1)
+    whole_case(w, "derivative_mixed_y", "derivative", "mixed.dat", mixed, 1, 1)
+    whole_case(w, "integral_mixed_x_twice", "integral", "mixed.dat", mixed, 0, 2)
     with open(os.path.join(HERE, "reference.txt"), "w") as f:
         f.write("\n".join(w.lines) + "\n")
 

@@ -247,6 +247,20 @@ TEST(RangeChecks, Times) {
     EXPECT_FALSE(SelectVec(1.0, 1.0).accepted);
 }
 
+TEST(RangeChecks, FieldDecimalsShowTheSpanOfANarrowRange) {
+    const double nan = std::nan("");
+    const struct {
+        double min, max;
+        int decimals;
+    } table[] = {
+        {0.0, 500.0, 3},     {-391.54, 3999.016, 3}, {0.5, 1.5, 3},
+        {0.1234, 0.1244, 6}, {1.23456, 1.23478, 7},  {2.0, 1.9, 4},
+        {1.0, 1.0, 3},       {nan, 1.0, 3},          {0.0, 1e-15, 9},
+    };
+    for (const auto& t : table)
+        EXPECT_EQ(rangeFieldDecimals(t.min, t.max), t.decimals) << t.min << " " << t.max;
+}
+
 TEST(CursorReadout, FormatsPositionAndAmplitudeWithTheUnitOfThePanel) {
     CursorContext g;
     g.units = {UnitRow{"g", "mg", "ug"}, UnitRow{"g", "mg", "ug"}, UnitRow{"g", "mg", "ug"},
@@ -274,6 +288,27 @@ TEST(CursorReadout, FormatsPositionAndAmplitudeWithTheUnitOfThePanel) {
               "******光标值******\n频  率：1.0(Hz)\n幅  值：0.001cm/s");
     EXPECT_EQ(cursorBoxText(AK::PowerSpectrum), "******光标值******\n频  率：\n幅  值：");
     EXPECT_EQ(cursorBoxText(AK::Integration), "******光标值******\n时  间：\n幅  值：");
+}
+
+TEST(CursorReadout, TakesTheUnitRuleOfThePanelsChannel) {
+    // X an acceleration, Y a velocity in cm/s: Y's readouts are never rescaled, X's are.
+    CursorContext c;
+    c.units = {UnitRow{"m/s^2", "mm/s^2", "um/s^2"}, UnitRow{"cm/s", "mcm/s", "ucm/s"}, {}, {}};
+    c.channel = 1;
+    c.unit_integ = {"cm", "mm", "um"};
+    EXPECT_EQ(cursorReadout(AK::Integration, 1.0, 0.5, c),
+              "******光标值******\n时  间：1.0000(S)\n幅  值：0.500cm");
+    EXPECT_EQ(cursorReadout(AK::AmplitudeSpectrum, 2.0, 0.5, c),
+              "******光标值******\n频  率：2.0(Hz)\n幅  值：0.500cm/s");
+    c.channel = 0;
+    c.unit_integ = {"m", "mm", "um"};
+    EXPECT_EQ(cursorReadout(AK::Integration, 1.0, 0.003, c),
+              "******光标值******\n时  间：1.0000(S)\n幅  值：3.000mm");
+    // X a velocity in cm/s, Y an acceleration: Y's readouts take their prefixes.
+    std::swap(c.units[0], c.units[1]);
+    c.channel = 1;
+    EXPECT_EQ(cursorReadout(AK::PowerSpectrum, 2.0, 0.5, c),
+              "******光标值******\n频  率：2.0(Hz)\n幅  值：500.000mm/s^2");
 }
 
 }  // namespace

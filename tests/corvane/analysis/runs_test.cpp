@@ -2,6 +2,7 @@
 // and keeps: ranges of the first and later runs, texts, labels, refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -152,6 +153,9 @@ std::vector<double> sine(std::size_t n, double rate, double hz, double amplitude
     return x;
 }
 
+double highest(const RunResult& r) { return *std::max_element(r.values->begin(), r.values->end()); }
+double lowest(const RunResult& r) { return *std::min_element(r.values->begin(), r.values->end()); }
+
 bool finiteText(const std::string& s) {
     return s.find("inf") == std::string::npos && s.find("nan") == std::string::npos;
 }
@@ -191,17 +195,40 @@ TEST_F(Runs, LaterRunsTakeTheMinimumFieldAndKeep500Hz) {
     auto rec = makeRecord({sine(2000, 1000.0, 20.0, 1.0)});
     const RunInput in = inputFor(*rec);
     SpectrumOptions o{{0.0, 1.0}, false, false, 20.0};
-    runs.resetFirstRun(AnalysisKind::AmplitudeSpectrum);
+    runs.resetFirstRun(AnalysisKind::AmplitudeSpectrum, 0);
     EXPECT_EQ(runs.AnalysisFFT(in, 0, o).result->xRange.min, 0.0);
     o.dB = true;
     const auto later = runs.AnalysisFFT(in, 0, o).result;
     EXPECT_EQ(later->xRange, (Range{20.0, kMaxFrequency}));
     EXPECT_EQ(later->fields, (Range{20.0, kMaxFrequency}));
-    EXPECT_EQ(runs.firstTimeFFT, 2);
+    EXPECT_EQ(runs.firstTimeFFT[0], 2);
     // The power spectrum has its own counter.
     EXPECT_EQ(runs.AnalysisFFTphase(in, 0, o).result->xRange.min, 0.0);
-    runs.resetFirstRun(AnalysisKind::AmplitudeSpectrum);
+    runs.resetFirstRun(AnalysisKind::AmplitudeSpectrum, 0);
     EXPECT_EQ(runs.AnalysisFFT(in, 0, o).result->xRange.min, 0.0);
+}
+
+TEST_F(Runs, ARefusedRunLeavesTheFirstRunOfEveryOtherPanel) {
+    auto rec = makeRecord({sine(2000, 1000.0, 20.0, 1.0), sine(2000, 1000.0, 30.0, 1.0)});
+    const RunInput in = inputFor(*rec);
+    const SpectrumOptions typed{{0.0, 1.0}, false, false, 20.0};
+    // X's panel opens and runs; Y's panel opens on an empty window: refused.
+    runs.resetFirstRun(AnalysisKind::AmplitudeSpectrum, 0);
+    ASSERT_TRUE(runs.AnalysisFFT(in, 0, typed).ok());
+    runs.resetFirstRun(AnalysisKind::AmplitudeSpectrum, 1);
+    EXPECT_EQ(runs.AnalysisFFT(in, 1, {{5.0, 6.0}}).refusal, Refusal::EmptyWindow);
+    // X's next run takes its field; Y's next run is still its first.
+    EXPECT_EQ(runs.AnalysisFFT(in, 0, typed).result->xRange.min, 20.0);
+    EXPECT_EQ(runs.AnalysisFFT(in, 1, typed).result->xRange.min, 0.0);
+    EXPECT_EQ(runs.AnalysisFFT(in, 1, typed).result->xRange.min, 20.0);
+    EXPECT_EQ(runs.firstTimeFFT, (AnalysisRuns::Counters{2, 2, 0}));
+    // Likewise for the whole-channel runs.
+    runs.resetFirstRun(AnalysisKind::Integration, 0);
+    ASSERT_TRUE(runs.AnalysisINTEG(in, 0, {1, {0.5, 1.5}}).ok());
+    runs.resetFirstRun(AnalysisKind::Integration, 1);
+    rec->file_head.typeCodes[1] = '5';
+    EXPECT_FALSE(runs.AnalysisINTEG(in, 1, {1, {0.5, 1.5}}).ok());
+    EXPECT_EQ(runs.AnalysisINTEG(in, 0, {1, {0.5, 1.5}}).result->xRange, (Range{0.5, 1.5}));
 }
 
 TEST_F(Runs, DecibelsShowTheFeaturesUnscaledWithDb) {
@@ -219,7 +246,7 @@ TEST_F(Runs, DecibelsShowTheFeaturesUnscaledWithDb) {
     EXPECT_EQ(db->lines[2], text::cformat("最大值：%6.4fdB\n", peak));
     EXPECT_EQ(db->table[2], text::cformat("%6.4fdB", db->features.at(waveform::kEigenMean)));
     EXPECT_EQ(db->axis.name, "dB");
-    EXPECT_DOUBLE_EQ(db->yRange.min, -db->yRange.max);
+    EXPECT_EQ(db->yRange, analysisYRange(lowest(*db), highest(*db), YRangeRule::AboutCurve));
     EXPECT_DOUBLE_EQ(db->mainFrequency, 125.0);
     EXPECT_EQ(db->lines[3], "FFT主频 ：125.00Hz\n");
 }
@@ -299,7 +326,7 @@ TEST_F(Runs, SpectraRefuseWhatTheyCannotWorkOn) {
         {"outside", [](auto&) {}, {{5, 6}}, Refusal::EmptyWindow, kMsgEmptyWindow},
         {"full scale 0",
          [](auto& r) { r.file_head.fullScale[0] = 0.0f; },
-         {{0, 1}, false, true},
+         {{0, 1}, true, true},
          Refusal::ZeroFullScale,
          kMsgZeroFullScale},
     };
@@ -314,7 +341,7 @@ TEST_F(Runs, SpectraRefuseWhatTheyCannotWorkOn) {
         EXPECT_EQ(prompt.calls()[0].title, kTitle);
         EXPECT_EQ(prompt.calls()[0].text, c.message);
     }
-    EXPECT_EQ(runs.firstTimeFFT, 0);
+    EXPECT_EQ(runs.firstTimeFFT[0], 0);
     EXPECT_EQ(runs.analysis_fft_data[0], nullptr);
     // Without normalisation a full scale of 0 does not matter.
     auto rec = makeRecord({sine(1000, 1000.0, 50.0, 1.0)});
@@ -329,7 +356,7 @@ TEST_F(Runs, RefusalKeepsTheLastResult) {
     const auto first = runs.AnalysisFFT(inputFor(*rec), 0, {{0, 1}}).result;
     EXPECT_FALSE(runs.AnalysisFFT(inputFor(*rec), 0, {{5, 6}}).ok());
     EXPECT_EQ(runs.kept(AnalysisKind::AmplitudeSpectrum, 0), first);
-    EXPECT_EQ(runs.firstTimeFFT, 1);
+    EXPECT_EQ(runs.firstTimeFFT[0], 1);
 }
 
 TEST_F(Runs, IntegrationLeavesTheRecordAsItWas) {
@@ -453,6 +480,77 @@ TEST_F(Runs, ResultsAreKeptByKindAndChannel) {
     EXPECT_EQ(runs.kept(AnalysisKind::PowerSpectrum, 0), nullptr);
     EXPECT_EQ(x->bins, 500);  // the later run of another channel leaves it as it was
     EXPECT_EQ(z->bins, 250);
+}
+
+// ---- The dB maximum, the unit rule of the analysed channel, the greyed normalisation ----------
+
+TEST_F(Runs, TheDecibelMaximumIsTheHighestValueAndTheYRangeFollowsTheCurve) {
+    // A pure 50 Hz line: its bin is near -3 dB, the empty bins lie some 300 dB below it.
+    auto rec = makeRecord({sine(1000, 1000.0, 50.0, 1.0)});
+    for (AnalysisKind kind : {AnalysisKind::AmplitudeSpectrum, AnalysisKind::PowerSpectrum}) {
+        const auto out = kind == AnalysisKind::PowerSpectrum
+                             ? runs.AnalysisFFTphase(inputFor(*rec), 0, {{0, 1}, true})
+                             : runs.AnalysisFFT(inputFor(*rec), 0, {{0, 1}, true});
+        ASSERT_TRUE(out.ok());
+        const RunResult& r = *out.result;
+        const double top = highest(r), bottom = lowest(r);
+        ASSERT_LT(top, 0.0);
+        ASSERT_GT(-bottom, 100.0);  // the lowest bin's magnitude is far above the top
+        EXPECT_EQ(r.features.at(waveform::kEigenPeak), top);
+        EXPECT_EQ(r.lines[2], text::cformat("最大值：%6.4fdB\n", top));
+        EXPECT_EQ(r.table[0], text::cformat("%6.4fdB", top));
+        // The y range holds the whole curve, 1.1 times its span about its middle.
+        const double margin = 0.05 * (top - bottom);
+        EXPECT_NEAR(r.yRange.max, top + margin, 1e-9 * (top - bottom));
+        EXPECT_NEAR(r.yRange.min, bottom - margin, 1e-9 * (top - bottom));
+    }
+}
+
+TEST_F(Runs, EachRunTakesTheUnitRuleOfTheChannelItAnalyses) {
+    // X an acceleration in m/s^2, Y a velocity in cm/s: Y's results are never rescaled.
+    auto mixed = makeRecord({sine(2000, 1000.0, 10.0, 0.3), sine(2000, 1000.0, 10.0, 0.01)}, 1000.0,
+                            0, "3000");
+    const RunInput in = inputFor(*mixed, 2);
+    const auto integ = runs.AnalysisINTEG(in, 1, {1, {}}).result;
+    ASSERT_TRUE(integ);
+    EXPECT_NEAR(integ->features.at(waveform::kEigenPeak), 2 * 0.01 / (2 * M_PI * 10.0), 2e-6);
+    for (int e : integ->features.exponent) EXPECT_EQ(e, 0);
+    EXPECT_EQ(integ->lines[2],
+              "最大值：" + valueText(integ->features.at(waveform::kEigenPeak), 0, "cm") + "\n");
+    for (const auto& t : integ->table) EXPECT_EQ(t.substr(t.size() - 2), "cm") << t;
+    EXPECT_EQ(integ->axis.name, "cm");
+    const auto diff = runs.AnalysisDifferent(in, 1, {1, {}}).result;
+    ASSERT_TRUE(diff);
+    EXPECT_EQ(diff->lines[2],
+              "最大值：" + valueText(diff->features.at(waveform::kEigenPeak), 0, "cm/s") + "^2\n");
+    EXPECT_EQ(diff->axis.name, "cm/s^2");
+    const auto spec = runs.AnalysisFFT(in, 1, {{0, 1}}).result;
+    ASSERT_TRUE(spec);
+    EXPECT_EQ(spec->lines[2],
+              "最大值：" + valueText(spec->features.at(waveform::kEigenPeak), 0, "cm/s") + "\n");
+
+    // X a velocity in cm/s, Y an acceleration: Y's small results take prefixes, as its axis.
+    auto other = makeRecord({sine(2000, 1000.0, 10.0, 0.3), sine(2000, 1000.0, 10.0, 0.01)}, 1000.0,
+                            0, "0300");
+    const auto accInteg = runs.AnalysisINTEG(inputFor(*other, 2), 1, {1, {}}).result;
+    ASSERT_TRUE(accInteg);
+    EXPECT_EQ(accInteg->features.exponent[1], 2);  // a peak of some 0.3 mm/s
+    EXPECT_EQ(
+        accInteg->lines[2],
+        "最大值：" + valueText(accInteg->features.at(waveform::kEigenPeak), 2, "um/s") + "\n");
+    EXPECT_EQ(accInteg->axis.name, "um/s");
+}
+
+TEST_F(Runs, TheGreyedNormalisationSwitchDoesNotApply) {
+    auto rec = makeRecord({sine(1000, 1000.0, 50.0, 4.0)});
+    const auto plain = runs.AnalysisFFT(inputFor(*rec), 0, {{0, 1}, false, false}).result;
+    const auto greyed = runs.AnalysisFFT(inputFor(*rec), 0, {{0, 1}, false, true}).result;
+    ASSERT_TRUE(plain && greyed);
+    EXPECT_EQ(*greyed->values, *plain->values);
+    EXPECT_EQ(greyed->text(), plain->text());
+    // Nor does it refuse a full scale of 0.
+    rec->file_head.fullScale[0] = 0.0f;
+    EXPECT_TRUE(runs.AnalysisFFT(inputFor(*rec), 0, {{0, 1}, false, true}).ok());
 }
 
 }  // namespace

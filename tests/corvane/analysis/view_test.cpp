@@ -26,13 +26,13 @@ struct FakeHost : AnalysisViewHost {
     std::vector<Span> fields;  // every write of the range fields
     int relabels = 0;
     std::vector<std::string> messages;
-    bool fromZero = true;
+    YRangeRule rule = YRangeRule::FromZero;
     void writeRangeFields(double a, double b) override { fields.push_back({a, b}); }
     void relabel() override { ++relabels; }
     void message(const char* title, const char* text) override {
         messages.push_back(std::string(title) + "|" + text);
     }
-    bool restoresFromZero() const override { return fromZero; }
+    YRangeRule restoreRule() const override { return rule; }
 };
 
 struct FakeSurface : corvane::display::ModeSurface {
@@ -65,23 +65,31 @@ TEST(AnalysisView, FamiliesAndRestoreRanges) {
     // From 0 for the vector sum and linear spectra; a dB spectrum as its run shows it.
     const struct {
         AK kind;
-        bool dB, fromZero;
-    } table[] = {{AK::AmplitudeSpectrum, false, true}, {AK::PowerSpectrum, false, true},
-                 {AK::AmplitudeSpectrum, true, false}, {AK::VectorSynthesis, false, true},
-                 {AK::Integration, false, false},      {AK::Differentiation, false, false}};
-    for (const auto& t : table) EXPECT_EQ(restoresFromZero(t.kind, t.dB), t.fromZero);
+        bool dB;
+        YRangeRule rule;
+    } table[] = {{AK::AmplitudeSpectrum, false, YRangeRule::FromZero},
+                 {AK::PowerSpectrum, false, YRangeRule::FromZero},
+                 {AK::AmplitudeSpectrum, true, YRangeRule::AboutCurve},
+                 {AK::PowerSpectrum, true, YRangeRule::AboutCurve},
+                 {AK::VectorSynthesis, false, YRangeRule::FromZero},
+                 {AK::Integration, false, YRangeRule::AboutZero},
+                 {AK::Differentiation, false, YRangeRule::AboutZero}};
+    for (const auto& t : table) EXPECT_EQ(yRangeRule(t.kind, t.dB), t.rule);
 }
 
 TEST(AnalysisView, RestoreGivesTheFamilysRangeWithXAutomatic) {
     const struct {
-        bool fromZero;
+        YRangeRule rule;
         Span data, expected;
     } table[] = {
-        {false, {-3.0, 2.0}, {-3.3, 3.3}},  // integration
-        {true, {0.0, 2.0}, {0.0, 2.2}},     // spectrum
-        {true, {-80.0, -20.0}, {0.0, 88.0}},
-        {false, {-80.0, -20.0}, {-88.0, 88.0}},  // a dB spectrum
-        {true, {0.0, 0.0}, {0.0, 0.0}},          // all zero: an empty range, no minimum
+        {YRangeRule::AboutZero, {-3.0, 2.0}, {-3.3, 3.3}},  // integration
+        {YRangeRule::FromZero, {0.0, 2.0}, {0.0, 2.2}},     // spectrum
+        {YRangeRule::FromZero, {-80.0, -20.0}, {0.0, 88.0}},
+        {YRangeRule::AboutZero, {-80.0, -20.0}, {-88.0, 88.0}},
+        // A dB spectrum follows its curve, 1.1 times its span about its middle.
+        {YRangeRule::AboutCurve, {-80.0, -20.0}, {-83.0, -17.0}},
+        {YRangeRule::AboutCurve, {-369.0, 14.0}, {-388.15, 33.15}},
+        {YRangeRule::FromZero, {0.0, 0.0}, {0.0, 0.0}},  // all zero: an empty range, no minimum
     };
     for (const auto& t : table) {
         FakeGraph g;
@@ -89,7 +97,7 @@ TEST(AnalysisView, RestoreGivesTheFamilysRangeWithXAutomatic) {
         g.dataX = {0.0, 500.0};
         setManual(g, {10.0, 20.0}, {-1.0, 1.0});
         FakeHost host;
-        host.fromZero = t.fromZero;
+        host.rule = t.rule;
         restoreView(g, host);
         EXPECT_EQ(g.x.mode, AxisScale::Auto);
         EXPECT_EQ(g.y.mode, AxisScale::Manual);

@@ -8,9 +8,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -129,6 +134,31 @@ class AnalysisWindowTest : public testing::WindowTest {
         emit p->maximumField()->editingFinished();
     }
     std::vector<std::string> messages() { return prompts_.messages(); }
+    // The highest value of the result a kind keeps for channel ch.
+    double maxValue(AK kind, int ch) const {
+        const auto r = a->runs().kept(kind, ch);
+        return r ? *std::max_element(r->values->begin(), r->values->end()) : std::nan("");
+    }
+    // The amplitude line of a cursor readout: its number and its unit.
+    static std::pair<double, QString> amplitude(AnalysisPanel* p) {
+        const QString line = p->cursorBox()->toPlainText().section('\n', 2);
+        static const QRegularExpression re(QStringLiteral("^幅  值：(-?[0-9.]+)(.*)$"));
+        const QRegularExpressionMatch m = re.match(line);
+        if (!m.hasMatch()) return {std::nan(""), line};
+        return {m.captured(1).toDouble(), m.captured(2)};
+    }
+    // Whether a field shows its whole text: the room for text inside its frame and margins
+    // (as QLineEdit lays its text out, 2 pixels each side) holds the text.
+    static bool showsWhole(QLineEdit* f) {
+        QStyleOptionFrame opt;
+        opt.initFrom(f);
+        opt.rect = f->rect();
+        opt.lineWidth = f->hasFrame() ? f->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QRect room = f->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &opt, f)
+                               .marginsRemoved(f->textMargins());
+        return f->fontMetrics().horizontalAdvance(f->text()) <= room.width() - 4;
+    }
 
     std::unique_ptr<MainWindow> w;
     AnalysisWindows* a = nullptr;
@@ -208,25 +238,28 @@ TEST_F(AnalysisWindowTest, TheDbSwitchRerunsAndGovernsNormalisation) {
     AnalysisPanel* p = open(AK::AmplitudeSpectrum, 2);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(yName(p), "cm/s");
+    const double linear = y(p).max;
     commitFields(p, 20.0, 200.0);
     p->dBSwitch()->click();
     EXPECT_TRUE(p->normaliseSwitch()->isEnabled());
     EXPECT_TRUE(yName(p).endsWith("dB"));
     EXPECT_TRUE(p->resultBox()->toPlainText().contains("dB\n"));
     EXPECT_LT(y(p).min, 0.0);
+    const double top = maxValue(AK::AmplitudeSpectrum, 2);
     // A later run keeps the minimum field and shows up to 500 Hz.
     EXPECT_EQ(x(p).min, 20.0);
     EXPECT_EQ(x(p).max, 500.0);
     EXPECT_EQ(p->maximumField()->value(), 500.0);
     p->normaliseSwitch()->click();  // no re-run of its own; the next one normalises
     p->dBSwitch()->click();
+    p->dBSwitch()->click();
+    EXPECT_NEAR(maxValue(AK::AmplitudeSpectrum, 2), top - 20.0, 1e-9);  // full scale 10
+    // Greyed again with dB off, the ticked switch does not apply: the same cm/s as at first.
+    p->dBSwitch()->click();
     EXPECT_FALSE(p->normaliseSwitch()->isEnabled());
+    EXPECT_TRUE(p->normaliseSwitch()->isChecked());
     EXPECT_EQ(y(p).min, 0.0);
-    const double normalised = y(p).max;
-    p->normaliseSwitch()->setChecked(false);
-    p->dBSwitch()->click();
-    p->dBSwitch()->click();
-    EXPECT_NEAR(y(p).max, normalised * 10.0, 1e-9 * y(p).max);  // full scale 10
+    EXPECT_EQ(y(p).max, linear);
     EXPECT_TRUE(messages().empty());
 }
 
@@ -293,6 +326,106 @@ TEST_F(AnalysisWindowTest, TheCursorReadoutShowsThePanelsChannel) {
     EXPECT_EQ(lines[1], QString("时  间：%1(S)").arg(c.x(), 0, 'f', 4));
     EXPECT_TRUE(lines[2].startsWith("幅  值：")) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].endsWith("cm")) << lines[2].toStdString();  // k 0: channel X in cm/s
+}
+
+TEST_F(AnalysisWindowTest, EachIntegrationPanelReadsOutInItsOwnUnit) {
+    AnalysisPanel* acc = open(AK::Integration, 1);  // an acceleration integrated: m/s
+    AnalysisPanel* vel = open(AK::Integration, 0);  // a velocity integrated last: cm
+    ASSERT_TRUE(acc && vel);
+    QTest::mouseClick(acc->graph(), Qt::LeftButton, Qt::NoModifier, at(acc, 0.05));
+    const double cy = acc->graph()->cursorPosition(1).y();
+    const auto [v, unit] = amplitude(acc);
+    const QStringList units{"m/s", "mm/s", "um/s"};
+    ASSERT_TRUE(units.contains(unit)) << unit.toStdString();
+    const double scale = std::pow(1000.0, units.indexOf(unit));
+    EXPECT_NEAR(v / scale, cy, 0.0005 / scale);
+    QTest::mouseClick(vel->graph(), Qt::LeftButton, Qt::NoModifier, at(vel, 0.05));
+    EXPECT_EQ(amplitude(vel).second, "cm");
+    EXPECT_NEAR(amplitude(vel).first, vel->graph()->cursorPosition(1).y(), 0.0005);
+}
+
+TEST_F(AnalysisWindowTest, AReadoutFollowsEveryRerunOfItsPanel) {
+    AnalysisPanel* s = open(AK::AmplitudeSpectrum, 0);
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s->graph(), Qt::LeftButton, Qt::NoModifier, at(s, 100.0));
+    EXPECT_EQ(amplitude(s).second, "cm/s");
+    s->dBSwitch()->click();
+    const QPointF c = s->graph()->cursorPosition(1);
+    EXPECT_EQ(amplitude(s).second, "dB");
+    EXPECT_NEAR(amplitude(s).first, c.y(), 0.0005);
+    EXPECT_TRUE(s->cursorBox()->toPlainText().contains(QString("%1(Hz)").arg(c.x(), 0, 'f', 1)));
+    s->dBSwitch()->click();
+    EXPECT_EQ(amplitude(s).second, "cm/s");
+
+    // The order of an integration: m/s once, m twice.
+    AnalysisPanel* i = open(AK::Integration, 1);
+    ASSERT_NE(i, nullptr);
+    QTest::mouseClick(i->graph(), Qt::LeftButton, Qt::NoModifier, at(i, 0.05));
+    EXPECT_TRUE(amplitude(i).second.endsWith("m/s")) << amplitude(i).second.toStdString();
+    i->orderList()->setCurrentIndex(1);
+    emit i->orderList()->activated(1);
+    const QString twice = amplitude(i).second;
+    EXPECT_TRUE(twice == "m" || twice == "mm" || twice == "um") << twice.toStdString();
+    // A panel whose cursor was never placed keeps the empty readout.
+    AnalysisPanel* d = open(AK::Differentiation, 0);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(a->runPanelCallback("COEFFIok", d->handle()));
+    EXPECT_EQ(d->cursorBox()->toPlainText(), "******光标值******\n时  间：\n幅  值：");
+}
+
+TEST_F(AnalysisWindowTest, ARefusedFirstRunLeavesTheOtherPanelsRanges) {
+    AnalysisPanel* px = open(AK::AmplitudeSpectrum, 0);
+    ASSERT_NE(px, nullptr);
+    commitFields(px, 20.0, 200.0);
+    // Y's panel opens on a main-window range outside the record: refused.
+    const graph::AxisRange yRange = w->graph(2)->axisRange(graph::Axis::X);
+    w->graph(2)->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, 100.0, 101.0);
+    AnalysisPanel* py = open(AK::AmplitudeSpectrum, 1);
+    ASSERT_NE(py, nullptr);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"所选时间范围内没有足够的数据，不能进行频谱分析！"});
+    // X's re-run still takes its typed minimum.
+    px->dBSwitch()->click();
+    EXPECT_EQ(x(px).min, 20.0);
+    EXPECT_EQ(px->minimumField()->value(), 20.0);
+    // Y's next run, on a range with samples, is its first that completes: automatic.
+    w->graph(2)->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, yRange.min, yRange.max);
+    py->minimumField()->setText("30");
+    py->minimumField()->setModified(true);
+    py->dBSwitch()->click();
+    EXPECT_EQ(x(py).min, 0.0);
+    EXPECT_EQ(py->minimumField()->value(), 0.0);
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(AnalysisWindowTest, RangeFieldsShowTheWholeValueWithTheDecimalsItsRangeNeeds) {
+    w->resize(1366, 768);
+    AnalysisPanel* s = open(AK::AmplitudeSpectrum, 0);
+    ASSERT_NE(s, nullptr);
+    // Zoomed out twice about 100 Hz: -300 to 1700 Hz.
+    s->graph()->setCursorPosition(1, 100.0, 0.0);
+    const double cx = s->graph()->cursorPosition(1).x();
+    menu(s, "XFFTZoomDownFun");
+    menu(s, "XFFTZoomDownFun");
+    EXPECT_DOUBLE_EQ(s->minimumField()->value(), cx - 4 * cx);
+    for (RangeField* f : {s->minimumField(), s->maximumField()}) {
+        EXPECT_TRUE(showsWhole(f)) << f->text().toStdString();
+        EXPECT_NEAR(f->text().toDouble(), f->value(), 0.0005);
+    }
+    s->setFields(-391.54, 3999.016);
+    EXPECT_EQ(s->minimumField()->text(), "-391.540");
+    EXPECT_EQ(s->maximumField()->text(), "3999.016");
+    EXPECT_TRUE(showsWhole(s->minimumField()));
+    EXPECT_TRUE(showsWhole(s->maximumField()));
+
+    // A narrow time band reads with the decimals that tell its ends apart.
+    AnalysisPanel* i = open(AK::Integration, 0);
+    ASSERT_NE(i, nullptr);
+    i->setFields(1.23456, 1.23478);
+    EXPECT_EQ(i->minimumField()->text(), "1.2345600");
+    EXPECT_EQ(i->maximumField()->text(), "1.2347800");
+    EXPECT_TRUE(showsWhole(i->minimumField()));
+    EXPECT_TRUE(showsWhole(i->maximumField()));
 }
 
 TEST_F(AnalysisWindowTest, ClosingFreesTheChannelAndKeepsTheOthers) {
