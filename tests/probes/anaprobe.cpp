@@ -10,7 +10,8 @@
 // 0, 1 or 2 (X, Y, Z); the runs take the features into column C + 1 (the vector sum: column 1),
 // as after the channel was ticked first in the main window. The channel and order must be ones
 // the panels offer (integration: type codes '0' and '3', order 2 only for '3'; differentiation:
-// type code '0').
+// type code '0'). --normalise applies with --db only, as the panel's normalisation switch is
+// greyed while its dB switch is off.
 //
 // Output: {"x0", "plot_x0", "dx", "values", "bins" and "df" (spectra only), "main_frequency",
 // "features": {...}, "table": [peak, peak-to-peak, mean, RMS], "text", "record_means"}. x0 is the
