@@ -27,6 +27,7 @@ int ProgramState::openChannel() {
 void ProgramState::adoptDownload(waveform::WaveformRecord& downloaded) {
     link::adoptDownloadedRecord(record, downloaded);
     files.binSource.reset();
+    files.txtScale = {1.0, 1.0, 1.0};
 }
 
 void ProgramState::recordLoaded() {

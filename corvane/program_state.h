@@ -41,7 +41,7 @@ class ProgramState {
     int openChannel();
 
     // A downloaded record replaces the shown one (the raw frames of the last .bin file
-    // stay); the shown record now comes from no .bin file.
+    // stay); the shown record now comes from no .bin file and no .txt file's factors.
     void adoptDownload(waveform::WaveformRecord& downloaded);
     // The state steps every record loader takes once `record` holds a new record: the
     // filter off, work mode 4, the unit rows of its channels, the feature records pointed

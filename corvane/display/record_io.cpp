@@ -1,12 +1,14 @@
 #include "corvane/display/record_io.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <span>
 #include <vector>
 
 #include "platform/numeric/numeric.h"
+#include "platform/text/text.h"
 
 namespace corvane::display {
 
@@ -109,6 +111,7 @@ int loadWaveformFile(WaveformKind kind, const std::string& path, WaveformRecord&
     int r = -1;
     switch (kind) {
         case WaveformKind::Txt:
+            if (!acceptTxtScale(scale)) return -1;
             r = waveform::loadTxtRecord(path, record, scale);
             break;
         case WaveformKind::Dat:
@@ -126,7 +129,35 @@ int loadWaveformFile(WaveformKind kind, const std::string& path, WaveformRecord&
         files.binSource = record.file_headVar;
     else
         files.binSource.reset();
+    files.txtScale = kind == WaveformKind::Txt ? scale : std::array<double, 3>{1.0, 1.0, 1.0};
     return 0;
+}
+
+bool acceptTxtScale(const std::array<double, 3>& scale) {
+    // A factor of 0, a negative or a non-finite one would show a wrong record.
+    for (std::size_t c = 0; c < scale.size(); ++c) {
+        if (!(std::isfinite(scale[c]) && scale[c] > 0.0)) {
+            prompt::message(waveform::kMessageTitle,
+                            std::string(kScaleCaptions[c]) + kMsgScaleFactor);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string scaleNote(const std::array<double, 3>& txtScale) {
+    if (txtScale == std::array<double, 3>{1.0, 1.0, 1.0}) return "";
+    std::string note = kScaleNoteHead;
+    const char axis[3] = {'X', 'Y', 'Z'};
+    for (std::size_t c = 0; c < txtScale.size(); ++c) {
+        std::string factor = text::cformat("%.3f", txtScale[c]);
+        while (factor.back() == '0') factor.pop_back();
+        if (factor.back() == '.') factor.pop_back();
+        if (factor == "0") factor = text::cformat("%g", txtScale[c]);
+        if (c > 0) note += "  ";
+        note += std::string(1, axis[c]) + "×" + factor;
+    }
+    return note;
 }
 
 SaveCheck checkSave(const std::string& path, const WaveformRecord& record,

@@ -38,6 +38,12 @@ inline constexpr const char* kFilterOffLabel = "取消滤波";  // the button wh
 inline constexpr const char* kFilterOnPicture = "滤波.PNG";
 inline constexpr const char* kFilterOffPicture = "取消滤波.png";
 inline constexpr const char* kInstrumentName = "仪器名称：R46爆破测振仪   ";
+// The .txt scale factors of channels 0, 1, 2: their fields' captions, the refusal of a factor
+// that is not a positive finite number (its caption, then this text), and the note near the
+// graphs.
+inline constexpr const char* kScaleCaptions[3] = {"X比例", "Y比例", "Z比例"};
+inline constexpr const char* kMsgScaleFactor = "应为大于0的数！";
+inline constexpr const char* kScaleNoteHead = "比例系数：";
 
 // ---- Extensions and names ----------------------------------------------------------------------
 // The layout named by the last three characters of a path (case-sensitive: "TXT" is Other).
@@ -64,6 +70,9 @@ struct RecordFiles {
     // The header of the .bin file the shown record was opened from (its raw frames are
     // pg_currentFileData); empty after a .txt or .dat load.
     std::optional<waveform::FileHead> binSource;
+    // The factors channels 0 to 2 of the shown record were multiplied by: those of its .txt
+    // file, 1 for any other record.
+    std::array<double, 3> txtScale{1.0, 1.0, 1.0};
 };
 
 // ---- Opening -----------------------------------------------------------------------------------
@@ -71,12 +80,22 @@ struct RecordFiles {
 // progress popup and before anything is released.
 int readWaveformHead(WaveformKind kind, const std::string& path);
 // Loads the file into `record` (channels 0 to 2 of a .txt file multiplied by scale[0..2]).
-// 0 when the record was replaced (files.filterJud := 0, binSource noted); -1 when the file
-// was refused or short (its message shown) or memory ran out: record and state unchanged
-// (but a .bin file that fails after its header was accepted leaves an empty record, as
-// loadBinRecord says).
+// 0 when the record was replaced (files.filterJud := 0, binSource and txtScale noted); -1
+// when the file was refused or short (its message shown) or memory ran out: record and state
+// unchanged (but a .bin file that fails after its header was accepted leaves an empty record,
+// as loadBinRecord says). A .txt file is refused before it is read when a factor is not a
+// positive finite number (the first such factor's caption and kMsgScaleFactor).
 int loadWaveformFile(WaveformKind kind, const std::string& path, waveform::WaveformRecord& record,
                      RecordFiles& files, const std::array<double, 3>& scale = {1.0, 1.0, 1.0});
+
+// Whether the .txt factors can be applied: each a positive finite number. The first that is
+// not is refused with its caption and kMsgScaleFactor.
+bool acceptTxtScale(const std::array<double, 3>& scale);
+
+// The note near the graphs while a record scaled by its .txt factors is shown:
+// "比例系数：X×2  Y×1  Z×0.5" (each factor with at most three decimals, or more when it is
+// smaller than that); "" when all are 1.
+std::string scaleNote(const std::array<double, 3>& txtScale);
 
 // ---- Saving ------------------------------------------------------------------------------------
 enum class SaveCheck { Ok, WrongType, NoFrames, NoRecord };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/files/whole_file.h"
+#include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
 #include "recorder/recorder_frames.h"
 
@@ -21,6 +22,7 @@ constexpr std::size_t kStopReplySize = 9;
 constexpr std::size_t kStartReplySize = 10;
 constexpr std::size_t kStartReplyStatus = 4;
 constexpr char kNoSensor = 'C';
+constexpr const char* kTitle = "提示";
 
 // Send-and-wait on the link (guard held by the caller): drains, then up to `tries` times
 // writes frame and waits for a reply from the recorder of at least `needed` bytes (shorter
@@ -106,7 +108,8 @@ StartResult startAcquisition(RecorderLink& link, ConnectionState& state, int mod
     }
     state.colloct_moshi = mode;
     if (mode == 1) {
-        r.messages.push_back(sendParams(link, params) ? kMsgParamsSet : kMsgParamsSetFailed);
+        // Said before the start frame goes out.
+        prompt::message(kTitle, sendParams(link, params) ? kMsgParamsSet : kMsgParamsSetFailed);
     }
     for (int i = 0; i < kDrainReads; ++i) {
         if (link.channel.read(reply.data(), kStartReplySize, link.settings().scaled(kDrainWaitMs))
@@ -175,7 +178,7 @@ NumberResult setInstrumentNumber(RecorderLink& link, const std::string& folder,
     }
     const std::string path = (std::filesystem::path(folder) / kInstrumentNumberFile).string();
     if (!files::writeWholeFile(path, instrumentNumberFileText(number, value))) {
-        r.messages.push_back(handover::kMsgRecorderListFailed);
+        prompt::message(kTitle, handover::kMsgRecorderListFailed);  // before the frame goes
     }
     const auto frame = recorder::NumberSetFrame(value, number);
     std::array<char, recorder::kMaxDatagram> reply{};

@@ -90,7 +90,9 @@ enum class StartOutcome {
 
 struct StartResult {
     StartOutcome outcome = StartOutcome::Refused;
-    std::vector<std::string> messages;  // in order, title "提示"
+    // The messages of the command's end, in order, title "提示" (the parameters' message
+    // comes in the middle: see startAcquisition).
+    std::vector<std::string> messages;
     // True when the acquisition panel stays open.
     bool panelStays() const {
         return outcome != StartOutcome::Started && outcome != StartOutcome::StartUnanswered;
@@ -98,9 +100,10 @@ struct StartResult {
 };
 
 // The acquisition panel's OK: creates the channel when there is none, stops, sets the
-// parameters in mode 1 (their message either way), drains up to three pending datagrams,
-// sends the start (10-byte reply, 2000 ms x 5) and reads its reply. Sets colloct_moshi,
-// and start_flag to 1 only on a confirmed start.
+// parameters in mode 1 and shows their message either way (kMsgParamsSet or
+// kMsgParamsSetFailed, through the prompt, before anything further is sent), drains up to
+// three pending datagrams, sends the start (10-byte reply, 2000 ms x 5) and reads its reply.
+// Sets colloct_moshi, and start_flag to 1 only on a confirmed start.
 StartResult startAcquisition(RecorderLink& link, ConnectionState& state, int mode,
                              const AcquisitionParams& params);
 
@@ -123,8 +126,9 @@ struct NumberResult {
 };
 
 // The instrument-number panel's OK: refuses an invalid entry (kMsgNumberInvalid, nothing
-// written or sent), writes "Number.txt" in folder (a failure is said, and the frame still
-// goes), sends the NumberSetFrame once and waits 2000 ms for a reply.
+// written or sent), writes "Number.txt" in folder (a failure is said through the prompt
+// before the frame goes, and the frame still goes), sends the NumberSetFrame once and waits
+// 2000 ms for a reply.
 NumberResult setInstrumentNumber(RecorderLink& link, const std::string& folder,
                                  std::string_view text, float value);
 

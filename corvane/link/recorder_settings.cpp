@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/files/whole_file.h"
+#include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
 #include "recorder/recorder_frames.h"
 
@@ -128,7 +129,7 @@ SettingsOpening openSettings(RecorderLink& link, CalibrationMemory& memory,
     const int channels = calibrationChannels(workMode1);
     CalibrationMemory read = memory;
     if (!readCalibrationFile(pathIn(folder, calibrationFileName(workMode1)), channels, read)) {
-        r.messages.push_back(kMsgCalibrationFile);
+        prompt::message(kSettingsTitle, kMsgCalibrationFile);
     }
 
     // The system query: its echo, then the record.
@@ -142,7 +143,8 @@ SettingsOpening openSettings(RecorderLink& link, CalibrationMemory& memory,
         echo = link.receive(record.data(), recorder::kLongStartCSize, kSettingsReadWaitMs, address);
         if (echo.status == udp::Status::Ok && echo.size >= kSettingsEchoMinimum) break;
     }
-    if (!written || echo.status != udp::Status::Ok) r.messages.push_back(kMsgChannelRead);
+    if (!written || echo.status != udp::Status::Ok)
+        prompt::message(kSettingsTitle, kMsgChannelRead);
     const udp::ReadResult got =
         link.receive(record.data(), recorder::kSystemInfoSize, kSettingsReadWaitMs, address);
     if (got.status != udp::Status::Ok || got.size < recorder::kSystemInfoSize) {
@@ -241,7 +243,7 @@ SettingsApplied applySettings(RecorderLink& link, CalibrationMemory& memory,
     }
     if (!writeCalibrationFile(pathIn(folder, calibrationFileName(form.workMode)), memory,
                               channels)) {
-        r.messages.push_back(kMsgCalibrationFile);
+        prompt::message(kSettingsTitle, kMsgCalibrationFile);
     }
 
     const std::string address = link.address();

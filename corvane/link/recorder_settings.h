@@ -3,7 +3,9 @@
 // recorder (sensor kind, sensitivity and offset per channel, trigger sensitivity, whether
 // the fourth channel takes part in triggering) and sending them back, with the
 // remembered values of each sensor kind in the calibration files. Toolkit-free; the
-// window shows the form, the messages and the progress texts.
+// window shows the form, the messages and the progress texts. A message that falls in the
+// middle of an exchange is shown there, through the prompt, before the next frame goes out;
+// the messages of a command's end are returned.
 //
 // Two layouts by the recorder's work mode (workMode1): work modes 0 and 1 have three
 // sensor channels and a noise (mode 0) or shock-wave (mode 1) channel 3; work modes 2 to
@@ -133,15 +135,18 @@ SettingsForm showKind(const CalibrationMemory& memory, SettingsForm form, int ki
 struct SettingsOpening {
     bool opened = false;
     bool busy = false;
-    std::vector<std::string> messages;  // in order, title kSettingsTitle (kLinkBusyTitle if busy)
+    // The end's messages, in order, title kSettingsTitle (kLinkBusyTitle if busy).
+    std::vector<std::string> messages;
     SettingsForm form;
 };
 
 // Opening the panel: creates the channel when there is none; reads the calibration file of
-// workMode1's group; the system query (its echo: up to four reads of 1000 ms until one of
-// at least 100 bytes) and the record (265 bytes, 1000 ms). On success the record's ka,
-// offseta, unit1a, sensitivity and participate go into link.systemInfo, the file's and
-// then the recorder's values of the current kind into memory, and the form is filled.
+// workMode1's group (kMsgCalibrationFile when it cannot, before the query goes out); the
+// system query (its echo: up to four reads of 1000 ms until one of at least 100 bytes, else
+// kMsgChannelRead before the record is read) and the record (265 bytes, 1000 ms). On
+// success the record's ka, offseta, unit1a, sensitivity and participate go into
+// link.systemInfo, the file's and then the recorder's values of the current kind into
+// memory, and the form is filled.
 SettingsOpening openSettings(RecorderLink& link, CalibrationMemory& memory,
                              const std::string& folder, int workMode1, std::string_view sensorName);
 
@@ -164,7 +169,7 @@ enum class SettingsOutcome {
 
 struct SettingsApplied {
     SettingsOutcome outcome = SettingsOutcome::Refused;
-    std::vector<std::string> messages;  // title kSettingsTitle (kLinkBusyTitle if busy)
+    std::vector<std::string> messages;  // the end's, title kSettingsTitle (kLinkBusyTitle if busy)
 };
 
 // The progress popup: show(text) shows or changes it, close() takes it down.
@@ -174,11 +179,12 @@ struct SettingsProgress {
 };
 
 // OK: checks the form; stores its values of channels 0-2 (0-3 on the four-channel panel)
-// as typed into the memory of the kind and writes the calibration file; writes the
-// SensorSetFrame and the TriggerSetFrame once each; " 正在设置"; after 0.2 s one reply,
-// after 0.2 s more a second (1000 ms each), which must come (else " 设置失败"); after 1 s
-// " 设置成功", the popup closed, and the record read again into link.g_systemInf and
-// link.systemInfo (the caller then refreshes xinxi).
+// as typed into the memory of the kind and writes the calibration file (kMsgCalibrationFile
+// when it cannot, before the frames go out); writes the SensorSetFrame and the
+// TriggerSetFrame once each; " 正在设置"; after 0.2 s one reply, after 0.2 s more a second
+// (1000 ms each), which must come (else " 设置失败"); after 1 s " 设置成功", the popup
+// closed, and then the record read again into link.g_systemInf and link.systemInfo (the
+// caller then refreshes xinxi).
 SettingsApplied applySettings(RecorderLink& link, CalibrationMemory& memory,
                               const SettingsForm& form, const std::string& folder,
                               const SettingsProgress& progress = {});

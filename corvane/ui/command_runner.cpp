@@ -32,6 +32,9 @@ class CommandRunner::Progress : public CommandProgress {
         qtui::runOnUiThread(&runner_,
                             [r = &runner_, t = std::string(text)] { r->setPopupText(t); });
     }
+    void close() override {
+        qtui::runOnUiThreadAndWait([r = &runner_] { r->closePopup(); });
+    }
 
   private:
     CommandRunner& runner_;
@@ -126,6 +129,7 @@ void CommandRunner::complete() {
     if (popup_) popup_->removeEventFilter(this);
     popup_ = nullptr;
     window_.FileProFun();
+    endBusyCursor();
     std::function<void()> done = std::move(done_);
     done_ = nullptr;
     inCompletion_ = true;
@@ -154,6 +158,22 @@ void CommandRunner::setPopupText(const std::string& text) {
     if (popup_) popup_->installEventFilter(this);
 }
 
+void CommandRunner::closePopup() {
+    if (!busy_ || closing_ || popupClosed_) return;
+    if (popup_) popup_->removeEventFilter(this);
+    popup_ = nullptr;
+    window_.FileProFun();
+    // The window is uncovered while the work goes on: the cursor says it is still busy.
+    popupClosed_ = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void CommandRunner::endBusyCursor() {
+    if (!popupClosed_) return;
+    popupClosed_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
 void CommandRunner::waitUntilIdle() {
     if (!busy_) return;
     QEventLoop loop;
@@ -166,6 +186,7 @@ void CommandRunner::shutdown() {
     paintFallback_->stop();
     // The completion may be served (and join the worker) meanwhile.
     worker_.joinServed();
+    endBusyCursor();
 }
 
 }  // namespace corvane::ui

@@ -7,8 +7,9 @@
 //  2. once the popup has been painted, the command's work runs on a worker thread that holds
 //     the recorder link for the whole command (so the channel's draining callback never takes
 //     one of its replies). The work touches no widget: it calls the link's sessions, may
-//     change the popup's text, and its questions and messages go through the prompt
-//     interface, which asks on the user-interface thread;
+//     change the popup's text or take the popup down early (the rest of the work then runs
+//     under a busy cursor), and its questions and messages go through the prompt interface,
+//     which asks on the user-interface thread while the work waits for the answer;
 //  3. back on the user-interface thread the popup goes and the completion shows the result
 //     (it may start the next command of a sequence, such as the listing after a connection).
 // One command at a time: while one runs, a further command is ignored (the popup covers the
@@ -41,6 +42,9 @@ class CommandProgress {
     virtual ~CommandProgress() = default;
     // Replaces the popup's text (UTF-8); queued to the user-interface thread.
     virtual void setText(std::string_view text) = 0;
+    // Takes the popup down before the rest of the work, and returns once it is gone. The
+    // command still runs (a further command is still ignored) until its completion.
+    virtual void close() = 0;
 };
 
 namespace detail {
@@ -99,6 +103,8 @@ class CommandRunner : public QObject {
     void launch();
     void complete();
     void setPopupText(const std::string& text);
+    void closePopup();
+    void endBusyCursor();
 
     MainWindow& window_;
     std::unique_ptr<Progress> progress_;
@@ -111,6 +117,7 @@ class CommandRunner : public QObject {
     bool inCompletion_ = false;
     bool chained_ = false;
     bool closing_ = false;
+    bool popupClosed_ = false;  // the work took the popup down before its end
     QPointer<QDialog> popup_;
     QTimer* paintFallback_ = nullptr;
     std::vector<std::function<bool()>> busyChecks_;

@@ -161,8 +161,15 @@ void DeviceListPanels::del_device() {
 
 void DeviceListPanels::quit_device() {
     if (!panel_) return;
-    window_.state.devices.colloct_moshi_zw = groupMode_->isChecked() ? 1 : 0;
-    save();
+    // The mode and the list take effect once the file holds them: a file that cannot be
+    // written is said, and the panel stays open with the mode as it was.
+    int& flag = window_.state.devices.colloct_moshi_zw;
+    const int previous = flag;
+    flag = groupMode_->isChecked() ? 1 : 0;
+    if (!save()) {
+        flag = previous;
+        return;
+    }
     showMode();
     panel_->close();
     panel_ = nullptr;

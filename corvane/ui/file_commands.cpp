@@ -62,13 +62,14 @@ int FileCommands::openWaveformFile(const std::string& path) {
         prompt::message(waveform::kMessageTitle, display::kMsgOpenType);
         return 0;
     }
-    // The head is checked before anything is shown or replaced.
+    // The head, and a .txt file's factors, are checked before anything is shown or replaced.
     if (display::readWaveformHead(kind, files.path) != 0) return -1;
-    showProgressNow(window_, display::kProgressOpen);
     std::array<double, 3> scale{1.0, 1.0, 1.0};
     for (int c = 0; c < 3; ++c)
         if (auto* s = qobject_cast<QDoubleSpinBox*>(window_.control(kScaleControls[c])))
             scale[std::size_t(c)] = s->value();
+    if (kind == display::WaveformKind::Txt && !display::acceptTxtScale(scale)) return -1;
+    showProgressNow(window_, display::kProgressOpen);
     if (display::loadWaveformFile(kind, files.path, window_.state.record, files, scale) != 0) {
         window_.FileProFun();  // the display stays as it was
         return -1;

@@ -95,7 +95,8 @@ class MainWindow : public QMainWindow {
     // record's name): the file-name, instrument and instrument-number labels, the analysis
     // panels closed ("CloseAnalysisWindows"), then displayLoadedRecord.
     void showLoadedRecord(const std::string& name);
-    // The display steps of a new record: the filter off, unit rows, features, the three
+    // The display steps of a new record: the filter off, unit rows, the cursor readouts of
+    // the record before cleared, the note of its .txt scale factors, features, the three
     // graphs with their markers, RestoreFun for each, no graph selected, the automatic
     // window of channels 0, 1, 2, the progress popup closed, window state 0.
     void displayLoadedRecord();
@@ -193,6 +194,7 @@ class MainWindow : public QMainWindow {
     std::array<graph::Graph*, 3> graphs_{};
     std::array<QWidget*, 3> graphRows_{};
     std::array<QLabel*, 3> featureLabel_{};
+    QLabel* scaleNote_ = nullptr;  // the .txt scale factors of the shown record, unless all 1
     std::array<QCheckBox*, 3> channelBox_{};
     QCheckBox* overlaySwitch_ = nullptr;
     QScrollBar* timeScroll_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include "corvane/display/cursor_readouts.h"
 #include "corvane/display/record_io.h"
 #include "corvane/display/view_operations.h"
 #include "corvane/ui/folders.h"
@@ -238,6 +239,15 @@ void MainWindow::displayLoadedRecord() {
     // Filter off, work mode 4, unit rows.
     state.recordLoaded();
     showFilterState();
+    // The readouts of a cursor on the record before go with it (and double-cursor widths
+    // with the double cursors).
+    for (Control id : {Control::ChannelReadout, Control::TimeReadout, Control::AmplitudeReadout}) {
+        setLabelText(id, "");
+        control(id)->setFixedWidth(display::kSingleReadoutWidth);
+    }
+    const std::string note = display::scaleNote(state.files.txtScale);
+    scaleNote_->setText(qs(note));
+    scaleNote_->setVisible(!note.empty());
     SetWorkMode(4);
     for (QCheckBox* box : channelBox_) box->setChecked(true);
     DrawAllGraph();

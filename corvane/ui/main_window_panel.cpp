@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "corvane/display/record_io.h"
 #include "corvane/display/window_state.h"
 #include "corvane/link/connection_session.h"
 #include "corvane/ui/main_window.h"
@@ -155,7 +156,6 @@ constexpr ToolSpec kTools[] = {
 constexpr Control kChannelBox[3] = {C::ChannelBoxX, C::ChannelBoxY, C::ChannelBoxZ};
 constexpr const char* kChannelBoxText[3] = {"X通道", "Y通道", "Z通道"};
 constexpr Control kScale[3] = {C::ScaleX, C::ScaleY, C::ScaleZ};
-constexpr const char* kScaleCaption[3] = {"X比例", "Y比例", "Z比例"};
 constexpr const char* kScaleTip[3] = {"文本文件（.txt）X通道的比例系数",
                                       "文本文件（.txt）Y通道的比例系数",
                                       "文本文件（.txt）Z通道的比例系数"};
@@ -246,7 +246,7 @@ QWidget* MainWindow::buildToolbar(QWidget* central) {
     group->addWidget(overlaySwitch_);
     group = toolGroup(toolbar, bar);
     for (int c = 0; c < 3; ++c) {
-        auto* caption = new QLabel(QString::fromUtf8(kScaleCaption[c]), bar);
+        auto* caption = new QLabel(QString::fromUtf8(display::kScaleCaptions[c]), bar);
         auto* s = new QDoubleSpinBox(bar);
         s->setDecimals(3);
         s->setRange(-1e6, 1e6);
@@ -334,6 +334,13 @@ QVBoxLayout* MainWindow::buildGraphArea(QWidget* central) {
     label(C::FileNameLabel, "fileNameLabel");
     label(C::InstrumentNumberLabel, "instrumentNumberLabel");
     label(C::InstrumentNameLabel, "instrumentNameLabel");
+    // While the shown record was scaled by its .txt factors, they are named here.
+    scaleNote_ = new QLabel(central);
+    scaleNote_->setObjectName(QStringLiteral("scaleNote"));
+    scaleNote_->setStyleSheet(QStringLiteral("color: #a00000;"));
+    scaleNote_->setToolTip(QStringLiteral("打开文本文件（.txt）时各通道所乘的比例系数"));
+    scaleNote_->hide();
+    labels->addWidget(scaleNote_);
     right->addLayout(labels);
     // The cursor readouts get a row of their own: with double cursors each grows to 350 px.
     labels = new qtui::FlowLayout(nullptr, 6, 2);

@@ -170,8 +170,11 @@ void RecorderPanels::ListDeviceFun(std::function<void()> then) {
             window_.SetWorkMode(4);
             const link::ConnectResult& r = c.result;
             if (!r.connected) {
+                // No recorder is connected now: nothing on the screen may still show the one
+                // of an earlier connection. The list of recorders stays as it was, so that
+                // another one can be picked.
+                if (!r.busy) forgetRecorder();
                 prompt::message(kTitle, r.message);
-                deviceList()->setEnabled(false);
                 if (then) then();
                 return;
             }
@@ -186,6 +189,13 @@ void RecorderPanels::ListDeviceFun(std::function<void()> then) {
             deviceList()->setEnabled(false);
             ListFileCallback(then);
         });
+}
+
+void RecorderPanels::forgetRecorder() {
+    for (TabPage page : {TabPage::SystemInfo, TabPage::SystemInfoMore})
+        window_.pageText(page)->clear();
+    lists.clear();
+    clearRecordings();
 }
 
 void RecorderPanels::xinxi() {

@@ -44,7 +44,8 @@ class RecorderPanels : public QObject {
 
     void ConnectDeviceCallback();
     // The connection sequence, then the listing of the recordings; `then` runs once both
-    // are over (also after a failed connection).
+    // are over (also after a failed connection, which leaves no recorder on the screen and
+    // the recorder list as it was).
     void ListDeviceFun(std::function<void()> then = {});
     void xinxi();
     void systemInfo();
@@ -68,6 +69,9 @@ class RecorderPanels : public QObject {
     QListWidget* recordingList() const;
     QTreeWidget* recordingTree() const;
     void clearRecordings();
+    // After a failed connection: the system information and the recordings of the recorder
+    // connected before are no longer shown.
+    void forgetRecorder();
     void writeDeviceList();
     void showRecordings();
     // Recorder index of the recording list's current row, or -1.

@@ -251,9 +251,11 @@ void SettingsPanels::SetFun() {
         link::kTextSetting,
         [&link = window_.state.link, memory = memory, form,
          folder = workingFolder().toStdString()](CommandProgress& popup) mutable {
-            // The popup shows every text of the sequence and stays up until it is over.
+            // The popup shows the texts of the exchange and goes with " 设置成功", before the
+            // record is read again.
             link::SettingsProgress progress;
             progress.show = [&popup](std::string_view text) { popup.setText(text); };
+            progress.close = [&popup] { popup.close(); };
             return WithMemory<link::SettingsApplied>{
                 link::applySettings(link, memory, form, folder, progress), memory};
         },

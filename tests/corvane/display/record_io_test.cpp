@@ -283,4 +283,40 @@ TEST_F(RecordIoTest, ARefusedLoadKeepsTheFilterStateALoadClearsIt) {
     EXPECT_FALSE(files_.binSource);
 }
 
+// The .txt scale factors: a factor that is not a positive finite number refuses the load
+// with the name of its field and changes nothing; the factors a load applied stay noted
+// with the record (1 for a .dat or .bin record), and the note names them unless all are 1.
+TEST_F(RecordIoTest, TxtScaleFactorsArePositiveFiniteAndNotedWithTheRecord) {
+    ASSERT_EQ(open(fixture("golden.dat")), 0);
+    const WaveformRecord shown = record_;
+    const struct {
+        std::array<double, 3> scale;
+        const char* message;
+    } refused[] = {{{0.0, 1.0, 1.0}, "X比例应为大于0的数！"},
+                   {{1.0, -2.0, 1.0}, "Y比例应为大于0的数！"},
+                   {{1.0, 1.0, std::nan("")}, "Z比例应为大于0的数！"},
+                   {{1.0, 1.0, HUGE_VAL}, "Z比例应为大于0的数！"},
+                   {{-1.0, 0.0, 1.0}, "X比例应为大于0的数！"}};
+    for (const auto& c : refused) {
+        prompts_.clear();
+        EXPECT_EQ(open(fixture("golden.txt"), c.scale), -1) << c.message;
+        EXPECT_EQ(prompts_.messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(record_.chDoubleData, shown.chDoubleData);
+        EXPECT_EQ(files_.txtScale, (std::array<double, 3>{1.0, 1.0, 1.0}));
+    }
+    // .dat and .bin files take no factor, whatever the fields hold.
+    EXPECT_EQ(open(fixture("golden.dat"), {0.0, -1.0, 1.0}), 0);
+    EXPECT_EQ(files_.txtScale, (std::array<double, 3>{1.0, 1.0, 1.0}));
+    EXPECT_EQ(scaleNote(files_.txtScale), "");
+
+    prompts_.clear();
+    ASSERT_EQ(open(fixture("golden.txt"), {1.0, 2.5, 1e6}), 0);
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(files_.txtScale, (std::array<double, 3>{1.0, 2.5, 1e6}));
+    EXPECT_EQ(scaleNote(files_.txtScale), "比例系数：X×1  Y×2.5  Z×1000000");
+    EXPECT_EQ(scaleNote({0.125, 1.0, 1.0}), "比例系数：X×0.125  Y×1  Z×1");
+    ASSERT_EQ(open(fixture("golden.bin")), 0);
+    EXPECT_EQ(scaleNote(files_.txtScale), "");
+}
+
 }  // namespace

@@ -93,7 +93,9 @@ TEST_F(AcquisitionTest, StartInEachMode) {
     state.start_flag = 0;
     r = startAcquisition(link, state, 1, {9, 10});
     EXPECT_EQ(r.outcome, StartOutcome::Started);
-    EXPECT_EQ(r.messages, (std::vector<std::string>{kMsgParamsSet, kMsgStarted}));
+    // The parameters' message was shown on the way, the start's is the end's.
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgParamsSet});
+    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgStarted});
     EXPECT_EQ(state.start_flag, 1);
     EXPECT_EQ(state.colloct_moshi, 1);
     const auto got = sim.received();
@@ -138,7 +140,8 @@ TEST_F(AcquisitionTest, UnansweredStartLeavesTheStateNotStarted) {
     pointAt(recorder.port(), 0.25);
     const StartResult r = startAcquisition(link, state, 1, {1, 2});
     EXPECT_EQ(r.outcome, StartOutcome::StartUnanswered);
-    EXPECT_EQ(r.messages, (std::vector<std::string>{kMsgParamsSet, kMsgStartFailed}));
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgParamsSet});
+    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgStartFailed});
     EXPECT_FALSE(r.panelStays());
     EXPECT_EQ(state.start_flag, 0);
     EXPECT_EQ(recorder.requests(), 1 + 1 + 5);
@@ -152,7 +155,8 @@ TEST_F(AcquisitionTest, ParametersNotAcknowledgedStillStart) {
     pointAt(recorder.port(), 0.25);
     const StartResult r = startAcquisition(link, state, 1, {1, 2});
     EXPECT_EQ(r.outcome, StartOutcome::Started);
-    EXPECT_EQ(r.messages, (std::vector<std::string>{kMsgParamsSetFailed, kMsgStarted}));
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgParamsSetFailed});
+    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgStarted});
 }
 
 TEST_F(AcquisitionTest, ButtonAndMenuFollowTheStartFlag) {

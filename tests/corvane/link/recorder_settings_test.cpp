@@ -231,7 +231,8 @@ TEST_F(SettingsTest, ThreeChannelPanelKeepsTheFourthChannelUnscaled) {
     const SettingsOpening r = openSettings(link, memory, folder(), 0, "");
     ASSERT_TRUE(r.opened);
     // No "cslb3.txt" yet: said, and the panel opens all the same.
-    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgCalibrationFile});
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgCalibrationFile});
+    EXPECT_TRUE(r.messages.empty());
     EXPECT_DOUBLE_EQ(r.form.sensitivities[2], 330.0);
     EXPECT_DOUBLE_EQ(r.form.sensitivities[3], 12345.6789);
     EXPECT_DOUBLE_EQ(memory.csd[3].sensitivity, 28.0);  // not part of the three-channel memory

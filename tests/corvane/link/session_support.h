@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +39,11 @@ class ScriptedRecorder {
     }
     std::uint16_t port() const { return channel_.localPort(); }
     int requests() const { return requests_; }
+    // Every datagram received, oldest first.
+    std::vector<std::string> received() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
 
   private:
     void run() {
@@ -45,8 +51,13 @@ class ScriptedRecorder {
         while (!stop_) {
             const udp::ReadResult got = channel_.read(buffer.data(), buffer.size(), 5);
             if (got.status != udp::Status::Ok) continue;
+            const std::string request(buffer.data(), got.size);
+            {
+                std::lock_guard lock(mutex_);
+                received_.push_back(request);
+            }
             ++requests_;
-            for (const std::string& d : script_(std::string(buffer.data(), got.size))) {
+            for (const std::string& d : script_(request)) {
                 channel_.write(got.sender, d.data(), d.size());
                 std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
@@ -56,6 +67,8 @@ class ScriptedRecorder {
     udp::Channel channel_;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    mutable std::mutex mutex_;
+    std::vector<std::string> received_;
     std::thread thread_;
 };
 

@@ -143,7 +143,7 @@ TEST_F(FileCommandsTest, OpensEachLayoutAndShowsIt) {
 TEST_F(FileCommandsTest, TxtChannelsTakeTheScaleControls) {
     openThroughMenu(fixture("golden.txt"));
     const waveform::ChannelArrays plain = window_->state.record.chDoubleData;
-    const double scale[3] = {2.0, 3.0, -0.5};
+    const double scale[3] = {2.0, 3.0, 0.5};
     const int ids[3] = {38, 37, 36};
     for (int c = 0; c < 3; ++c)
         static_cast<QDoubleSpinBox*>(window_->control(ids[c]))->setValue(scale[c]);
@@ -155,6 +155,36 @@ TEST_F(FileCommandsTest, TxtChannelsTakeTheScaleControls) {
     // .dat files are not scaled.
     openThroughMenu(fixture("golden.dat"));
     EXPECT_EQ(window_->state.record.chDoubleData[0][0], ((0 * 7 + 0 * 3) % 23 - 11) * 0.015625);
+}
+
+// A factor that is not positive refuses the .txt file with a message; factors other than 1
+// are named near the graphs while the record they scaled is shown.
+TEST_F(FileCommandsTest, TxtScaleFactorsAreCheckedAndShownNearTheGraphs) {
+    auto* note = window_->findChild<QLabel*>(QStringLiteral("scaleNote"));
+    ASSERT_NE(note, nullptr);
+    openThroughMenu(fixture("golden.txt"));
+    EXPECT_TRUE(note->isHidden());
+    const waveform::ChannelArrays shown = window_->state.record.chDoubleData;
+    auto* y = static_cast<QDoubleSpinBox*>(window_->control(Control::ScaleY));
+    for (double bad : {0.0, -2.0}) {
+        y->setValue(bad);
+        prompts_.clear();
+        openThroughMenu(fixture("golden.txt"));
+        EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"Y比例应为大于0的数！"}) << bad;
+        EXPECT_EQ(window_->state.record.chDoubleData, shown) << bad;
+        EXPECT_EQ(window_->progressPanelHandle(), nullptr);
+        EXPECT_TRUE(note->isHidden());
+    }
+    y->setValue(2.5);
+    prompts_.clear();
+    openThroughMenu(fixture("golden.txt"));
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(window_->state.record.chDoubleData[1][1], shown[1][1] * 2.5);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), QStringLiteral("比例系数：X×1  Y×2.5  Z×1"));
+    // The note belongs to the record it scaled: a .dat file takes no factor.
+    openThroughMenu(fixture("golden.dat"));
+    EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(FileCommandsTest, AFailedLoadKeepsTheShownRecord) {

@@ -129,6 +129,52 @@ TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
     EXPECT_EQ(list(1)->count(), 3);
 }
 
+// A connection that fails after another recorder was connected: nothing on the screen still
+// shows the old recorder, and the list of recorders stays usable for another pick.
+TEST_F(PanelsTest, FailedConnectLeavesNoStaleRecorderAndTheListUsable) {
+    handover::RecorderList devices;
+    devices.colloct_moshi_zw = 1;
+    devices.devices = {{"设备1", "地址1", "127.000.000.001"},
+                       {"设备2", "地址2", "127.000.000.009"}};  // nobody there
+    window->setDeviceList(devices);
+    window->menuCommand("ConnectDeviceFun")->trigger();
+    corvane::testing::finishCommand(*window);
+    list(0)->setCurrentRow(0);
+    emit list(0)->itemClicked(list(0)->item(0));
+    corvane::testing::finishCommand(*window);
+    ASSERT_EQ(list(1)->count(), 3);
+    ASSERT_FALSE(infoText(0).isEmpty());
+    ASSERT_TRUE(prompts_.messages().empty());
+
+    window->menuCommand("ConnectDeviceFun")->trigger();
+    corvane::testing::finishCommand(*window);
+    auto s = window->state.link.settings();
+    s.waitScale = bvtest::kFailScale;
+    window->state.link.setSettings(s);
+    list(0)->setCurrentRow(1);
+    emit list(0)->itemClicked(list(0)->item(1));
+    corvane::testing::finishCommand(*window);
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"连接失败！"});
+    EXPECT_TRUE(infoText(0).isEmpty());
+    EXPECT_TRUE(infoText(2).isEmpty());
+    EXPECT_EQ(list(1)->count(), 0);
+    EXPECT_EQ(tree()->topLevelItemCount(), 0);
+    EXPECT_EQ(panels->lists.filenumber, 0);
+    EXPECT_TRUE(list(0)->isEnabled());
+    ASSERT_EQ(list(0)->count(), 2);
+
+    // The next pick connects.
+    prompts_.clear();
+    s.waitScale = bvtest::kAnswerScale;
+    window->state.link.setSettings(s);
+    list(0)->setCurrentRow(0);
+    emit list(0)->itemClicked(list(0)->item(0));
+    corvane::testing::finishCommand(*window);
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(list(1)->count(), 3);
+    EXPECT_TRUE(infoText(0).startsWith(QStringLiteral("编号：")));
+}
+
 TEST_F(PanelsTest, DeleteAsksThenDeletesAndListsAgain) {
     connectSingle();
     list(1)->setCurrentRow(0);  // recorder index 2

@@ -1,7 +1,8 @@
 // recorder-setup-shots OUTDIR: Corvane's main window connected to a simulated recorder on
 // loopback, with its settings panels (four channels, both sensor kinds; noise and shock-wave
-// layouts), the acquisition panel, the instrument-number panel, the device-list panel, the
-// recorder menu, and the main window after a start and after a discovery, saved as PNGs.
+// layouts), the acquisition panel with the message of its parameters, the instrument-number
+// panel, the device-list panel, the recorder menu, and the main window after a start and
+// after a discovery, saved as PNGs.
 // Run it under xvfb-run (scripts/screenshot-recorder-setup) or offscreen. Working folder:
 // a temporary folder; everything stays on loopback (announcements on a 239.255 group with
 // TTL 0).
@@ -15,6 +16,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -27,6 +31,8 @@
 #include "corvane/ui/recorder_panels.h"
 #include "corvane/ui/settings_panel.h"
 #include "platform/prompt/prompt.h"
+#include "platform/qt/qt_prompt.h"
+#include "platform/qt/qt_translations.h"
 #include "recorder-sim/recorder_sim.h"
 #include "tests/support/loopback.h"
 
@@ -49,9 +55,22 @@ void save(QWidget* w, const char* name) {
     std::printf("%s %s\n", ok ? "saved" : "FAILED", file.toLocal8Bit().constData());
 }
 
+// The whole screen, for what lies over the window (message boxes).
+void saveScreen(QWidget* w, const char* name) {
+    settle();
+    QPixmap shot;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) shot = screen->grabWindow(0);
+    if (shot.isNull()) shot = w->grab();  // a platform without a screen to grab
+    const QString file = QDir(outDir).filePath(QString::fromLatin1(name));
+    const bool ok = shot.save(file);
+    allSaved = allSaved && ok;
+    std::printf("%s %s\n", ok ? "saved" : "FAILED", file.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    qtui::useQtTranslations();
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: recorder-setup-shots OUTDIR\n");
@@ -115,8 +134,29 @@ int main(int argc, char** argv) {
     w.runCallback("caiji_moshi_xuanzhe");
     w.commands().waitUntilIdle();
     save(acquisition.acquisitionPanel(), "acquisition.png");
-    w.runCallback("caiji_OK");
-    w.commands().waitUntilIdle();
+    {
+        // The messages as the program shows them: the parameters' one comes while the start
+        // is still to be sent, over the window that stays painted.
+        prompt::QtPrompt dialogs(&w);
+        prompt::ScopedPrompt shown(dialogs);
+        int boxes = 0;
+        QTimer closer;
+        closer.setInterval(300);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            if (boxes++ == 0) {
+                saveScreen(&w, "acquisition-params-message.png");
+                const auto frames = sim.received();
+                std::printf("  %s shown after the frame \"%.7s\"\n",
+                            box->text().toUtf8().constData(), frames.back().c_str());
+            }
+            box->accept();
+        });
+        closer.start();
+        w.runCallback("caiji_OK");
+        w.commands().waitUntilIdle();
+    }
     save(&w, "main-started.png");
 
     // Instrument number.

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QThread>
+#include <functional>
+#include <optional>
 
 #include "corvane/ui/acquisition_panels.h"
 #include "corvane/ui/device_list_panel.h"
@@ -18,8 +21,10 @@
 #include "corvane/ui/recorder_panels.h"
 #include "corvane/ui/settings_panel.h"
 #include "platform/files/whole_file.h"
+#include "platform/qt/ui_thread.h"
 #include "platform/text/text.h"
 #include "recorder-sim/recorder_sim.h"
+#include "recorder/recorder_frames.h"
 #include "tests/corvane/link/session_support.h"
 #include "tests/corvane/ui/window_fixture.h"
 
@@ -28,6 +33,45 @@ namespace {
 using corvane::ui::MainWindow;
 using corvane::ui::MenuItem;
 using namespace std::string_literals;
+
+// The window's prompt as the user meets it: a message asked from a worker is shown on the
+// user-interface thread while the worker waits for it to be answered. Each message notes
+// whether a worker asked it (in the middle of a command) and the frames the recorder had
+// taken by then.
+class MessageMoments : public prompt::RecordingPrompt {
+  public:
+    struct Moment {
+        std::string text;
+        bool fromWorker = false;
+        std::vector<std::string> frames;
+    };
+    explicit MessageMoments(std::function<std::vector<std::string>()> received)
+        : received_(std::move(received)) {}
+    void message(const std::string& title, const std::string& text) override {
+        const bool fromWorker = QThread::currentThread() != QCoreApplication::instance()->thread();
+        qtui::runOnUiThreadAndWait([&] {
+            moments.push_back({text, fromWorker, received_()});
+            RecordingPrompt::message(title, text);
+        });
+    }
+    // The moment of the message with that text (a failed expectation when none came).
+    Moment of(const std::string& text) const {
+        for (const Moment& m : moments)
+            if (m.text == text) return m;
+        ADD_FAILURE() << "no message " << text;
+        return {};
+    }
+    std::vector<Moment> moments;
+
+  private:
+    std::function<std::vector<std::string>()> received_;
+};
+
+bool anyStartsWith(const std::vector<std::string>& frames, std::string_view start) {
+    for (const std::string& f : frames)
+        if (f.starts_with(start)) return true;
+    return false;
+}
 
 class SetupTest : public corvane::testing::WindowTest {
   protected:
@@ -55,6 +99,13 @@ class SetupTest : public corvane::testing::WindowTest {
         plan.silentAlways = true;
         sim.setFaults(plan);
         scale(bvtest::kFailScale);
+    }
+    // The link talks to `scripted` from now on (at the same address), with its waits scaled.
+    void useScripted(const sessions::testing::ScriptedRecorder& scripted, double waitScale) {
+        auto s = window->state.link.settings();
+        s.recorderPort = scripted.port();
+        s.waitScale = waitScale;
+        window->state.link.setSettings(s);
     }
     void scale(double factor) {
         auto s = window->state.link.settings();
@@ -214,6 +265,80 @@ TEST_F(SetupTest, UnconfirmedSettingsLeaveTheProgressPopupToClose) {
     EXPECT_TRUE(popup->windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
+// Counts the frames the recorder had taken when the progress popup went.
+class HideWatch : public QObject {
+  public:
+    HideWatch(QWidget* watched, std::function<std::size_t()> sent) : sent_(std::move(sent)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !sentAtHide) sentAtHide = sent_();
+        return false;
+    }
+    std::optional<std::size_t> sentAtHide;
+
+  private:
+    std::function<std::size_t()> sent_;
+};
+
+// " 设置成功" closes the popup before the record is read again: the user is not kept behind
+// it while the recorder is asked (against a silent recorder that read takes seconds).
+TEST_F(SetupTest, SettingsDoneClosesThePopupBeforeTheRecordIsReadAgain) {
+    connectSingle();
+    window->runCallback("SetCallback");
+    corvane::testing::finishCommand(*window);
+    ASSERT_NE(settings->panel(), nullptr);
+    prompts_.clear();
+    const std::size_t before = sim.received().size();
+    std::unique_ptr<HideWatch> watch;
+    std::vector<QString> texts;
+    QObject::connect(&window->commands(), &corvane::ui::CommandRunner::workStarted, [&] {
+        QDialog* popup = window->progressPanelHandle();
+        ASSERT_NE(popup, nullptr);
+        texts.push_back(popup->findChild<QLabel*>("progressText")->text());
+        watch = std::make_unique<HideWatch>(popup, [&] { return sim.received().size(); });
+    });
+    click(settings->panel(), "okButton");
+    ASSERT_NE(watch, nullptr);
+    ASSERT_TRUE(watch->sentAtHide.has_value());
+    // Gone after the settings and trigger frames, before the system query that re-reads.
+    EXPECT_EQ(*watch->sentAtHide, before + 2);
+    const auto got = sim.received();
+    ASSERT_EQ(got.size(), before + 3);
+    EXPECT_EQ(got.back(), recorder::SystemQueryFrame());
+    EXPECT_EQ(window->progressPanelHandle(), nullptr);
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_FALSE(window->commands().busy());
+}
+
+// A message the settings panel shows in the middle of a command comes before the frame that
+// follows it: the missing calibration file before the system query, the calibration file
+// that cannot be written before the settings frames.
+TEST_F(SetupTest, SettingsMessagesComeBeforeTheFramesThatFollowThem) {
+    connectSingle();
+    MessageMoments moments([this] { return sim.received(); });
+    prompt::ScopedPrompt scoped(moments);
+    std::size_t before = sim.received().size();
+    window->runCallback("SetCallback");  // no "cslb4.txt" yet
+    corvane::testing::finishCommand(*window);
+    ASSERT_NE(settings->panel(), nullptr);
+    MessageMoments::Moment m = moments.of("配置文件打开失败    ");
+    EXPECT_TRUE(m.fromWorker);
+    EXPECT_EQ(m.frames.size(), before);  // the query had not gone out
+    EXPECT_EQ(sim.received().size(), before + 1);
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("cslb4.txt"));  // a folder: the file cannot be written
+    moments.moments.clear();
+    moments.clear();
+    before = sim.received().size();
+    click(settings->panel(), "okButton");
+    m = moments.of("配置文件打开失败    ");
+    EXPECT_TRUE(m.fromWorker);
+    EXPECT_EQ(m.frames.size(), before);  // nothing sent yet
+    EXPECT_EQ(moments.messages(), std::vector<std::string>{"配置文件打开失败    "});
+    EXPECT_EQ(sim.received().size(), before + 3);  // settings, trigger, the query
+}
+
 TEST_F(SetupTest, SensorTestSendsTheTextOfThePanel) {
     connectSingle();
     window->runCallback("SetCallback");
@@ -281,6 +406,41 @@ TEST_F(SetupTest, StartWithParametersThenStopByTheButton) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
+// In acquisition mode 1 the parameters' message comes as soon as their echo is in (or the
+// tries are over), before the start frame goes out; the start's own message at the end.
+TEST_F(SetupTest, ParameterMessagesComeBeforeTheStartFrame) {
+    connectSingle();
+    const struct {
+        bool answered;
+        const char* message;
+    } cases[] = {{true, "设置采集参数成功！"}, {false, "设置采集参数失败！"}};
+    for (const auto& c : cases) {
+        // Every frame is echoed, the parameters only when the case says so.
+        sessions::testing::ScriptedRecorder scripted([&c](const std::string& d) {
+            if (!c.answered && d.starts_with("startIS")) return std::vector<std::string>{};
+            return std::vector<std::string>{d};
+        });
+        useScripted(scripted, 0.05);
+        MessageMoments moments([&scripted] { return scripted.received(); });
+        prompt::ScopedPrompt scoped(moments);
+        window->runCallback("start_caiji_control");
+        corvane::testing::finishCommand(*window);
+        QDialog* panel = acquisition->acquisitionPanel();
+        ASSERT_NE(panel, nullptr);
+        child<QComboBox>(panel, "modeRing")->setCurrentIndex(1);
+        window->runCallback("caiji_moshi_xuanzhe");
+        child<QSpinBox>(panel, "param1")->setValue(12);
+        click(panel, "okButton");
+        EXPECT_EQ(moments.messages(), (std::vector<std::string>{c.message, "开始采集成功！"}));
+        const MessageMoments::Moment set = moments.of(c.message);
+        EXPECT_TRUE(set.fromWorker) << c.message;
+        EXPECT_TRUE(anyStartsWith(set.frames, "startIS\0\0\x0c"s)) << c.message;
+        EXPECT_FALSE(anyStartsWith(set.frames, "ctrlYR")) << c.message;
+        EXPECT_TRUE(anyStartsWith(moments.of("开始采集成功！").frames, "ctrlYRMend"));
+        EXPECT_EQ(recorder->state.start_flag, 1);
+    }
+}
+
 TEST_F(SetupTest, NoSensorKeepsThePanelAndTheState) {
     connectSingle();
     recsim::FaultPlan plan;
@@ -305,10 +465,7 @@ TEST_F(SetupTest, UnansweredStartStaysNotStarted) {
     sessions::testing::ScriptedRecorder scripted([](const std::string& d) {
         return d.starts_with("ctrlYR") ? std::vector<std::string>{} : std::vector<std::string>{d};
     });
-    auto s = window->state.link.settings();
-    s.recorderPort = scripted.port();
-    s.waitScale = 0.25;
-    window->state.link.setSettings(s);
+    useScripted(scripted, 0.25);
     window->menuCommand("start_caiji_control")->trigger();
     corvane::testing::finishCommand(*window);
     click(acquisition->acquisitionPanel(), "okButton");
@@ -362,6 +519,24 @@ TEST_F(SetupTest, NumberPanelShowsTheFileAndSendsTheNumber) {
     EXPECT_EQ(acquisition->numberPanel(), nullptr);
 }
 
+TEST_F(SetupTest, NumberFileThatCannotBeWrittenIsSaidBeforeTheFrame) {
+    connectSingle();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("Number.txt"));
+    MessageMoments moments([this] { return sim.received(); });
+    prompt::ScopedPrompt scoped(moments);
+    window->menuCommand("Set_number")->trigger();
+    QDialog* panel = acquisition->numberPanel();
+    ASSERT_NE(panel, nullptr);
+    child<QLineEdit>(panel, "numberText")->setText(QStringLiteral("VD530914003"));
+    const std::size_t before = sim.received().size();
+    click(panel, "okButton");
+    EXPECT_EQ(moments.messages(), (std::vector<std::string>{"配置文件打开失败！", "设置成功!"}));
+    const MessageMoments::Moment m = moments.of("配置文件打开失败！");
+    EXPECT_TRUE(m.fromWorker);
+    EXPECT_EQ(m.frames.size(), before);
+    EXPECT_EQ(sim.device().instrumentNumber, "VD530914003");
+}
+
 // ---- Device list, mode button, discovery --------------------------------------------------------
 
 TEST_F(SetupTest, DeviceListPanelEditsTheListAndItsFile) {
@@ -406,7 +581,23 @@ TEST_F(SetupTest, DeviceListPanelEditsTheListAndItsFile) {
     EXPECT_EQ(list->count(), 200);
 
     child<QCheckBox>(panel, "groupMode")->setChecked(true);
+    // A list that cannot be written is said, and the panel stays with the edits and the mode
+    // as they were, to be closed again once the file can be written.
+    ASSERT_TRUE(QFile::rename(QDir(dir_.path()).filePath("device_congif"),
+                              QDir(dir_.path()).filePath("device_congif.kept")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("device_congif"));
+    prompts_.clear();
     click(panel, "quit_device");
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"配置文件打开失败！"});
+    EXPECT_EQ(devices->panel(), panel);
+    EXPECT_TRUE(child<QCheckBox>(panel, "groupMode")->isChecked());
+    EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("单台模式"));
+    EXPECT_EQ(window->state.devices.colloct_moshi_zw, 0);
+    EXPECT_EQ(list->count(), 200);
+    ASSERT_TRUE(QDir(dir_.path()).rmdir("device_congif"));
+    prompts_.clear();
+    click(panel, "quit_device");
+    EXPECT_TRUE(prompts_.messages().empty());
     EXPECT_EQ(devices->panel(), nullptr);
     EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("组网模式"));
     EXPECT_EQ(file("device_congif").substr(0, 6), "200\t1\n");

@@ -260,6 +260,25 @@ TEST_F(ViewWindowTest, ARecordLoadEndsTheModeAndTheDoubleCursors) {
     EXPECT_EQ(w->state.display.next, 0);
 }
 
+// The readouts describe a cursor of the record shown: a new record clears them (and the
+// double-cursor width goes with the double cursors).
+TEST_F(ViewWindowTest, ARecordLoadClearsTheCursorReadouts) {
+    QTest::mouseClick(g(2), Qt::LeftButton, Qt::NoModifier, at(2, 1.2));
+    press(28);
+    QTest::mouseClick(g(2), Qt::LeftButton, Qt::NoModifier, at(2, 0.8));
+    ASSERT_TRUE(text(46).startsWith(QStringLiteral("X1：")));
+    ASSERT_FALSE(text(47).isEmpty());
+    ASSERT_EQ(w->control(Control::TimeReadout)->width(), 350);
+    load('3');
+    for (int id : {45, 46, 47}) EXPECT_TRUE(text(id).isEmpty()) << id;
+    for (Control id : {Control::ChannelReadout, Control::TimeReadout, Control::AmplitudeReadout})
+        EXPECT_EQ(w->control(id)->width(), 160);
+    // The next commit writes them for the new record.
+    QTest::mouseClick(g(1), Qt::LeftButton, Qt::NoModifier, at(1, 1.5));
+    EXPECT_EQ(text(45), QString::fromStdString(display::amplitudeReadout(
+                            g(1)->cursorPosition(1).y(), 0, w->state.display.unit_head)));
+}
+
 TEST_F(ViewWindowTest, RestoreFromAWorkerRunsOnTheWindowsThread) {
     for (int n = 1; n <= 3; ++n)
         g(n)->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -50.0, 50.0);

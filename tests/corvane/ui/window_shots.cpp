@@ -3,12 +3,13 @@
 // with the waveform file open, in the overlay view, connected to a simulated recorder on
 // loopback with its recordings and its system information, the painted progress popup while
 // the recorder keeps silent, double cursors, a window narrower than the screen, and the open
-// dialog. Run it under xvfb-run with the screen size
+// dialog, and a .txt file opened with a scale factor. Run it under xvfb-run with the screen size
 // to look at (scripts/screenshot-window).
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +132,20 @@ int main(int argc, char** argv) {
     w.resize(1024, w.height());
     save(w, "9-narrow-window.png");
     w.showMaximized();
+
+    // The .txt file beside the waveform file, its Y channel scaled by 2.5: the factors are
+    // named beside the file labels, and the double-cursor readouts went with the old record.
+    const QString txt = QFileInfo(QString::fromStdString(waveformFile))
+                            .dir()
+                            .filePath(QStringLiteral("small_acceleration.txt"));
+    if (QFileInfo::exists(txt)) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            w.resize(screen->availableGeometry().width(), w.height());
+        if (auto* y = qobject_cast<QDoubleSpinBox*>(w.control(Control::ScaleY))) y->setValue(2.5);
+        prompts.queueFile({prompt::FileChoice::Kind::Existing, txt.toStdString()});
+        w.runCallback("FileOpenFun");
+        save(w, "10-scaled-txt.png");
+    }
 
     // The open dialog, as the program shows it.
     prompt::QtPrompt dialogs(&w);
