@@ -37,7 +37,9 @@ class SessionTest : public bvtest::SimSessionTest<ChannelSession> {
 };
 
 TEST_F(SessionTest, SilenceUsesEveryTryAndTheLastTryStillCounts) {
-    scaleWaits(kFailScale);
+    // Silent tries and an answered one share the wait: long enough for an answer on a
+    // loaded machine.
+    scaleWaits(bvtest::kInterruptScale);
     const struct {
         int silentFirst;
         bool threeTries;
