@@ -269,16 +269,22 @@ void MainPanel::showChannelConfiguration() { groupJ_->showChannelConfiguration()
 void MainPanel::collect() {
     const bool starting = !core_.startpd;
     const AxisPlan axes = core_.collect();
-    if (starting) applyAxes(axes);
+    if (starting) {
+        // Only a stream started with the button can be recorded; a calibration's start leaves
+        // the switch as it is.
+        recordSwitchUndimmed_ = true;
+        applyAxes(axes);
+    }
     showStreamState();
     showStatus();
 }
 
 void MainPanel::showStreamState() {
     const bool on = core_.startpd;
+    if (!on) recordSwitchUndimmed_ = false;
     collectButton_->setText(QString::fromUtf8(on ? kStopText : kStartText));
     collectButton_->setEnabled(core_.connected());
-    recordSwitch_->setEnabled(on);
+    recordSwitch_->setEnabled(on && recordSwitchUndimmed_);
     recordSwitch_->setChecked(core_.realsave());
     groupJ_->showConnection();
     if (on) {

@@ -82,6 +82,7 @@ class MainPanel : public QMainWindow {
     Sorvik& core_;
     config::Configuration config_;
     bool quitting_ = false;
+    bool recordSwitchUndimmed_ = false;  // the stream was started with the button
     QPointer<ConnectDialog> connectDialog_;
 
     graph::Graph* graph_ = nullptr;
