@@ -268,6 +268,25 @@ TEST_F(CalibrationPanelTest, AGainBeyondTheFrameIsShownWholeAndRefusedUnsent) {
     EXPECT_EQ(child<QLineEdit>("currentGain0")->text(), "999.999999");
 }
 
+TEST_F(CalibrationPanelTest, TypedGainsOfAnySizeAreTaken) {
+    auto* gain = child<QDoubleSpinBox>("gain2");
+    const struct {
+        const char* typed;
+        double value;
+    } cases[] = {{"540540.54", 540540.54}, {"-0.000001", -0.000001}, {"2.5e3", 2500.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gain->selectAll();
+        QTest::keyClicks(gain, QString::fromLatin1(c.typed));
+        QTest::keyClick(gain, Qt::Key_Return);
+        EXPECT_EQ(gain->value(), c.value);
+    }
+    gain->selectAll();
+    QTest::keyClicks(gain, QStringLiteral("12x"));  // no number: the letter is not taken
+    QTest::keyClick(gain, Qt::Key_Return);
+    EXPECT_EQ(gain->value(), 12.0);
+}
+
 TEST_F(CalibrationPanelTest, SensorTestComputesFromTheValuesAsMeasured) {
     button("sensorButton")->click();
     auto* frequency = child<QDoubleSpinBox>("testFrequency");
