@@ -347,6 +347,11 @@ TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
 }
 
 TEST_F(StreamTest, TheCalibrationsStartOnARunningStreamOnlySwitchesItOnAgain) {
+    // A signal that repeats no packet within the test, whatever the machine's load: the new
+    // stream's first packet is found in the recording only where it was recorded.
+    recsim::StreamPlan slow;
+    slow.signal.frequencyHz = 0.01;
+    sim.setStream(slow);
     ASSERT_TRUE(connect(12));
     core->collect();
     const std::string path = folder.file("run.bin");
