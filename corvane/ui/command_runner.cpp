@@ -3,23 +3,20 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 
 #include "corvane/link/recorder_link.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/panel_parts.h"
 #include "platform/prompt/prompt.h"
+#include "platform/qt/progress_popup.h"
 #include "platform/qt/ui_thread.h"
 
 namespace corvane::ui {
 
 namespace {
 
-// A platform that never paints the popup must not hold the command forever.
-constexpr int kPaintFallbackMs = 1000;
 // The channel's draining callback holds the link only for one read that does not wait.
 constexpr int kLinkPatienceMs = 200;
 
@@ -41,11 +38,11 @@ class CommandRunner::Progress : public CommandProgress {
 };
 
 CommandRunner::CommandRunner(MainWindow& window)
-    : QObject(&window), window_(window), progress_(std::make_unique<Progress>(*this)) {
+    : QObject(&window),
+      window_(window),
+      progress_(std::make_unique<Progress>(*this)),
+      watch_(new qtui::PopupWatch(this)) {
     setObjectName(QStringLiteral("commandRunner"));
-    paintFallback_ = new QTimer(this);
-    paintFallback_->setSingleShot(true);
-    connect(paintFallback_, &QTimer::timeout, this, [this] { launch(); });
 }
 
 CommandRunner::~CommandRunner() {
@@ -79,37 +76,19 @@ bool CommandRunner::start(std::string_view text, std::function<void(CommandProgr
     for (int i = 0; i < 8 && QApplication::activePopupWidget(); ++i)
         QApplication::activePopupWidget()->close();
     window_.showProgress(qs(text));
-    popup_ = window_.progressPanelHandle();
-    if (popup_) popup_->installEventFilter(this);
-    paintFallback_->start(kPaintFallbackMs);
+    watchPopup();
     return true;
 }
 
-bool CommandRunner::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == popup_ && busy_) {
-        switch (event->type()) {
-            case QEvent::Paint:
-                // The work starts once this paint is on the screen.
-                if (!launched_) QTimer::singleShot(0, this, [this] { launch(); });
-                break;
-            case QEvent::KeyPress:
-                // Escape would close the popup and uncover the window while the work runs.
-                if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
-                break;
-            case QEvent::Close:
-                event->ignore();
-                return true;
-            default:
-                break;
-        }
-    }
-    return QObject::eventFilter(watched, event);
+void CommandRunner::watchPopup() {
+    // The work starts once the popup is painted on the screen.
+    popup_ = window_.progressPanelHandle();
+    watch_->watch(popup_, [this] { launch(); });
 }
 
 void CommandRunner::launch() {
     if (launched_ || !busy_ || closing_) return;
     launched_ = true;
-    paintFallback_->stop();
     emit workStarted();
     worker_.start([this, work = std::move(work_)] {
         {
@@ -126,7 +105,7 @@ void CommandRunner::launch() {
 void CommandRunner::complete() {
     worker_.join();
     if (closing_) return;
-    if (popup_) popup_->removeEventFilter(this);
+    watch_->release();
     popup_ = nullptr;
     window_.FileProFun();
     endBusyCursor();
@@ -154,8 +133,7 @@ void CommandRunner::setPopupText(const std::string& text) {
         }
     }
     window_.showProgress(qs(text));
-    popup_ = window_.progressPanelHandle();
-    if (popup_) popup_->installEventFilter(this);
+    watchPopup();
 }
 
 void CommandRunner::closePopup() {
@@ -183,7 +161,7 @@ void CommandRunner::waitUntilIdle() {
 
 void CommandRunner::shutdown() {
     closing_ = true;
-    paintFallback_->stop();
+    watch_->release();
     // The completion may be served (and join the worker) meanwhile.
     worker_.joinServed();
     endBusyCursor();

@@ -30,7 +30,10 @@
 #include "corvane/ui/served_worker.h"
 
 class QDialog;
-class QTimer;
+
+namespace qtui {
+class PopupWatch;
+}
 
 namespace corvane::ui {
 
@@ -92,14 +95,12 @@ class CommandRunner : public QObject {
     // A command's completion has run and no further command was started by it.
     void idle();
 
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     class Progress;
 
     bool start(std::string_view text, std::function<void(CommandProgress&)> work,
                std::function<void()> done);
+    void watchPopup();
     void launch();
     void complete();
     void setPopupText(const std::string& text);
@@ -119,7 +120,7 @@ class CommandRunner : public QObject {
     bool closing_ = false;
     bool popupClosed_ = false;  // the work took the popup down before its end
     QPointer<QDialog> popup_;
-    QTimer* paintFallback_ = nullptr;
+    qtui::PopupWatch* watch_ = nullptr;
     std::vector<std::function<bool()>> busyChecks_;
 };
 

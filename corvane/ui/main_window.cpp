@@ -24,6 +24,7 @@
 #include "corvane/ui/panel_parts.h"
 #include "platform/prompt/prompt.h"
 #include "platform/qt/graph.h"
+#include "platform/qt/progress_popup.h"
 #include "platform/qt/ui_thread.h"
 
 namespace corvane::ui {
@@ -129,16 +130,7 @@ void MainWindow::modalPopup(QPointer<QDialog>& slot, QDialog* panel) {
 
 void MainWindow::showProgress(const QString& message) {
     if (progressPanel_) FileProFun();
-    auto* panel = new QDialog(this, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    panel->setObjectName(QStringLiteral("progressPanel"));
-    panel->setWindowTitle(QStringLiteral("请稍候"));
-    auto* v = new QVBoxLayout(panel);
-    auto* text = new QLabel(message, panel);
-    text->setObjectName(QStringLiteral("progressText"));
-    text->setMinimumWidth(240);
-    text->setAlignment(Qt::AlignCenter);
-    v->addWidget(text);
-    modalPopup(progressPanel_, panel);
+    modalPopup(progressPanel_, qtui::newProgressPopup(this, message));
 }
 
 void MainWindow::FileProFun() {

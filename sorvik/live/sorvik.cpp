@@ -112,9 +112,17 @@ AxisPlan Sorvik::collect() {
 }
 
 AxisPlan Sorvik::start() {
-    if (startpd) stopStream();
     const AxisPlan axes = startAxes(display.Yrange, display.rg);
-    startStream();
+    if (!startpd) {
+        startStream();
+        return axes;
+    }
+    // A running stream is switched on again at the recorder, not off and on: the recording
+    // goes on without a gap, and its packets keep coming to the same thread. The window
+    // starts afresh; the recorder's acknowledge is no packet, so it is dropped like any.
+    window.reset();
+    queue_.clear();
+    session_.send(kStreamOn, state.IP, session_.settings().recorderPort);
     return axes;
 }
 

@@ -90,6 +90,8 @@ class Sorvik {
     // The start/stop button: at a start, fresh buffers and the axes to set.
     AxisPlan collect();
     // The stream switched on and off without the button's bookkeeping (the calibration's).
+    // start() on a running stream only switches it on again ("ctrlYend") and clears the
+    // window: the recording stays open.
     AxisPlan start();
     void end();
     bool acknowledged() const { return receiver_.acknowledged(); }

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "platform/text/text.h"
+#include "sorvik/ui/value_box.h"
 
 namespace sorvik::ui {
 
@@ -71,9 +72,12 @@ CalibrationGroup::CalibrationGroup(config::Configuration& cfg, QWidget* parent)
         grid->addWidget(title, 0, col);
         currentGain_[ch] = indicator(QStringLiteral("currentGain%1").arg(ch));
         currentZero_[ch] = indicator(QStringLiteral("currentZero%1").arg(ch));
-        means_[ch] = numberBox(QStringLiteral("mean%1").arg(ch), 1e6, 6, 0.0);
-        gains_[ch] = numberBox(QStringLiteral("gain%1").arg(ch), 999.999999, 6, 1.0);
-        zeros_[ch] = numberBox(QStringLiteral("zero%1").arg(ch), 99999.9999, 4, 0.0);
+        // Gains and zero values in the decimals their frame carries (1e-6, and 1e-7 V); a
+        // value beyond what it carries is refused when sent.
+        means_[ch] = new ValueBox(QStringLiteral("mean%1").arg(ch), 6);
+        gains_[ch] = new ValueBox(QStringLiteral("gain%1").arg(ch), 6);
+        gains_[ch]->setValue(1.0);
+        zeros_[ch] = new ValueBox(QStringLiteral("zero%1").arg(ch), 4);
         grid->addWidget(currentGain_[ch], 1, col);
         grid->addWidget(currentZero_[ch], 2, col);
         grid->addWidget(means_[ch], 3, col);
@@ -147,16 +151,22 @@ void CalibrationGroup::showConnection() {
     gainRun_->setEnabled(connected);
 }
 
-ChannelValues CalibrationGroup::values(const std::array<QDoubleSpinBox*, 4>& boxes) const {
+ChannelValues CalibrationGroup::values(const std::array<ValueBox*, 4>& boxes) const {
     ChannelValues v{};
     for (std::size_t ch = 0; ch < 4; ++ch) v[ch] = boxes[ch]->value();
     return v;
 }
 
-void CalibrationGroup::show(const std::array<QDoubleSpinBox*, 4>& boxes, const ChannelValues& v,
+ChannelValues CalibrationGroup::exactValues(const std::array<ValueBox*, 4>& boxes) const {
+    ChannelValues v{};
+    for (std::size_t ch = 0; ch < 4; ++ch) v[ch] = boxes[ch]->exact();
+    return v;
+}
+
+void CalibrationGroup::show(const std::array<ValueBox*, 4>& boxes, const ChannelValues& v,
                             const std::array<bool, 4>& which) {
     for (std::size_t ch = 0; ch < 4; ++ch) {
-        if (which[ch]) boxes[ch]->setValue(v[ch]);
+        if (which[ch]) boxes[ch]->setExact(v[ch]);
     }
 }
 
@@ -200,7 +210,9 @@ void CalibrationGroup::time3() {
 }
 
 void CalibrationGroup::riseok() {
-    const config::Configuration::Proposals p = cfg_.riseok(reference_->value(), values(means_));
+    // The means as measured, unless typed.
+    const config::Configuration::Proposals p =
+        cfg_.riseok(reference_->value(), exactValues(means_));
     if (p.gain) show(gains_, p.gains, p.gainOk);
 }
 

@@ -18,6 +18,8 @@ class QTimer;
 
 namespace sorvik::ui {
 
+class ValueBox;
+
 class CalibrationGroup : public QGroupBox {
     Q_OBJECT
 
@@ -60,16 +62,18 @@ class CalibrationGroup : public QGroupBox {
     void startRun(bool zeroRun);
     void time3();
     void afterWrite();
-    ChannelValues values(const std::array<QDoubleSpinBox*, 4>& boxes) const;
-    void show(const std::array<QDoubleSpinBox*, 4>& boxes, const ChannelValues& v,
+    // The values the boxes show, and the values given to them at full precision.
+    ChannelValues values(const std::array<ValueBox*, 4>& boxes) const;
+    ChannelValues exactValues(const std::array<ValueBox*, 4>& boxes) const;
+    void show(const std::array<ValueBox*, 4>& boxes, const ChannelValues& v,
               const std::array<bool, 4>& which);
 
     config::Configuration& cfg_;
     std::array<QLineEdit*, 4> currentGain_{};
     std::array<QLineEdit*, 4> currentZero_{};
-    std::array<QDoubleSpinBox*, 4> means_{};
-    std::array<QDoubleSpinBox*, 4> gains_{};
-    std::array<QDoubleSpinBox*, 4> zeros_{};  // mV
+    std::array<ValueBox*, 4> means_{};
+    std::array<ValueBox*, 4> gains_{};
+    std::array<ValueBox*, 4> zeros_{};  // mV
     QDoubleSpinBox* reference_ = nullptr;
     QComboBox* ring_ = nullptr;
     QPushButton* zeroRun_ = nullptr;

@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char* kStartText = "开始采集";
 constexpr const char* kStopText = "停止采集";
+constexpr const char* kConnectingText = "正在连接....";
 constexpr const char* kChannelNames[4] = {"径向(X)", "切向(Y)", "垂向(Z)", "通道4"};
 
 struct NamedColour {
@@ -50,6 +51,7 @@ MainPanel::MainPanel(Sorvik& core, QWidget* parent)
     setObjectName(QStringLiteral("mainPanel"));
     setWindowTitle(QStringLiteral("Sorvik 实时监测"));
     build();
+    connectWorker_ = new WorkerPopup(this);
     displayTimer_ = new QTimer(this);
     displayTimer_->setInterval(kDisplayTickMs);
     connect(displayTimer_, &QTimer::timeout, this, &MainPanel::timer2CB);
@@ -63,7 +65,7 @@ MainPanel::MainPanel(Sorvik& core, QWidget* parent)
     showStatus();
 }
 
-MainPanel::~MainPanel() = default;
+MainPanel::~MainPanel() { connectWorker_->shutdown(); }
 
 // ---- Building -------------------------------------------------------------------------------
 
@@ -244,22 +246,47 @@ void MainPanel::link() {
     auto* dialog = new ConnectDialog(core_.state.IPi, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connectDialog_ = dialog;
-    connect(dialog, &ConnectDialog::connectRequested, this, [this](int code) { IPchangeOK(code); });
+    connect(dialog, &ConnectDialog::connectRequested, this,
+            [this](int code) { startConnect(code); });
     dialog->open();
 }
 
-bool MainPanel::IPchangeOK(int rateCode) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool wasStreaming = core_.startpd;
-    const bool connected = core_.IPchangeOK(rateCode);
-    QApplication::restoreOverrideCursor();
-    if (wasStreaming) showStreamState();
-    if (!connected) return false;
-    if (connectDialog_) connectDialog_->accept();
-    showChannelConfiguration();
-    showStreamState();
-    showStatus();
+bool MainPanel::startConnect(int rateCode) {
+    QTimer* calibration = groupJ_->calibrationTimer();
+    const bool calibrationTiming = calibration->isActive();
+    const bool started = connectWorker_->run(
+        QString::fromUtf8(kConnectingText), [this, rateCode] { return core_.IPchangeOK(rateCode); },
+        [this, calibrationTiming](bool connected) { connectEnded(connected, calibrationTiming); });
+    if (!started) return false;
+    // The worker has the core to itself: the stream's and the calibration's ticks wait.
+    displayTimer_->stop();
+    readoutTimer_->stop();
+    calibration->stop();
     return true;
+}
+
+void MainPanel::connectEnded(bool connected, bool calibrationTiming) {
+    if (calibrationTiming && config_.calibrating()) groupJ_->calibrationTimer()->start();
+    showStreamState();  // the stream's ticks again while it runs
+    if (connected) {
+        if (connectDialog_) connectDialog_->accept();
+        showChannelConfiguration();
+        showStatus();
+    }
+    emit connectFinished(connected);
+}
+
+bool MainPanel::connecting() const { return connectWorker_->busy(); }
+
+QDialog* MainPanel::progressPopup() const { return connectWorker_->popup(); }
+
+bool MainPanel::IPchangeOK(int rateCode) {
+    bool connected = false;
+    const QMetaObject::Connection result =
+        connect(this, &MainPanel::connectFinished, this, [&connected](bool ok) { connected = ok; });
+    if (startConnect(rateCode)) connectWorker_->waitUntilDone();
+    disconnect(result);
+    return connected;
 }
 
 void MainPanel::showChannelConfiguration() { groupJ_->showChannelConfiguration(); }
@@ -269,16 +296,22 @@ void MainPanel::showChannelConfiguration() { groupJ_->showChannelConfiguration()
 void MainPanel::collect() {
     const bool starting = !core_.startpd;
     const AxisPlan axes = core_.collect();
-    if (starting) applyAxes(axes);
+    if (starting) {
+        // Only a stream started with the button can be recorded; a calibration's start leaves
+        // the switch as it is.
+        recordSwitchUndimmed_ = true;
+        applyAxes(axes);
+    }
     showStreamState();
     showStatus();
 }
 
 void MainPanel::showStreamState() {
     const bool on = core_.startpd;
+    if (!on) recordSwitchUndimmed_ = false;
     collectButton_->setText(QString::fromUtf8(on ? kStopText : kStartText));
     collectButton_->setEnabled(core_.connected());
-    recordSwitch_->setEnabled(on);
+    recordSwitch_->setEnabled(on && recordSwitchUndimmed_);
     recordSwitch_->setChecked(core_.realsave());
     groupJ_->showConnection();
     if (on) {
@@ -380,6 +413,7 @@ void MainPanel::showStatus() {
 void MainPanel::quit() {
     if (quitting_) return;
     quitting_ = true;
+    connectWorker_->waitUntilDone();  // the core is the connect's until it ended
     core_.quit();
     showStreamState();
     QApplication::quit();

@@ -11,9 +11,11 @@
 #include "sorvik/config/configuration.h"
 #include "sorvik/live/sorvik.h"
 #include "sorvik/ui/connect_dialog.h"
+#include "sorvik/ui/worker_popup.h"
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -54,12 +56,23 @@ class MainPanel : public QMainWindow {
 
     // The connect dialog while it is open.
     ConnectDialog* connectDialog() const { return connectDialog_; }
-    // The connect dialog's OK: connects with `rateCode`; true when it did (the dialog then
-    // closes and the start button is undimmed).
+    // The connect dialog's OK: connects with `rateCode`. The recorder's exchanges run on a
+    // worker behind the progress popup; when it connected, the dialog closes and the start
+    // button is undimmed. False when a connect is running already.
+    bool startConnect(int rateCode);
+    // True from startConnect until the connect's result is shown.
+    bool connecting() const;
+    // startConnect, then serves the window until the connect ended; true when it connected.
     bool IPchangeOK(int rateCode);
+    // The progress popup while a connect runs.
+    QDialog* progressPopup() const;
 
     // The plot colour of channel ch.
     QColor color(int ch) const;
+
+  signals:
+    // A connect has ended and its result is shown.
+    void connectFinished(bool connected);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -78,11 +91,14 @@ class MainPanel : public QMainWindow {
     void showChannelConfiguration();
     void showStreamState();
     void showStatus();
+    void connectEnded(bool connected, bool calibrationTiming);
 
     Sorvik& core_;
     config::Configuration config_;
     bool quitting_ = false;
+    bool recordSwitchUndimmed_ = false;  // the stream was started with the button
     QPointer<ConnectDialog> connectDialog_;
+    WorkerPopup* connectWorker_ = nullptr;
 
     graph::Graph* graph_ = nullptr;
     QSpinBox* xZoom_ = nullptr;   // Xrange

@@ -1,7 +1,9 @@
 #include "sorvik/ui/screenshot_hook.h"
 
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QTimer>
 #include <cstdlib>
@@ -66,13 +68,29 @@ void installScreenshotHook(MainPanel& panel) {
         if (mode == 1) panel.ajust();
         if (mode == 3) panel.SetSensor();
         QPointer<QWidget> dialog;
-        if (!dialogName.isEmpty()) dialog = openDialog(*panel.calibrationGroup(), dialogName);
-        QTimer::singleShot(wait, &panel, [&panel, path, dialog, quiet] {
+        const bool connecting = dialogName == QLatin1String("connect");
+        if (connecting) {
+            // The connect dialog's OK: the progress popup covers the panel while it runs.
+            panel.link();
+            if (ConnectDialog* connect = panel.connectDialog()) {
+                panel.startConnect(connect->rateCode());
+                dialog = connect;
+            }
+        } else if (!dialogName.isEmpty()) {
+            dialog = openDialog(*panel.calibrationGroup(), dialogName);
+        }
+        QTimer::singleShot(wait, &panel, [&panel, path, dialog, quiet, connecting] {
             panel.grab().save(path, "PNG");
             if (dialog) {
                 QString dialogPath = path;
                 if (dialogPath.endsWith(QLatin1String(".png"))) dialogPath.chop(4);
-                dialog->grab().save(dialogPath + QStringLiteral("_dialog.png"), "PNG");
+                dialogPath += QStringLiteral("_dialog.png");
+                QPixmap picture;
+                // The popup over the panel as the screen shows it.
+                QScreen* screen = QGuiApplication::primaryScreen();
+                if (connecting && screen) picture = screen->grabWindow(0);
+                if (picture.isNull()) picture = dialog->grab();
+                picture.save(dialogPath, "PNG");
             }
             panel.quit();
             prompt::install(nullptr);

@@ -5,6 +5,8 @@
 // BV_SCREENSHOT_MS (default 3000) while it streams, saves the picture and quits.
 // BV_SCREENSHOT_DIALOG (name, range, mac, clock or wait) opens that dialog of the set-up
 // first (wait: a zero run); its picture goes beside the panel's, "_dialog" added to the name.
+// With "connect" the connect dialog's OK is pressed and the "_dialog" picture is the screen
+// with the progress popup over the panel while the recorder is asked.
 // Messages are answered silently meanwhile.
 namespace sorvik::ui {
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "platform/text/text.h"
+#include "sorvik/ui/value_box.h"
 
 namespace sorvik::ui {
 
@@ -40,7 +41,9 @@ SensorGroup::SensorGroup(Sorvik& core, config::SensorTest& test, QWidget* parent
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
-    frequency_ = numberBox(QStringLiteral("testFrequency"), 0.0, 100000.0, 1);
+    // Three decimals, as the stream rates have: a test frequency such as 15.625 Hz is typed
+    // exactly.
+    frequency_ = numberBox(QStringLiteral("testFrequency"), 0.0, 100000.0, 3);
     frequency_->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     frequency_->setSuffix(QStringLiteral(" Hz"));
     frequency_->setValue(core_.display.fre);
@@ -59,7 +62,7 @@ SensorGroup::SensorGroup(Sorvik& core, config::SensorTest& test, QWidget* parent
     for (std::size_t ch = 0; ch < 4; ++ch) {
         const int col = static_cast<int>(ch);
         grid->addWidget(new QLabel(QString::fromUtf8(vppTitles[ch])), 1, col);
-        peakToPeak_[ch] = numberBox(QStringLiteral("peakToPeak%1").arg(ch), -1e9, 1e9, 6);
+        peakToPeak_[ch] = new ValueBox(QStringLiteral("peakToPeak%1").arg(ch), 6);
         grid->addWidget(peakToPeak_[ch], 2, col);
     }
 
@@ -155,14 +158,15 @@ SensorGroup::SensorGroup(Sorvik& core, config::SensorTest& test, QWidget* parent
 }
 
 void SensorGroup::showPeakToPeak(const ChannelValues& vpp) {
-    for (std::size_t ch = 0; ch < 4; ++ch) peakToPeak_[ch]->setValue(vpp[ch]);
+    for (std::size_t ch = 0; ch < 4; ++ch) peakToPeak_[ch]->setExact(vpp[ch]);
 }
 
 void SensorGroup::caculate() {
     config::SensorReadings in;
     in.fre = frequency_->value();
-    in.vpp0 = peakToPeak_[3]->value();
-    in.vpp0to2 = {peakToPeak_[0]->value(), peakToPeak_[1]->value(), peakToPeak_[2]->value()};
+    // The peak-to-peak values as measured (not as rounded for the boxes), unless typed.
+    in.vpp0 = peakToPeak_[3]->exact();
+    in.vpp0to2 = {peakToPeak_[0]->exact(), peakToPeak_[1]->exact(), peakToPeak_[2]->exact()};
     in.para = parameter_->value();
     if (const std::optional<double> result = test_.caculate(in)) {
         result_->setText(QString::number(*result, 'f', 4));

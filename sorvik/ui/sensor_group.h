@@ -18,6 +18,8 @@ class QPlainTextEdit;
 
 namespace sorvik::ui {
 
+class ValueBox;
+
 class SensorGroup : public QGroupBox {
     Q_OBJECT
 
@@ -41,7 +43,7 @@ class SensorGroup : public QGroupBox {
     QDoubleSpinBox* frequency_ = nullptr;
     QCheckBox* lowPass_ = nullptr;
     QCheckBox* refresh_ = nullptr;
-    std::array<QDoubleSpinBox*, 4> peakToPeak_{};  // channels 0..3
+    std::array<ValueBox*, 4> peakToPeak_{};  // channels 0..3
     QDoubleSpinBox* parameter_ = nullptr;
     std::array<QCheckBox*, 3> channelBoxes_{};  // channels 0..2
     QComboBox* type_ = nullptr;

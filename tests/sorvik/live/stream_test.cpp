@@ -1,8 +1,10 @@
 // The live stream against the simulated recorder: recordings read back by the common
 // readers frame for frame, the display's room per tick, readouts of known signals, the
-// acknowledge, and the stream stopped by a new connect, by the button and by quitting.
+// acknowledge, the stream stopped by a new connect, by the button and by quitting, and
+// switched on again by the calibration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/waveform/waveform_file.h"
@@ -342,6 +344,45 @@ TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
     EXPECT_FALSE(core->realsave());
     EXPECT_EQ(readBack(folder.file("site20101201093005.bin")).whole, 1);
     core->collect();
+}
+
+TEST_F(StreamTest, TheCalibrationsStartOnARunningStreamOnlySwitchesItOnAgain) {
+    // A signal that repeats no packet within the test, whatever the machine's load: the new
+    // stream's first packet is found in the recording only where it was recorded.
+    recsim::StreamPlan slow;
+    slow.signal.frequencyHz = 0.01;
+    sim.setStream(slow);
+    ASSERT_TRUE(connect(12));
+    core->collect();
+    const std::string path = folder.file("run.bin");
+    ASSERT_TRUE(core->recordTo(path));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 5; }));
+    const std::size_t before = sim.received().size();
+    const std::int64_t recorded = core->recording().packets();
+    core->start();
+    EXPECT_TRUE(core->startpd);
+    EXPECT_TRUE(core->realsave());
+    EXPECT_EQ(core->recording().path(), path);
+    // The recording goes on with the stream the recorder begins again.
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= recorded + 20; }));
+    const std::vector<std::string> received = sim.received();
+    EXPECT_EQ(std::vector<std::string>(received.begin() + std::ptrdiff_t(before), received.end()),
+              std::vector<std::string>{"ctrlYend"});
+    EXPECT_GT(packetsTaken(), 0u);
+
+    core->collect();
+    const ReadBack r = readBack(path);
+    ASSERT_EQ(r.whole, 1);
+    // The packets of the stream begun again follow those recorded before, without a gap to
+    // the end of the recording; the recorder's acknowledge is none of them.
+    const std::vector<std::string> sent = sentPayloads(sim);
+    ASSERT_FALSE(sent.empty());
+    const auto first = std::find(r.payloads.begin() + recorded, r.payloads.end(), sent[0]);
+    ASSERT_NE(first, r.payloads.end());
+    const auto rest = static_cast<std::size_t>(r.payloads.end() - first);
+    EXPECT_GE(rest, 20u);
+    ASSERT_LE(rest, sent.size());
+    EXPECT_TRUE(std::equal(first, r.payloads.end(), sent.begin()));
 }
 
 TEST_F(StreamTest, ShowChannelsRedrawAtOnceOnlyAfterTheButtonStoppedTheStream) {

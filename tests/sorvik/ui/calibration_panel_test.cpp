@@ -1,6 +1,7 @@
 // Groups J and S of Sorvik's main panel, offscreen, against the simulated recorder: the
-// configuration writers and their dialogs, a calibration run with its wait dialog, a write
-// that stops the stream, and the sensor table.
+// configuration writers and their dialogs, a calibration run with its wait dialog, a run on a
+// running stream, a gain proposal beyond its frame, a write that stops the stream, and the
+// sensor test and its table.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -178,6 +179,139 @@ TEST_F(CalibrationPanelTest, AWriteStopsTheRunningStreamAndSaysSo) {
     EXPECT_EQ(prompts.messages(),
               (std::vector<std::string>{"设置成功    ", config::kMsgStreamStopped}));
     EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+}
+
+TEST_F(CalibrationPanelTest, ARunOnARunningStreamLeavesTheRecordingAndItsSwitch) {
+    connectWith(12);
+    button("ajustButton")->click();
+    auto* recordSwitch = child<QCheckBox>("recordSwitch");
+    QTimer* timer = groupJ().calibrationTimer();
+    // A run from a stopped stream streams without offering a recording.
+    button("zeroRunButton")->click();
+    EXPECT_TRUE(core->startpd);
+    EXPECT_FALSE(recordSwitch->isEnabled());
+    timer->setInterval(15);
+    ASSERT_TRUE(waitFor([&] { return !timer->isActive(); }));
+    EXPECT_FALSE(core->startpd);
+
+    // Started with the button and recording, a run switches the stream on again, nothing more.
+    button("collectButton")->click();
+    ASSERT_TRUE(recordSwitch->isEnabled());
+    recordSwitch->click();
+    const std::string path = core->recording().path();
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 3; }));
+    const std::size_t before = sim.received().size();
+    const std::int64_t recorded = core->recording().packets();
+    button("gainRunButton")->click();
+    EXPECT_TRUE(recordSwitch->isEnabled());
+    EXPECT_TRUE(recordSwitch->isChecked());
+    EXPECT_TRUE(core->realsave());
+    EXPECT_EQ(core->recording().path(), path);
+    EXPECT_EQ(button("collectButton")->text(), "停止采集");
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= recorded + 10; }));
+    const std::vector<std::string> received = sim.received();
+    EXPECT_EQ(std::vector<std::string>(received.begin() + std::ptrdiff_t(before), received.end()),
+              std::vector<std::string>{"ctrlYend"});
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
+TEST_F(CalibrationPanelTest, AGainBeyondTheFrameIsShownWholeAndRefusedUnsent) {
+    // Channel 0 (gain 1, zero offset -0.25 V, sensitivity 0.28 at the recorder) shows a mean of
+    // a few millionths: 0.25 V plus one count and a bit.
+    recsim::StreamPlan plan;
+    plan.signal.amplitude = {};
+    plan.signal.dc = {209716.0, 400000.0, 400000.0, 400000.0};
+    sim.setStream(plan);
+    connectWith(12);
+    button("ajustButton")->click();
+    button("gainRunButton")->click();
+    ASSERT_TRUE(waitFor([&] { return core->window.filled == kWindowLength; }));
+    QTimer* timer = groupJ().calibrationTimer();
+    timer->setInterval(15);
+    ASSERT_TRUE(waitFor([&] { return !timer->isActive(); }));
+    const double mean0 = core->mean1[0];
+    ASSERT_GT(mean0, 1e-6);
+    ASSERT_LT(mean0, 1e-5);
+    auto* gain0 = child<QDoubleSpinBox>("gain0");
+    const double proposed = core->state.plus[0] * 1.0 / mean0;  // reference 1
+    EXPECT_GT(proposed, 1e5);
+    EXPECT_EQ(gain0->text(), QString::number(proposed, 'f', 6));
+    EXPECT_NEAR(gain0->value(), proposed, 5e-7);
+
+    // 计算增益 from the means shown gives the same proposals: the means as measured.
+    std::array<double, 4> gains{};
+    for (std::size_t ch = 0; ch < 4; ++ch)
+        gains[ch] = child<QDoubleSpinBox>(QStringLiteral("gain%1").arg(ch))->value();
+    gain0->setValue(1.0);
+    button("riseButton")->click();
+    for (std::size_t ch = 0; ch < 4; ++ch)
+        EXPECT_EQ(child<QDoubleSpinBox>(QStringLiteral("gain%1").arg(ch))->value(), gains[ch]);
+
+    // Its frame cannot carry it: nothing is sent, nothing changes.
+    const std::size_t before = sim.received().size();
+    const std::array<long long, 4> atRecorder = sim.device().gain;
+    prompts.clear();
+    button("gainSendButton")->click();
+    EXPECT_EQ(prompts.messages(), std::vector<std::string>{"设置值超出范围，未发送设置！"});
+    EXPECT_EQ(sim.received().size(), before);
+    EXPECT_EQ(sim.device().gain, atRecorder);
+    EXPECT_EQ(child<QLineEdit>("currentGain0")->text(), "1.000000");
+
+    // The largest gain the frame carries is sent as it is shown.
+    gain0->setValue(999.999999);
+    for (int ch = 1; ch < 4; ++ch)
+        child<QDoubleSpinBox>(QStringLiteral("gain%1").arg(ch))->setValue(1.5);
+    prompts.clear();
+    button("gainSendButton")->click();
+    EXPECT_EQ(prompts.messages(), std::vector<std::string>{"设置成功    "});
+    EXPECT_EQ(sim.device().gain[0], 999999999);
+    EXPECT_EQ(child<QLineEdit>("currentGain0")->text(), "999.999999");
+}
+
+TEST_F(CalibrationPanelTest, TypedGainsOfAnySizeAreTaken) {
+    auto* gain = child<QDoubleSpinBox>("gain2");
+    const struct {
+        const char* typed;
+        double value;
+    } cases[] = {{"540540.54", 540540.54}, {"-0.000001", -0.000001}, {"2.5e3", 2500.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gain->selectAll();
+        QTest::keyClicks(gain, QString::fromLatin1(c.typed));
+        QTest::keyClick(gain, Qt::Key_Return);
+        EXPECT_EQ(gain->value(), c.value);
+    }
+    gain->selectAll();
+    QTest::keyClicks(gain, QStringLiteral("12x"));  // no number: the letter is not taken
+    QTest::keyClick(gain, Qt::Key_Return);
+    EXPECT_EQ(gain->value(), 12.0);
+}
+
+TEST_F(CalibrationPanelTest, SensorTestComputesFromTheValuesAsMeasured) {
+    button("sensorButton")->click();
+    auto* frequency = child<QDoubleSpinBox>("testFrequency");
+    frequency->setValue(15.625);
+    EXPECT_EQ(frequency->value(), 15.625);
+    EXPECT_EQ(core->display.fre, 15.625);
+    // The readout tick's peak-to-peak values: channel 3 (the reference) a few ten-thousandths.
+    const ChannelValues measured{929.832146, 0.0, 0.0, 0.000929832};
+    panel->sensorGroup()->showPeakToPeak(measured);
+    EXPECT_EQ(child<QDoubleSpinBox>("peakToPeak3")->text(), "0.000930");
+    child<QDoubleSpinBox>("parameter")->setValue(1.0);
+    child<QCheckBox>("channelBox0")->click();
+    button("calculateButton")->click();
+    const config::SensorTest& test = panel->configuration().sensor;
+    EXPECT_EQ(test.list[0][0], 15.625);
+    EXPECT_EQ(test.vpp0, measured[3]);
+    EXPECT_EQ(test.vpp, measured[0]);
+    const double expected = measured[0] * 15.625 * 1.0 * 6.2832 / measured[3] / 9.8;
+    EXPECT_EQ(test.list[0][1], expected);
+    EXPECT_EQ(child<QLineEdit>("sensorResult")->text(), QString::number(expected, 'f', 4));
+
+    // A value typed over a measured one counts as typed.
+    child<QDoubleSpinBox>("peakToPeak3")->setValue(0.001);
+    button("calculateButton")->click();
+    EXPECT_EQ(test.vpp0, 0.001);
 }
 
 TEST_F(CalibrationPanelTest, SensorTableRows) {

@@ -1,18 +1,22 @@
 // Sorvik's main panel, offscreen, against the simulated recorder: the view modes and their
-// groups, the connect dialog, the live graph, readouts and recording switch while streaming,
-// and quitting.
+// groups, the connect dialog and its worker behind the progress popup, the live graph,
+// readouts and recording switch while streaming, and quitting.
 #include "sorvik/ui/main_panel.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "common/waveform/waveform_file.h"
@@ -31,13 +35,29 @@ class MainPanelTest : public testing::PanelTest {
   protected:
     graph::Graph* liveGraph() const { return child<graph::Graph>("liveGraph"); }
 
-    // Opens the connect dialog and presses its OK with `code`.
+    // Opens the connect dialog, presses its OK with `code` and waits for the connect's end.
     void connectWith(int code) {
         button("linkButton")->click();
         ConnectDialog* dialog = panel->connectDialog();
         ASSERT_NE(dialog, nullptr);
         dialog->setRateCode(code);
+        pressOk(dialog);
+    }
+    void pressOk(ConnectDialog* dialog) {
         dialog->findChild<QPushButton*>("connectOk")->click();
+        ASSERT_TRUE(waitFor([&] { return !panel->connecting(); }));
+    }
+};
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
     }
 };
 
@@ -81,7 +101,7 @@ TEST_F(MainPanelTest, ConnectDialogShowsIpTxtAndConnects) {
     silent.silentAlways = true;
     sim.setFaults(silent);
     core->session().setSettings(bvtest::loopbackSettings(sim.port(), bvtest::kFailScale));
-    dialog->findChild<QPushButton*>("connectOk")->click();
+    pressOk(dialog);
     EXPECT_EQ(prompts.messages(), std::vector<std::string>{"        设置失败！"});
     EXPECT_NE(panel->connectDialog(), nullptr);
     EXPECT_FALSE(button("collectButton")->isEnabled());
@@ -89,13 +109,58 @@ TEST_F(MainPanelTest, ConnectDialogShowsIpTxtAndConnects) {
     sim.setFaults({});
     core->session().setSettings(bvtest::loopbackSettings(sim.port()));
     dialog->setRateCode(12);
-    dialog->findChild<QPushButton*>("connectOk")->click();
+    pressOk(dialog);
     EXPECT_EQ(prompts.messages().back(), "设置成功  ");
     EXPECT_TRUE(waitFor([&] { return panel->connectDialog() == nullptr; }));
     EXPECT_TRUE(button("collectButton")->isEnabled());
     EXPECT_EQ(core->state.dataRate, 9375.0);
     EXPECT_EQ(child<QLineEdit>("currentGain1")->text(), "1.100000");
     EXPECT_EQ(child<QLineEdit>("currentZero0")->text(), "-250.0000");
+}
+
+TEST_F(MainPanelTest, TheConnectWaitsOnAWorkerBehindAPaintedPopup) {
+    // A recorder that keeps silent through the five tries.
+    recsim::FaultPlan silent;
+    silent.silentAlways = true;
+    sim.setFaults(silent);
+    core->session().setSettings(bvtest::loopbackSettings(sim.port(), bvtest::kInterruptScale));
+    button("linkButton")->click();
+    ConnectDialog* dialog = panel->connectDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QPushButton*>("connectOk")->click();
+
+    // The press returns at once; the popup covers the window, modal, with its text.
+    ASSERT_TRUE(panel->connecting());
+    QDialog* popup = panel->progressPopup();
+    ASSERT_NE(popup, nullptr);
+    PaintCounter painted;
+    popup->installEventFilter(&painted);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), popup);
+    EXPECT_EQ(popup->findChild<QLabel*>("progressText")->text(), "正在连接....");
+    // A second press meanwhile starts nothing.
+    EXPECT_FALSE(panel->startConnect(9));
+
+    // While the worker asks the recorder again and again, the window serves its events and
+    // the popup has been painted.
+    const auto queries = [&] {
+        const std::vector<std::string> got = sim.received();
+        return std::count_if(got.begin(), got.end(),
+                             [](const std::string& d) { return d.rfind("startCYN", 0) == 0; });
+    };
+    ASSERT_TRUE(waitFor([&] { return queries() >= 2; }));
+    EXPECT_TRUE(panel->connecting());
+    EXPECT_GT(painted.paints, 0);
+    EXPECT_TRUE(prompts.messages().empty());
+
+    // Then the failure, as before: its message, the dialog stays, the button stays dimmed.
+    ASSERT_TRUE(waitFor([&] { return !panel->connecting(); }));
+    EXPECT_EQ(queries(), 5);
+    EXPECT_EQ(prompts.messages(), std::vector<std::string>{"        设置失败！"});
+    EXPECT_EQ(panel->progressPopup(), nullptr);
+    EXPECT_EQ(panel->connectDialog(), dialog);
+    EXPECT_FALSE(button("collectButton")->isEnabled());
 }
 
 TEST_F(MainPanelTest, StreamsDrawsMeasuresAndRecords) {
