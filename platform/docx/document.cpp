@@ -530,6 +530,12 @@ std::vector<std::pair<std::string, std::string>> Document::parts() const {
     return parts;
 }
 
+namespace {
+// 2000-01-01 00:00:00 in the archive's date and time fields.
+constexpr zip_uint16_t kEntryDosTime = 0;
+constexpr zip_uint16_t kEntryDosDate = ((2000 - 1980) << 9) | (1 << 5) | 1;
+}  // namespace
+
 std::string Document::bytes() const {
     const auto contents = parts();
     zip_error_t error;
@@ -551,6 +557,8 @@ std::string Document::bytes() const {
             ok = false;
             break;
         }
+        // One fixed entry time: the same document always gives the same bytes.
+        zip_file_set_dostime(archive, zip_uint64_t(index), kEntryDosTime, kEntryDosDate, 0);
         // Pictures are compressed already.
         const bool picture = name.rfind("word/media/", 0) == 0;
         zip_set_file_compression(archive, zip_uint64_t(index),
