@@ -39,22 +39,17 @@ std::array<UnitRow, 4> channelUnits(const UnitHead& unitHead) {
     return rows;
 }
 
-std::string_view mainAxisName(int graph) {
-    switch (graph) {
-        case 1:
-            return "通道X(cm/s)";
-        case 2:
-            return "通道Y(cm/s)";
-        case 3:
-            return "通道Z(cm/s)";
-        default:
-            return "";
-    }
+std::string mainAxisName(int graph, const UnitRow& units, int k) {
+    static constexpr const char* kNames[3] = {"通道X(", "通道Y(", "通道Z("};
+    if (graph < 1 || graph > 3) return {};
+    const std::string& label = k >= 0 && k < 3 ? units[std::size_t(k)] : std::string();
+    return std::string(kNames[graph - 1]) + (label.empty() ? "cm/s" : label) + ")";
 }
 
-int mainGraphExponent(double ymin, double ymax, int graphUnit, char channel0Type) {
+int mainGraphExponent(double ymin, double ymax, int graphUnit, char channel0Type,
+                      char channelType) {
     const int k = UnitPrefixExponent(yMagnitude(ymin, ymax), graphUnit);
-    return channel0Type == '0' ? 0 : k;
+    return channel0Type == '0' || channelType == '0' ? 0 : k;
 }
 
 std::vector<int> graphsToRelabel(int next) {

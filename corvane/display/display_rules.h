@@ -41,12 +41,15 @@ void fillUnitHead(UnitHead& unitHead, const waveform::FileHead& head);
 // The labels of channels 0 to 3 (rows 1, 3, 5, 7), as the feature text takes them.
 std::array<UnitRow, 4> channelUnits(const UnitHead& unitHead);
 
-// Names of the y axes of the main graphs 1 to 3 (graph X, Y, Z).
-std::string_view mainAxisName(int graph);
+// Name of the y axis of main graph 1 to 3 (graph X, Y, Z): "通道X(" + the unit its ticks
+// are in + ")", i.e. the channel's label for the graph's exponent k. Without a unit (no
+// record yet, or a code without one) the velocity unit "cm/s" of the start-up layout.
+std::string mainAxisName(int graph, const UnitRow& units = {}, int k = 0);
 
 // Exponent k of a main graph: the rule above with `graphUnit` as the previous value; a
-// record whose channel 0 is a velocity (type code '0') fixes k to 0 for every graph.
-int mainGraphExponent(double ymin, double ymax, int graphUnit, char channel0Type);
+// record whose channel 0 is a velocity (type code '0') fixes k to 0 for every graph, and a
+// graph of a velocity channel (`channelType` '0') is never rescaled either.
+int mainGraphExponent(double ymin, double ymax, int graphUnit, char channel0Type, char channelType);
 
 // The main graphs `Set_Graph` relabels for a selection `next`: 1 -> {1, 2, 3},
 // 2 -> {2, 3}, 3 -> {3}, anything else -> none.

@@ -41,10 +41,13 @@ void MainWindow::Set_Graph() {
     for (int g : display::graphsToRelabel(display.next)) {
         graph::Graph* gr = graph(g);
         const graph::AxisRange y = gr->axisRange(graph::Axis::Y);
-        display.graph_unit = display::mainGraphExponent(y.min, y.max, display.graph_unit,
-                                                        state.record.file_head.typeCodes[0]);
+        const auto& codes = state.record.file_head.typeCodes;
+        display.graph_unit = display::mainGraphExponent(y.min, y.max, display.graph_unit, codes[0],
+                                                        codes[std::size_t(g - 1)]);
         gr->setAxisExponent(graph::Axis::Y, -3 * display.graph_unit);
-        gr->setAxisName(graph::Axis::Y, qs(display::mainAxisName(g)));
+        gr->setAxisName(graph::Axis::Y,
+                        qs(display::mainAxisName(g, display.unit_head[std::size_t(2 * (g - 1) + 1)],
+                                                 display.graph_unit)));
     }
 }
 

@@ -37,10 +37,12 @@ TEST(UnitPrefixExponent, RuleTable) {
 }
 
 TEST(MainGraphExponent, VelocityChannelZeroFixesExponent) {
-    EXPECT_EQ(mainGraphExponent(-0.2, 0.5, 0, '3'), 1);
-    EXPECT_EQ(mainGraphExponent(-0.0005, 0.0001, 0, '3'), 2);
-    EXPECT_EQ(mainGraphExponent(-0.0005, 0.0001, 2, '0'), 0);
-    EXPECT_EQ(mainGraphExponent(-1.0, 1.0, 2, '3'), 2);  // exactly 1.0 keeps graph_unit
+    EXPECT_EQ(mainGraphExponent(-0.2, 0.5, 0, '3', '3'), 1);
+    EXPECT_EQ(mainGraphExponent(-0.0005, 0.0001, 0, '3', '3'), 2);
+    EXPECT_EQ(mainGraphExponent(-0.0005, 0.0001, 2, '0', '3'), 0);
+    EXPECT_EQ(mainGraphExponent(-1.0, 1.0, 2, '3', '3'), 2);  // exactly 1.0 keeps graph_unit
+    // A velocity graph beside an acceleration on X is never rescaled: its ticks stay cm/s.
+    EXPECT_EQ(mainGraphExponent(-0.2, 0.5, 0, '3', '0'), 0);
 }
 
 TEST(GraphsToRelabel, FromNextDownward) {
@@ -49,8 +51,17 @@ TEST(GraphsToRelabel, FromNextDownward) {
     EXPECT_EQ(graphsToRelabel(3), (std::vector<int>{3}));
     EXPECT_TRUE(graphsToRelabel(0).empty());
     EXPECT_TRUE(graphsToRelabel(4).empty());
-    EXPECT_EQ(mainAxisName(1), "通道X(cm/s)");
-    EXPECT_EQ(mainAxisName(3), "通道Z(cm/s)");
+}
+
+TEST(MainAxisName, TheUnitTheTicksAreIn) {
+    const UnitRow velocity = waveform::unitLabels('0', 0);
+    const UnitRow acceleration = waveform::unitLabels('3', 1);
+    EXPECT_EQ(mainAxisName(1), "通道X(cm/s)");  // start-up layout, no record
+    EXPECT_EQ(mainAxisName(3, velocity, 0), "通道Z(cm/s)");
+    EXPECT_EQ(mainAxisName(2, acceleration, 0), "通道Y(m/s^2)");
+    EXPECT_EQ(mainAxisName(2, acceleration, 1), "通道Y(mm/s^2)");
+    EXPECT_EQ(mainAxisName(1, acceleration, 2), "通道X(um/s^2)");
+    EXPECT_EQ(mainAxisName(4, velocity, 0), "");
 }
 
 TEST(UnitAxisLabel, AnalysisGraphLabels) {

@@ -210,14 +210,22 @@ TEST_F(WindowTest, SetGraphExponentsFollowTheMagnitudeUnlessVelocity) {
         char type;
         double amp;
         int exponent;
+        const char* unit;  // the unit the y ticks are in
     };
-    const Case cases[] = {{'3', 0.4, -3}, {'3', 0.0004, -6}, {'3', 40.0, 0}, {'0', 0.0004, 0}};
+    const Case cases[] = {{'3', 0.4, -3, "mm/s^2"},
+                          {'3', 0.0004, -6, "um/s^2"},
+                          {'3', 40.0, 0, "m/s^2"},
+                          {'0', 0.0004, 0, "cm/s"}};
+    const char* names[] = {"通道X(", "通道Y(", "通道Z("};
     for (const Case& c : cases) {
         MainWindow w(loopbackSettings());
         fillRecord(w, 3000, 0, 1000.0f, c.type, c.amp);
         w.displayLoadedRecord();
-        for (int g = 1; g <= 3; ++g)
+        for (int g = 1; g <= 3; ++g) {
             EXPECT_EQ(w.graph(g)->axisExponent(graph::Axis::Y), c.exponent) << c.type << c.amp;
+            EXPECT_EQ(w.graph(g)->axisName(graph::Axis::Y).toStdString(),
+                      std::string(names[g - 1]) + c.unit + ")");
+        }
         // next = 2 relabels graphs Y and Z only.
         w.graph(1)->setAxisExponent(graph::Axis::Y, -99);
         w.state.display.next = 2;
