@@ -5,7 +5,8 @@
 //
 // The query: up to 5 tries of writing the 110-byte SystemQueryFrame and waiting 2000 ms for
 // its echo, then one read of up to 265 bytes within 2000 ms; more than 260 bytes is a
-// record. Replies count only from the recorder's address and port.
+// record. Replies count only from the recorder's address and port, and never a stream packet
+// (a recorder still streaming to this port goes on streaming through the query).
 #include <array>
 #include <cstddef>
 #include <cstdint>
