@@ -88,8 +88,18 @@ void setHeadDefaults(waveform::FileHead& head, double dataRate) {
     head.status = 0;
     for (int c = 0; c < 4; ++c) {
         head.typeCodes[c] = '0';
-        head.fullScale[c] = 10.0f;
+        head.fullScale[c] = static_cast<float>(kFullScaleVolts);
     }
+}
+
+waveform::FileHead liveHead(const ProgramState& state) {
+    waveform::FileHead head = state.file_head;
+    for (std::size_t c = 0; c < 4; ++c) {
+        head.gain[c] = static_cast<float>(state.plus[c]);
+        head.offset[c] = static_cast<float>(state.C[c]);
+        head.sensitivity[c] = static_cast<float>(state.k[c]);
+    }
+    return head;
 }
 
 bool readIpOctetFile(const std::string& path, std::array<std::string, 4>& IPi) {

@@ -53,6 +53,12 @@ void DivideSystemInfo(const char* record, ProgramState& state);
 // spare 0, status 0, type code '0' and 10 V full scale on channels 0 to 3.
 void setHeadDefaults(waveform::FileHead& head, double dataRate);
 
+// The coefficients of the live view: the head of the next recording with the channel
+// configuration as it stands now (a configuration write changes plus and C at once, the head
+// only at the next connect). Converted with it (waveform::SampleConversion), a frame reads
+// live as the recording's file reads it in Corvane.
+waveform::FileHead liveHead(const ProgramState& state);
+
 // "ip.txt" (IpOctetFile): up to four whitespace-separated octet texts of at most 3
 // characters; a longer token is cut. The slots of missing tokens keep their texts. False when
 // the file cannot be read (the slots are left as they were).

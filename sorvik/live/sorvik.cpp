@@ -135,7 +135,7 @@ Sorvik::DisplayTick Sorvik::timer2CB() {
 std::size_t Sorvik::absorbQueued() {
     const std::size_t packets = queue_.take(pending_, kTickRoom);
     if (packets > 0) {
-        window.append(pending_, state.plus, state.C, state.k);
+        window.append(pending_, waveform::SampleConversion(liveHead(state)));
         window.lowPass(state.workMode == 3 && display.k0 > 0, display.fre, state.dataRate);
     }
     return packets;
