@@ -3,6 +3,7 @@
 // acknowledge, and the stream stopped by a new connect, by the button and by quitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/waveform/sample_conversion.h"
@@ -311,11 +312,53 @@ TEST_F(StreamTest, QuittingCompletesTheRecordingAndSwitchesTheStreamOff) {
     EXPECT_FALSE(core->realsave());
     EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
     EXPECT_EQ(readBack(path).whole, 1);
-    // Quitting without a stream still switches it off at the recorder.
-    const std::size_t before = sim.received().size();
-    core->quit();
-    ASSERT_TRUE(waitFor([&] { return sim.received().size() > before; }));
-    EXPECT_EQ(sim.received().back(), "ctrlNend");
+}
+
+// However the program's loop ends, it quits once: one "ctrlNend", with or without a stream
+// (without one, it still switches a stream off at the recorder).
+TEST_F(StreamTest, QuittingSendsCtrlNendOnce) {
+    for (const bool streaming : {true, false}) {
+        SCOPED_TRACE(streaming);
+        remake(bvtest::kAnswerScale);
+        ASSERT_TRUE(connect(12));
+        if (streaming) core->collect();
+        const std::size_t before = sim.received().size();
+        core->quit();
+        core->quit();  // the window's quit, then the end of the program's loop
+        const auto stops = [&] {
+            const auto frames = sim.received();
+            return std::count(frames.begin() + static_cast<std::ptrdiff_t>(before), frames.end(),
+                              std::string(kStreamOff));
+        };
+        ASSERT_TRUE(waitFor([&] { return stops() >= 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(stops(), 1);
+        EXPECT_FALSE(core->startpd);
+    }
+}
+
+// The packets taken and not shown yet when the recording switch goes on are the recording's
+// first: the file holds every packet from the last shown one on.
+TEST_F(StreamTest, PacketsWaitingWhenARecordingStartsAreItsFirst) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 2;
+    plan.gapEvery = 7;  // seven packets, then a long pause
+    plan.gapMs = 600000;
+    sim.setStream(plan);
+    core->clock = [] { return bvtest::calendarTime(2010, 12, 1, 9, 30, 5); };
+    ASSERT_TRUE(connect(9));
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() == 7; }));
+    EXPECT_EQ(core->queue().size(), 7u);  // no display tick yet
+    core->realsaveCB();
+    ASSERT_TRUE(core->realsave());
+    EXPECT_EQ(core->recording().packets(), 7);
+    EXPECT_EQ(core->timer2CB().packets, 7u);  // shown as well
+    core->collect();
+    const ReadBack r = readBack(folder.file("20101201093005.bin"));
+    ASSERT_EQ(r.whole, 1);
+    EXPECT_EQ(r.head.samples, 7 * 90);
+    EXPECT_EQ(r.payloads, sentPayloads(sim));
 }
 
 TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
@@ -363,14 +406,24 @@ TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "the file:a1.txt not fount\n");
     EXPECT_FALSE(core->realsave());
     EXPECT_EQ(prompts.messages(), std::vector<std::string>{"保存文件失败!"});
-    // Nor is an earlier recording of the same name ever replaced.
+    // Switched off and on within the second: the name taken gets a suffix; an earlier
+    // recording is never replaced, and the new one never fails for its name.
     core->path1 = folder.file("site");
+    const std::string earlier = bvtest::readBytes(folder.file("site20101201093005.bin"));
     prompts.clear();
-    ::testing::internal::CaptureStdout();
-    core->realsaveCB();
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(core->realsave());
-    EXPECT_EQ(readBack(folder.file("site20101201093005.bin")).whole, 1);
+    for (const char* name : {"site20101201093005-1.bin", "site20101201093005-2.bin"}) {
+        core->realsaveCB();
+        ASSERT_TRUE(core->realsave()) << name;
+        EXPECT_EQ(core->recording().path(), folder.file(name));
+        ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 1; }));
+        core->realsaveCB();
+        const ReadBack r = readBack(folder.file(name));
+        ASSERT_EQ(r.whole, 1) << name;
+        EXPECT_EQ(waveform::fieldText(r.head.name), "20101201093005");
+        EXPECT_GE(r.payloads.size(), 1u);
+    }
+    EXPECT_TRUE(prompts.calls().empty());
+    EXPECT_EQ(bvtest::readBytes(folder.file("site20101201093005.bin")), earlier);
     core->collect();
 }
 
