@@ -142,6 +142,11 @@ struct StreamPlan {
     // > 0: packets still go out for stopLagMs after "ctrlNend" (a recorder whose last packets
     // cross the stop on the wire); the stream ends then.
     int stopLagMs = 0;
+    // A system query finds the recorder streaming to whoever asks (a stream that a program
+    // which ended never switched off): the stream starts if it is off, one packet goes out
+    // before the echo and one between the echo and the record, and the stream goes on until
+    // "ctrlNend".
+    bool throughQuery = false;
     LiveSignal signal;
 };
 

@@ -1,7 +1,9 @@
 #include "recorder-sim/sim_options.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -60,6 +62,34 @@ bool setProbability(double& target, std::string_view value) {
     if (v) target = *v;
     return v.has_value();
 }
+
+std::optional<double> number(std::string_view s, double low, double high) {
+    if (s.empty() || s.size() > 32) return std::nullopt;
+    const std::string text(s);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !(v >= low && v <= high)) return std::nullopt;
+    return v;
+}
+
+// Four comma-separated numbers within [low, high], each times `scale`.
+bool setFour(std::array<double, 4>& target, std::string_view value, double low, double high,
+             double scale) {
+    std::array<double, 4> v{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t comma = i < 3 ? value.find(',') : std::string_view::npos;
+        if (i < 3 && comma == std::string_view::npos) return false;
+        const auto n = number(value.substr(0, comma), low, high);
+        if (!n) return false;
+        v[i] = *n * scale;
+        value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+    }
+    target = v;
+    return true;
+}
+
+// Counts of the 24-bit converter in one volt (10 V at full scale).
+constexpr double kCountsPerVolt = 8388608.0 / 10.0;
 
 bool setText(std::string& target, std::string_view value, bool (*valid)(std::string_view)) {
     if (!valid(value)) return false;
@@ -197,6 +227,35 @@ const Option kOptions[] = {
     {"", "--stream-stop-lag", "MS", "packets still go out for MS ms after the stream is stopped",
      [](SimOptions& o, std::string_view v) {
          return setInteger(o.config.stream.stopLagMs, v, 0, kMaxMs);
+     }},
+    {"", "--stream-through-query", "",
+     "a system query finds the recorder streaming to the one who asks (a stream left on): "
+     "packets before its echo and its record, on until ctrlNend",
+     [](SimOptions& o, std::string_view) { return o.config.stream.throughQuery = true; }},
+    {"The live signal of each channel: DC + amplitude x sin(2 pi f t), in volts",
+     "--stream-frequency", "HZ", "the sine's frequency (default 10)",
+     [](SimOptions& o, std::string_view v) {
+         const auto f = number(v, 0.0, 1e6);
+         if (f) o.config.stream.signal.frequencyHz = *f;
+         return f.has_value();
+     }},
+    {"", "--stream-amplitude", "A0,A1,A2,A3",
+     "the sine's amplitude per channel (default 1.19,2.38,3.58,4.77; all 0: a steady signal)",
+     [](SimOptions& o, std::string_view v) {
+         return setFour(o.config.stream.signal.amplitude, v, 0.0, 10.0, kCountsPerVolt);
+     }},
+    {"", "--stream-dc", "D0,D1,D2,D3", "the steady part per channel (default 0,0,0,0)",
+     [](SimOptions& o, std::string_view v) {
+         return setFour(o.config.stream.signal.dc, v, -10.0, 10.0, kCountsPerVolt);
+     }},
+    {"What its system record says", "--offset", "O0,O1,O2,O3",
+     "the offsets of channels 0-3 in volts, added after the gain (default "
+     "-0.5,0,0.0017,99999.9999)",
+     [](SimOptions& o, std::string_view v) {
+         std::array<double, 4> offsets{};
+         if (!setFour(offsets, v, -99999.9999, 99999.9999, 10000.0)) return false;
+         for (std::size_t i = 0; i < 4; ++i) o.device.offset[i] = std::llround(offsets[i]);
+         return true;
      }},
 };
 

@@ -196,9 +196,7 @@ void SimServer::streamTick() {
     auto flush = [&] {
         for (const std::string& p : faults_.shape(batch, true)) {
             sendRaw(stream_.peer, p);
-            if (stream_.log.size() >= kStreamLogSize) stream_.log.pop_front();
-            stream_.log.push_back(p);
-            ++stream_.logged;
+            logStreamed(p);
         }
         batch.clear();
     };
@@ -215,6 +213,22 @@ void SimServer::streamTick() {
         if (foreign) foreignStream_.send(plan.foreignAddress, stream_.peer, last);
     }
     flush();
+}
+
+void SimServer::sendStreamPacketNow() {
+    if (!streaming_) return;
+    const std::string p =
+        wire::dataPacket(liveRows(stream_.row, stream_.rate, config_.stream.signal));
+    stream_.row += static_cast<long long>(wire::kRowsPerPacket);
+    ++stream_.sent;  // the schedule waits for it to fall due
+    sendRaw(stream_.peer, p);
+    logStreamed(p);
+}
+
+void SimServer::logStreamed(const std::string& packet) {
+    if (stream_.log.size() >= kStreamLogSize) stream_.log.pop_front();
+    stream_.log.push_back(packet);
+    ++stream_.logged;
 }
 
 // ---- command handlers
@@ -283,7 +297,11 @@ void SimServer::onSystemFrame(const std::string& d, const udp::Endpoint& from) {
         reply(from, d);
         return;
     }
+    const bool throughQuery = config_.stream.throughQuery;
+    if (throughQuery && !streaming_) startStream(from);
+    if (throughQuery) sendStreamPacketNow();
     reply(from, d);  // the echo, then the record
+    if (throughQuery) sendStreamPacketNow();
     reply(from, wire::systemRecord(device_));
 }
 

@@ -88,6 +88,9 @@ class SimServer {
     int streamWaitMs() const;
     void streamTick();
     void startStream(const udp::Endpoint& peer);
+    // The next data packet of the stream, now, ahead of its schedule.
+    void sendStreamPacketNow();
+    void logStreamed(const std::string& packet);
 
     // Command handlers.
     void onPackState(const std::string& d, const udp::Endpoint& from);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/qt/graph.h"
+#include "sorvik/live/connection.h"
 #include "sorvik/live/live_window.h"
 #include "sorvik/live/packet_queue.h"
 #include "sorvik/live/readouts.h"
@@ -59,8 +60,13 @@ std::vector<Payload> oneSecondOfPackets() {
 void BM_OneSecondOfStream(benchmark::State& state) {
     const bool sensorView = state.range(0) != 0;
     const std::vector<Payload> second = oneSecondOfPackets();
-    const ChannelValues plus{1.0, 1.1, 1.2, 1.3}, C{-0.25, 0.0, 0.125, 0.0},
-        k{0.28, 0.281, 3.3, 1.0};
+    // A connect's channel configuration; the live view converts with it at every tick.
+    ProgramState config;
+    config.plus = {1.0, 1.1, 1.2, 1.3};
+    config.C = {-0.25, 0.0, 0.125, 0.0};
+    config.k = {0.28, 0.281, 3.3, 1.0};
+    setHeadDefaults(config.file_head, kRate);
+    config.file_head.zeroOffset[0] = -0.5f;
     PacketQueue queue;
     LiveWindow window;
     std::vector<Payload> taken;
@@ -74,7 +80,7 @@ void BM_OneSecondOfStream(benchmark::State& state) {
                                     static_cast<std::size_t>(kTicksPerSecond);
             for (; next < due; ++next) queue.push(second[next].data());
             if (queue.take(taken, kTickRoom) > 0) {
-                window.append(taken, plus, C, k);
+                window.append(taken, waveform::SampleConversion(liveHead(config)));
                 window.lowPass(sensorView, 40.0, kRate);
             }
             if ((tick + 1) % (kTicksPerSecond / kReadoutsPerSecond) == 0) {

@@ -15,6 +15,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/waveform/sample_conversion.h"
 #include "platform/files/atomic_file.h"
 #include "platform/parallel/large_array.h"
 #include "platform/parallel/side_by_side.h"
@@ -98,33 +99,6 @@ bool readAtSideBySide(int fd, void* out, std::int64_t size, std::int64_t offset)
 
 // Whether arrays of this many bytes are worth making and filling side by side.
 bool large(std::int64_t bytes) { return bytes >= std::int64_t(parallel::kLargeBytes); }
-
-// ---------------------------------------------------------------------------------------
-// Conversion of raw slots.
-
-// The coefficients of the four slots of a frame: value = ((r x fullScale / 2^23 + offset) x
-// gain + zeroOffset) / sensitivity. r x fullScale / 2^23 is exact in double, so the scale can
-// be taken first. Every conversion goes through operator(), so all give the same bits.
-class SlotConversion {
-  public:
-    explicit SlotConversion(const FileHead& head) {
-        for (int c = 0; c < kMaxChannels; ++c) {
-            scale_[c] = double(head.fullScale[c]) / 8388608.0;
-            offset_[c] = head.offset[c];
-            gain_[c] = head.gain[c];
-            zero_[c] = head.zeroOffset[c];
-            sens_[c] = head.sensitivity[c] != 0.0f ? double(head.sensitivity[c]) : 1.0;
-        }
-    }
-    // The value of slot c of a frame (slot points at its 4 bytes).
-    double operator()(const unsigned char* slot, int c) const {
-        return ((slotSample(slot) * scale_[c] + offset_[c]) * gain_[c] + zero_[c]) / sens_[c];
-    }
-
-  private:
-    double scale_[kMaxChannels], offset_[kMaxChannels], gain_[kMaxChannels], zero_[kMaxChannels],
-        sens_[kMaxChannels];
-};
 
 // ---------------------------------------------------------------------------------------
 // Header checks shared by the readers.
@@ -379,7 +353,7 @@ std::vector<double> ConvertDoubleFileData(const unsigned char* raw, std::int64_t
     }
     const std::int64_t slots = byteCount / 4;
     auto out = makeLarge<double>(static_cast<std::size_t>(slots));
-    const SlotConversion convert(head);
+    const SampleConversion convert(head);
     const std::int64_t frames = slots / 4;
     constexpr std::int64_t kGrain = 1 << 14;  // frames
     parallel::forEachSlice(frames, kGrain, 4 * kGrain, [&](std::int64_t first, std::int64_t last) {
@@ -502,7 +476,7 @@ int OpenFilebinConverted(const std::string& path, FileHead& head, std::vector<un
         });
         // Pieces of frames, read and converted while they are in the processor's cache;
         // slices of the pieces side by side.
-        const SlotConversion convert(coefficients);
+        const SampleConversion convert(coefficients);
         constexpr std::int64_t kPiece = 1 << 15;  // frames: 512 KiB
         std::atomic<bool> ok{true};
         parallel::forEachSlice(

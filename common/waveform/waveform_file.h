@@ -38,7 +38,8 @@ inline constexpr const char* kMsgBadFile = "不能打开该文件，请重新选
 inline constexpr const char* kMsgSaveFailed = "保存文件失败!";
 inline constexpr const char* kMsgNoData = "空数据指针！";
 
-// Converts raw SampleFrame bytes into engineering units with the coefficients of `head`:
+// Converts raw SampleFrame bytes into engineering units with the coefficients of `head`
+// (SampleConversion, sample_conversion.h):
 // one double per 4-byte slot (the byte count rounded down to a multiple of 4), in slot
 // order, slot i belonging to channel i mod 4:
 //   value = ((r x fullScale / 2^23 + offset) x gain + zeroOffset) / sensitivity

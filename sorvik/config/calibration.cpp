@@ -4,6 +4,7 @@
 
 #include "platform/prompt/prompt.h"
 #include "sorvik/config/configuration.h"
+#include "sorvik/live/connection.h"
 
 namespace sorvik::config {
 
@@ -12,9 +13,15 @@ std::optional<double> zeroProposal(double C, double mean, double k, double plus)
     return C - mean * (k != 0.0 ? k : 1.0) / plus;
 }
 
-std::optional<double> gainProposal(double plus, double r, double mean) {
-    if (mean == 0.0) return std::nullopt;
-    return plus * r / mean;
+std::optional<double> gainProposal(double plus, double r, double mean, double k, double z) {
+    const double divisor = k != 0.0 ? k : 1.0;
+    if (z == 0.0) {
+        if (mean == 0.0) return std::nullopt;
+        return plus * r / mean;
+    }
+    const double volts = mean * divisor - z;  // (v + C) x plus
+    if (volts == 0.0) return std::nullopt;
+    return plus * (r * divisor - z) / volts;
 }
 
 int calibrationIntervalMs(double dataRate) {
@@ -56,12 +63,14 @@ Configuration::Proposals Configuration::time3(double reference) {
     }
     p.means = core_.window.filledMeans();
     core_.mean1 = p.means;
-    const ProgramState& s = core_.state;
     if (zeroRun) {
         p.zero = true;
         bool refused = false;
+        // The coefficients the means were shown with.
+        const waveform::FileHead live = liveHead(core_.state);
         for (std::size_t i = 0; i < 4; ++i) {
-            const auto zero = zeroProposal(s.C[i], p.means[i], s.k[i], s.plus[i]);
+            const auto zero =
+                zeroProposal(live.offset[i], p.means[i], live.sensitivity[i], live.gain[i]);
             p.zeroOk[i] = zero.has_value();
             refused = refused || !zero;
             if (zero) Ca[i] = *zero;
@@ -86,8 +95,11 @@ void Configuration::gainsFrom(double reference, Proposals& p) {
     }
     p.gain = true;
     bool refused = false;
+    // The coefficients the means are shown with.
+    const waveform::FileHead live = liveHead(core_.state);
     for (std::size_t i = 0; i < 4; ++i) {
-        const auto gain = gainProposal(core_.state.plus[i], reference, p.means[i]);
+        const auto gain = gainProposal(live.gain[i], reference, p.means[i], live.sensitivity[i],
+                                       live.zeroOffset[i]);
         p.gainOk[i] = gain.has_value();
         refused = refused || !gain;
         if (gain) p.gains[i] = *gain;

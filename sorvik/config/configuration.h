@@ -62,11 +62,14 @@ inline constexpr const char* kMsgZeroReference = "参考值为0，不能计算�
 inline constexpr int kAllChannels = 5;
 bool ringTakes(int ring, std::size_t channel);
 
-// The zero offset that makes the mean shown 0: the shown value is plus x (C + v) / k, so
-// C - mean x k / plus (k of 0 counts as 1, as the shown value does). nullopt for plus 0.
+// The zero offset that makes the mean shown 0: the shown value is ((v + C) x plus + z) / k
+// (z the head's zero offset, k of 0 counted as 1, as the conversion does), so
+// C - mean x k / plus, whatever z is. nullopt for plus 0.
 std::optional<double> zeroProposal(double C, double mean, double k, double plus);
-// The gain that makes the mean shown the reference r: plus x r / mean. nullopt for mean 0.
-std::optional<double> gainProposal(double plus, double r, double mean);
+// The gain that makes the mean shown the reference r: plus x (r k - z) / (mean k - z), which
+// is plus x r / mean while z is 0. nullopt when mean k - z is 0 (no volts to scale).
+std::optional<double> gainProposal(double plus, double r, double mean, double k = 1.0,
+                                   double z = 0.0);
 // The calibration timer's interval: its 90 ticks span at least the 3600 values of the window
 // at dataRate and a second for the stream to begin, and no tick is shorter than 100 ms.
 int calibrationIntervalMs(double dataRate);

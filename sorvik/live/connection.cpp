@@ -1,5 +1,6 @@
 #include "sorvik/live/connection.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/files/whole_file.h"
@@ -9,6 +10,7 @@
 #include "recorder/frame_fields.h"
 #include "recorder/recorder_frames.h"
 #include "recorder/system_info.h"
+#include "sorvik/live/live_frames.h"
 
 namespace sorvik {
 
@@ -21,10 +23,16 @@ int ReadSystemInfo(int mode, recorder::ChannelSession& cha, std::uint16_t port,
         prompt::message(kTitleError, kMsgWriteFailed);
         return 0;
     }
+    // A recorder may still be streaming to this port (a stream nobody switched off): its
+    // packets are read and passed over, never taken for the echo or the record.
+    std::array<std::uint8_t, recorder::kMaxDatagram> buffer{};
+    const auto notStream = [&buffer](std::size_t size) {
+        return realtimePayload(buffer.data(), size) == nullptr;
+    };
     if (mode != 3) {
-        std::array<char, recorder::kLongStartCSize> echo{};
-        const auto outcome = cha.exchangeFor(recorder::SystemQueryFrame(), echo.data(), echo.size(),
-                                             kQueryWaitMs, kQueryTries, address, port, true);
+        const auto outcome =
+            cha.exchangeFor(recorder::SystemQueryFrame(), buffer.data(), buffer.size(),
+                            kQueryWaitMs, kQueryTries, address, port, true, notStream);
         if (!outcome) {
             if (outcome.failure == recorder::ChannelSession::Failure::Read) {
                 prompt::message(kTitleQuery, kMsgNoEcho);
@@ -36,10 +44,14 @@ int ReadSystemInfo(int mode, recorder::ChannelSession& cha, std::uint16_t port,
     }
     const auto from = udp::parseIPv4(address);
     udp::ReadResult got;
-    if (from)
-        got = cha.receive(record, recorder::kSystemInfoSize, kQueryWaitMs,
-                          udp::Endpoint{*from, port});
-    if (got.status == udp::Status::Ok && got.size >= kShortestRecord) {
+    if (from) {
+        got = cha.receive(buffer.data(), buffer.size(), kQueryWaitMs, udp::Endpoint{*from, port},
+                          notStream);
+    }
+    // The record is the first 265 bytes of the datagram.
+    const std::size_t size = std::min(got.size, recorder::kSystemInfoSize);
+    if (got.status == udp::Status::Ok && size >= kShortestRecord) {
+        std::memcpy(record, buffer.data(), size);
         prompt::message(kTitleRecord, kMsgConnected);
         return 1;
     }
@@ -76,8 +88,18 @@ void setHeadDefaults(waveform::FileHead& head, double dataRate) {
     head.status = 0;
     for (int c = 0; c < 4; ++c) {
         head.typeCodes[c] = '0';
-        head.fullScale[c] = 10.0f;
+        head.fullScale[c] = static_cast<float>(kFullScaleVolts);
     }
+}
+
+waveform::FileHead liveHead(const ProgramState& state) {
+    waveform::FileHead head = state.file_head;
+    for (std::size_t c = 0; c < 4; ++c) {
+        head.gain[c] = static_cast<float>(state.plus[c]);
+        head.offset[c] = static_cast<float>(state.C[c]);
+        head.sensitivity[c] = static_cast<float>(state.k[c]);
+    }
+    return head;
 }
 
 bool readIpOctetFile(const std::string& path, std::array<std::string, 4>& IPi) {

@@ -5,7 +5,8 @@
 //
 // The query: up to 5 tries of writing the 110-byte SystemQueryFrame and waiting 2000 ms for
 // its echo, then one read of up to 265 bytes within 2000 ms; more than 260 bytes is a
-// record. Replies count only from the recorder's address and port.
+// record. Replies count only from the recorder's address and port, and never a stream packet
+// (a recorder still streaming to this port goes on streaming through the query).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,12 @@ void DivideSystemInfo(const char* record, ProgramState& state);
 // The head defaults of a connect: 4 channels, 5000 samples, start 0, the stream rate,
 // spare 0, status 0, type code '0' and 10 V full scale on channels 0 to 3.
 void setHeadDefaults(waveform::FileHead& head, double dataRate);
+
+// The coefficients of the live view: the head of the next recording with the channel
+// configuration as it stands now (a configuration write changes plus and C at once, the head
+// only at the next connect). Converted with it (waveform::SampleConversion), a frame reads
+// live as the recording's file reads it in Corvane.
+waveform::FileHead liveHead(const ProgramState& state);
 
 // "ip.txt" (IpOctetFile): up to four whitespace-separated octet texts of at most 3
 // characters; a longer token is cut. The slots of missing tokens keep their texts. False when

@@ -1,7 +1,5 @@
 #include "sorvik/live/live_frames.h"
 
-#include "common/waveform/file_head.h"
-
 namespace sorvik {
 
 std::optional<double> RealtimeRateTable(int code) {
@@ -27,10 +25,6 @@ const std::uint8_t* realtimePayload(const void* datagram, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(datagram);
     if (size < kPayloadOffset + kPayloadSize || bytes[0] != 's') return nullptr;
     return bytes + kPayloadOffset;
-}
-
-double slotVolts(const std::uint8_t* slot) {
-    return kFullScaleVolts * static_cast<double>(waveform::slotSample(slot)) / 8388608.0;
 }
 
 }  // namespace sorvik

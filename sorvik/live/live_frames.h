@@ -49,7 +49,4 @@ using Payload = std::array<std::uint8_t, kPayloadSize>;
 // whole payload present (a shorter datagram is no packet, whatever its first byte).
 const std::uint8_t* realtimePayload(const void* datagram, std::size_t size);
 
-// The volts of one 4-byte sample slot: 10.0 x s / 8388608 for the 24-bit value s.
-double slotVolts(const std::uint8_t* slot);
-
 }  // namespace sorvik

@@ -7,11 +7,6 @@
 
 namespace sorvik {
 
-double shownValue(double volts, double plus, double C, double k) {
-    const double v = plus * (C + volts);
-    return k != 0.0 ? v / k : v;
-}
-
 LiveWindow::LiveWindow() { reset(); }
 
 void LiveWindow::reset() {
@@ -21,8 +16,8 @@ void LiveWindow::reset() {
     filled = 0;
 }
 
-void LiveWindow::append(std::span<const Payload> payloads, const ChannelValues& plus,
-                        const ChannelValues& C, const ChannelValues& k) {
+void LiveWindow::append(std::span<const Payload> payloads,
+                        const waveform::SampleConversion& convert) {
     const std::size_t m = payloads.size() * kFramesPerPacket;
     if (m == 0) return;
     // Only the newest kWindowLength frames can stay: decode those alone.
@@ -36,7 +31,7 @@ void LiveWindow::append(std::span<const Payload> payloads, const ChannelValues& 
         for (std::size_t j = skip; j < m; ++j) {
             const std::uint8_t* frame =
                 payloads[j / kFramesPerPacket].data() + (j % kFramesPerPacket) * 16;
-            *out++ = shownValue(slotVolts(frame + ch * kSlotSize), plus[ch], C[ch], k[ch]);
+            *out++ = convert(frame + ch * kSlotSize, static_cast<int>(ch));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "common/waveform/sample_conversion.h"
 #include "sorvik/live/live_frames.h"
 
 namespace sorvik {
@@ -21,10 +22,6 @@ inline constexpr double kLowPassMargin = 20.0;
 
 using ChannelValues = std::array<double, 4>;
 
-// The shown value of raw volts: plus x (C + volts) / k (a sensitivity of 0 leaves the value
-// undivided rather than infinite).
-double shownValue(double volts, double plus, double C, double k);
-
 class LiveWindow {
   public:
     LiveWindow();
@@ -33,9 +30,9 @@ class LiveWindow {
     void reset();
 
     // Moves the window on by the 90 frames of each payload, oldest first, and writes their
-    // shown values into its end. Of more than 40 payloads only the newest 3600 values stay.
-    void append(std::span<const Payload> payloads, const ChannelValues& plus,
-                const ChannelValues& C, const ChannelValues& k);
+    // values, converted by `convert`, into its end. Of more than 40 payloads only the newest
+    // 3600 values stay.
+    void append(std::span<const Payload> payloads, const waveform::SampleConversion& convert);
 
     // yg from y: in the sensor-test view with the low-pass switch on, each channel filtered
     // (Butterworth, order 5, cut-off fre + 20 Hz at dataRate) into ys and copied to yg; a

@@ -25,6 +25,11 @@ std::size_t PacketQueue::take(std::vector<Payload>& out, std::size_t most) {
     return n;
 }
 
+std::vector<Payload> PacketQueue::waiting() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return {queue_.begin(), queue_.end()};
+}
+
 void PacketQueue::clear() {
     const std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();

@@ -22,6 +22,8 @@ class PacketQueue {
     // Moves up to `most` of the oldest payloads into `out` (replacing its content); returns
     // how many.
     std::size_t take(std::vector<Payload>& out, std::size_t most);
+    // A copy of the payloads waiting, oldest first.
+    std::vector<Payload> waiting() const;
     void clear();
     std::size_t size() const;
     // Payloads pushed out unshown since the last clear().

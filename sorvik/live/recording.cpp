@@ -16,8 +16,9 @@ std::string startTimeText(const std::tm& t) {
                          t.tm_hour, t.tm_min, t.tm_sec);
 }
 
-std::string recordingPath(const std::string& prefix, const std::tm& start) {
-    return prefix + startTimeText(start) + ".bin";
+std::string recordingPath(const std::string& prefix, const std::tm& start, int taken) {
+    const std::string stem = prefix + startTimeText(start);
+    return taken > 0 ? stem + "-" + std::to_string(taken) + ".bin" : stem + ".bin";
 }
 
 std::string prefixOfChoice(const std::string& chosen) {
@@ -62,10 +63,23 @@ void Recording::close() {
 }
 
 bool Recording::start(const std::string& path, const waveform::FileHead& head) {
+    return create(path, head) == 1;
+}
+
+bool Recording::startAtFreeName(const std::function<std::string(int)>& pathOf,
+                                const waveform::FileHead& head) {
+    for (int n = 0; n <= kMostNameSuffixes; ++n) {
+        const int created = create(pathOf(n), head);
+        if (created >= 0) return created == 1;
+    }
+    return false;
+}
+
+int Recording::create(const std::string& path, const waveform::FileHead& head) {
     finish();
     const std::lock_guard<std::mutex> lock(mutex_);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0) return errno == EEXIST ? -1 : 0;
     fd_ = fd;
     path_ = path;
     head_ = head;
@@ -77,10 +91,10 @@ bool Recording::start(const std::string& path, const waveform::FileHead& head) {
     if (!writeAt(0, prefix.data(), prefix.size())) {
         close();
         ::unlink(path.c_str());
-        return false;
+        return 0;
     }
     headWritten_ = std::chrono::steady_clock::now();
-    return true;
+    return 1;
 }
 
 void Recording::append(const std::uint8_t* payload) {

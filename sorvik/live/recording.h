@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -29,8 +30,11 @@ inline constexpr const char* kLineCreateFailed = "the file:a1.txt not fount";
 std::string startTimeText(const std::tm& t);
 
 // The recording's file name: the prefix, the start time text and ".bin" (an empty prefix
-// puts the file into the working folder).
-std::string recordingPath(const std::string& prefix, const std::tm& start);
+// puts the file into the working folder). A name taken already gets the suffix "-n" before
+// ".bin" (n = 1, 2, ...): `taken` is the n of the name wanted, 0 for the plain one.
+std::string recordingPath(const std::string& prefix, const std::tm& start, int taken = 0);
+// The most suffixes tried before a recording gives up for want of a free name.
+inline constexpr int kMostNameSuffixes = 9999;
 
 // The prefix a chosen file name gives: the name without its ".bin" ending (a name without
 // it is kept whole).
@@ -46,6 +50,10 @@ class Recording {
     // Creates the file at `path` (never replacing an existing file) and writes its first
     // 16384 bytes with `head` counting no samples. False when it cannot.
     bool start(const std::string& path, const waveform::FileHead& head);
+    // The same at the first free one of pathOf(0), pathOf(1), ... pathOf(kMostNameSuffixes):
+    // a name that exists already is passed over, any other failure ends the attempt.
+    bool startAtFreeName(const std::function<std::string(int)>& pathOf,
+                         const waveform::FileHead& head);
 
     // Appends the 90 frames of one payload (1440 bytes) and counts them.
     void append(const std::uint8_t* payload);
@@ -61,6 +69,9 @@ class Recording {
     std::string path() const;
 
   private:
+    // Creates the file at `path` and writes its first bytes; -1 when it exists already, 0 on
+    // another failure, 1 when the recording has begun.
+    int create(const std::string& path, const waveform::FileHead& head);
     bool writeAt(std::int64_t offset, const void* data, std::size_t size);
     bool writeHead();
     void close();

@@ -86,6 +86,9 @@ void Sorvik::startStream() {
     startpd = true;
     if (!session_.hasChannel()) session_.openChannel();
     receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payload) {
+        // One step, as a recording's start is one: a packet is either still waiting in the
+        // queue when a recording starts, or written by the recording as it comes.
+        const std::lock_guard<std::mutex> lock(takeMutex_);
         recording_.append(payload);
         queue_.push(payload);
     });
@@ -143,7 +146,7 @@ Sorvik::DisplayTick Sorvik::timer2CB() {
 std::size_t Sorvik::absorbQueued() {
     const std::size_t packets = queue_.take(pending_, kTickRoom);
     if (packets > 0) {
-        window.append(pending_, state.plus, state.C, state.k);
+        window.append(pending_, waveform::SampleConversion(liveHead(state)));
         window.lowPass(state.workMode == 3 && display.k0 > 0, display.fre, state.dataRate);
     }
     return packets;
@@ -183,12 +186,22 @@ bool Sorvik::saveASALL() {
     return true;
 }
 
-bool Sorvik::startRecording(const std::string& path, const std::tm& startTime) {
+bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool anyFreeName,
+                            const std::tm& startTime) {
     const std::string stamp = startTimeText(startTime);
     waveform::FileHead head = state.file_head;
     waveform::setFieldText(head.name, stamp);
     waveform::setFieldText(head.timeText, stamp);
-    if (recording_.start(path, head)) return true;
+    {
+        const std::lock_guard<std::mutex> lock(takeMutex_);
+        const bool started = anyFreeName ? recording_.startAtFreeName(pathOf, head)
+                                         : recording_.start(pathOf(0), head);
+        if (started) {
+            // The packets taken but not shown yet belong to the recording: they come first.
+            for (const Payload& p : queue_.waiting()) recording_.append(p.data());
+            return true;
+        }
+    }
     std::fprintf(console, "%s\n", kLineCreateFailed);
     std::fflush(console);
     prompt::message(kTitleSave, kMsgSaveFailed);
@@ -207,17 +220,22 @@ void Sorvik::realsaveCB() {
     if (!startpd) return;
     const std::tm now = clock();
     const std::string prefix = path1.empty() ? inFolder("") : path1;
-    startRecording(recordingPath(prefix, now), now);
+    // A name taken already (two recordings within one second) gets a suffix.
+    startRecording([&](int taken) { return recordingPath(prefix, now, taken); }, true, now);
 }
 
 bool Sorvik::recordTo(const std::string& path) {
     if (recording_.active() || !startpd) return false;
-    return startRecording(path, clock());
+    return startRecording([&](int) { return path; }, false, clock());
 }
 
 // ---- Quit -----------------------------------------------------------------------------------
 
 void Sorvik::quit() {
+    // The program quits once, whichever way its loop ended (the quit button, closing the
+    // window, the end of the loop): one "ctrlNend".
+    if (quitted_) return;
+    quitted_ = true;
     if (startpd) {
         stopStream();
         return;

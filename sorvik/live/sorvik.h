@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -121,16 +122,19 @@ class Sorvik {
     // ---- Recording -------------------------------------------------------------------------
     // Chooses the prefix through a file choice; true when one was chosen.
     bool saveASALL();
-    // The recording switch: starts a recording (name from the prefix and the time) or ends
-    // the one open. Only while the stream is on.
+    // The recording switch: starts a recording (name from the prefix and the time, with a
+    // suffix when that name is taken) or ends the one open. Only while the stream is on. The
+    // packets taken and not shown yet are the recording's first.
     void realsaveCB();
-    // Starts a recording into exactly `path` (the same steps, another name).
+    // Starts a recording into exactly `path` (the same steps, another name; refused when the
+    // file exists).
     bool recordTo(const std::string& path);
     bool realsave() const { return recording_.active(); }
     const Recording& recording() const { return recording_; }
 
     // ---- Quit ---------------------------------------------------------------------------
-    // Stops the stream (completing a recording) and switches it off at the recorder.
+    // Stops the stream (completing a recording) and switches it off at the recorder; once; a
+    // second call does nothing.
     void quit();
 
     const StreamReceiver& receiver() const { return receiver_; }
@@ -139,7 +143,10 @@ class Sorvik {
   private:
     void startStream();
     void stopStream();
-    bool startRecording(const std::string& path, const std::tm& startTime);
+    // A recording at pathOf(0), or with anyFreeName at the first of pathOf(0), pathOf(1), ...
+    // that does not exist.
+    bool startRecording(const std::function<std::string(int)>& pathOf, bool anyFreeName,
+                        const std::tm& startTime);
     void endRecording();
 
     recorder::ChannelSession session_;
@@ -147,9 +154,12 @@ class Sorvik {
     PacketQueue queue_;
     Recording recording_;
     StreamReceiver receiver_;
+    // Taken by the stream thread for each packet and by a recording's start.
+    std::mutex takeMutex_;
     std::vector<Payload> pending_;  // the payloads of one display tick
     std::vector<double> spectrum_;  // the readout tick's work array
     bool connected_ = false;
+    bool quitted_ = false;
 };
 
 }  // namespace sorvik

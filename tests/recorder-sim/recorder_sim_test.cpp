@@ -326,6 +326,30 @@ TEST_F(SimTest, OtherCommands) {
     EXPECT_EQ(next(), "ctrlCRAend");
 }
 
+TEST_F(SimTest, AQueryFindsTheRecorderStreamingWhenItStreamsThroughQueries) {
+    recsim::StreamPlan plan;
+    plan.throughQuery = true;
+    plan.intervalMs = 60000;  // no packet of the schedule comes between
+    sim.setStream(plan);
+    const std::string query =
+        "startCYN" + std::string(14, '0') + "N" + std::string(84, '0') + "end";
+    send(query);
+    // A packet, the echo, a packet, the record: the stream runs on.
+    const std::string first = next();
+    ASSERT_EQ(first.size(), 1448u);
+    EXPECT_EQ(first[0], 's');
+    EXPECT_EQ(next(), query);
+    EXPECT_EQ(next().size(), 1448u);
+    EXPECT_EQ(next().size(), 265u);
+    EXPECT_TRUE(sim.streaming());
+    EXPECT_EQ(sim.streamedCount(), 2);
+    send("ctrlNend");
+    for (int i = 0; i < 200 && sim.streaming(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(sim.streaming());
+}
+
 TEST_F(SimTest, ConfigFrameAndLiveStream) {
     std::string config = "configY";
     for (int i = 0; i < 4; ++i) config += "+001000000-000000100";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -79,6 +80,16 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
                     s.strayEvery == 7 && s.foreignEvery == 9 && s.foreignAddress == "127.0.0.5" &&
                     s.intervalMs == 15 && s.stopLagMs == 300;
          }},
+        {{"--stream-through-query", "--stream-frequency", "0", "--stream-amplitude", "0,0,0,0",
+          "--stream-dc", "1,-0.5,0,10", "--offset", "-0.5,0,0.0017,1"},
+         [](auto& o) {
+             const auto& s = o.config.stream;
+             const double volt = 838860.8;  // counts
+             return s.throughQuery && s.signal.frequencyHz == 0.0 &&
+                    s.signal.amplitude == std::array<double, 4>{} &&
+                    s.signal.dc == std::array<double, 4>{volt, -0.5 * volt, 0.0, 10 * volt} &&
+                    o.device.offset == std::array<long long, 4>{-5000, 0, 17, 10000};
+         }},
         {{"--help"}, [](auto& o) { return o.help; }},
     };
     for (const auto& c : cases) {
@@ -115,6 +126,11 @@ TEST(SimOptionsTest, BadArgumentsAreRefusedByName) {
         {{"--stream-burst", "0"}, "--stream-burst"},
         {{"--seed", "4294967296"}, "--seed"},
         {{"--foreign-only"}, "--foreign-only"},
+        {{"--stream-dc", "1,2,3"}, "--stream-dc"},  // four values
+        {{"--stream-dc", "1,2,3,4,5"}, "--stream-dc"},
+        {{"--stream-amplitude", "11,0,0,0"}, "--stream-amplitude"},  // beyond full scale
+        {{"--stream-frequency", "-1"}, "--stream-frequency"},
+        {{"--offset", "0,0,x,0"}, "--offset"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -126,10 +142,30 @@ TEST(SimOptionsTest, BadArgumentsAreRefusedByName) {
 
 TEST(SimOptionsTest, HelpListsEveryOptionItAccepts) {
     const std::string help = recsim::usageText();
-    for (const char* name :
-         {"--address", "--mode", "--serial", "--instrument", "--name", "--announce", "--seed",
-          "--silent", "--late", "--short", "--stray", "--foreign", "--drop", "--duplicate",
-          "--reorder", "--corrupt", "--stream-burst", "--stream-gap", "--help"}) {
+    for (const char* name : {"--address",
+                             "--mode",
+                             "--serial",
+                             "--instrument",
+                             "--name",
+                             "--announce",
+                             "--seed",
+                             "--silent",
+                             "--late",
+                             "--short",
+                             "--stray",
+                             "--foreign",
+                             "--drop",
+                             "--duplicate",
+                             "--reorder",
+                             "--corrupt",
+                             "--stream-burst",
+                             "--stream-gap",
+                             "--stream-through-query",
+                             "--stream-frequency",
+                             "--stream-amplitude",
+                             "--stream-dc",
+                             "--offset",
+                             "--help"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "sorvik/config/configuration.h"
+#include "sorvik/live/connection.h"
 #include "tests/sorvik/live/sorvik_fixture.h"
 
 namespace sorvik::config {
@@ -37,11 +38,16 @@ TEST(CalibrationProposalTest, NinetyTicksSpanAFullWindowAtEveryRate) {
 
 class CalibrationTest : public sorvik::testing::SorvikSimTest {
   protected:
-    // Streams `signal` at rate code `code` and connects.
-    void streamOf(const recsim::LiveSignal& signal, int code = 12) {
+    // Streams `signal` at rate code `code` and connects to a recorder whose record gives the
+    // offsets (added after the gain; volts x 1e4) `offsets`.
+    void streamOf(const recsim::LiveSignal& signal, int code = 12,
+                  const std::array<long long, 4>& offsets = {}) {
         recsim::StreamPlan plan;
         plan.signal = signal;
         sim.setStream(plan);
+        recsim::SimDevice device = sim.device();
+        device.offset = offsets;
+        sim.setDevice(device);
         ASSERT_TRUE(connect(code));
         cfg = std::make_unique<Configuration>(*core);
         prompts.clear();
@@ -62,10 +68,20 @@ class CalibrationTest : public sorvik::testing::SorvikSimTest {
         }
         return cfg->time3(reference);
     }
+    // The coefficients the live view shows with (single precision, as a file's head has them).
+    waveform::FileHead live() const { return liveHead(core->state); }
     // The mean shown of channel ch for a steady raw value of `counts`.
     double shown(std::size_t ch, double counts) const {
-        const ProgramState& s = core->state;
-        return s.plus[ch] * (s.C[ch] + counts * kVoltsPerCount) / s.k[ch];
+        const waveform::FileHead h = live();
+        return ((counts * kVoltsPerCount + h.offset[ch]) * h.gain[ch] + h.zeroOffset[ch]) /
+               h.sensitivity[ch];
+    }
+
+    // How far from 0 the mean shown may stay after a zero offset was sent: the frame carries
+    // whole units of 1e-7 V and the head single precision (half a unit in the last place of
+    // offsets up to 2.4 V is 1.2e-7 V).
+    double zeroTolerance(std::size_t ch) const {
+        return 2e-7 * core->state.plus[ch] / core->state.k[ch];
     }
 
     std::unique_ptr<Configuration> cfg;
@@ -109,8 +125,7 @@ TEST_F(CalibrationTest, ZeroRunOnADcStreamProposesMinusTheVolts) {
     fill();
     const Configuration::Proposals again = finish(1.0);
     for (std::size_t ch = 0; ch < 4; ++ch) {
-        // The frame carries whole units of 1e-7 V.
-        EXPECT_NEAR(again.means[ch], 0.0, 1e-7 * core->state.plus[ch] / core->state.k[ch]);
+        EXPECT_NEAR(again.means[ch], 0.0, zeroTolerance(ch));
     }
 }
 
@@ -132,9 +147,55 @@ TEST_F(CalibrationTest, GainRunOnASineStreamAimsAtTheReference) {
         SCOPED_TRACE(ch);
         const double mean = shown(ch, sine.dc[ch]);
         EXPECT_NEAR(p.means[ch], mean, 1e-6 * std::fabs(mean));
-        EXPECT_NEAR(p.gains[ch], core->state.plus[ch] * 2.0 / mean, 1e-5);
+        EXPECT_NEAR(p.gains[ch], live().gain[ch] * 2.0 / mean, 1e-9 * std::fabs(p.gains[ch]));
     }
     EXPECT_EQ(core->mean1, p.means);
+}
+
+// The recorder's offsets are added after the gain, live as in the files: the zero proposal
+// takes them away too, and the gain proposal aims at the reference with them.
+TEST_F(CalibrationTest, ProposalsReachTheirAimWithTheRecordersOffsets) {
+    const std::array<double, 4> counts{400000.0, -123456.0, 2000000.0, 300000.0};
+    recsim::SimDevice device = sim.device();
+    device.sensitivity[3] = 10000;  // 1.0: a gain the frame can carry reaches the reference
+    sim.setDevice(device);
+    streamOf(dc(counts), 12, {-5000, 2500, 17, 0});
+    ASSERT_EQ(core->state.file_head.zeroOffset[0], -0.5f);
+    ASSERT_TRUE(cfg->startcc());
+    fill();
+    Configuration::Proposals p = finish(1.0);
+    ASSERT_TRUE(p.zero);
+    ChannelValues mv{};
+    for (std::size_t ch = 0; ch < 4; ++ch) {
+        const waveform::FileHead h = live();
+        EXPECT_NEAR(cfg->Ca[ch],
+                    -counts[ch] * kVoltsPerCount - double(h.zeroOffset[ch]) / h.gain[ch], 1e-12)
+            << ch;
+        mv[ch] = cfg->Ca[ch] * 1000.0;
+    }
+    ASSERT_TRUE(cfg->zeroCB(mv));
+    ASSERT_TRUE(cfg->startcc());
+    fill();
+    p = finish(1.0);
+    for (std::size_t ch = 0; ch < 4; ++ch) {
+        EXPECT_NEAR(p.means[ch], 0.0, zeroTolerance(ch)) << ch;
+    }
+
+    // Back to the recorder's zero offsets, then a gain run aimed at 2.0 and its gains sent.
+    ASSERT_TRUE(cfg->initialpc1());
+    ASSERT_TRUE(cfg->startpp());
+    fill();
+    p = finish(2.0);
+    ASSERT_TRUE(p.gain);
+    ASSERT_EQ(p.gainOk, (std::array<bool, 4>{true, true, true, true}));
+    ASSERT_TRUE(cfg->plusCB(p.gains));
+    ASSERT_TRUE(cfg->startpp());
+    fill();
+    p = finish(2.0);
+    for (std::size_t ch = 0; ch < 4; ++ch) {
+        // The frame carries gains in whole units of 1e-6.
+        EXPECT_NEAR(p.means[ch], 2.0, 1e-5 * 2.0) << ch;
+    }
 }
 
 TEST_F(CalibrationTest, AWindowStillFillingIsAveragedOverWhatCame) {
@@ -197,9 +258,9 @@ TEST_F(CalibrationTest, GainsFromTypedMeans) {
     Configuration::Proposals p = cfg->riseok(1.0, {0.8, 1.1, 0.0, -2.0});
     EXPECT_TRUE(p.gain);
     EXPECT_DOUBLE_EQ(p.gains[0], 1.25);
-    EXPECT_DOUBLE_EQ(p.gains[1], 1.0);
+    EXPECT_NEAR(p.gains[1], 1.0, 1e-7);
     EXPECT_FALSE(p.gainOk[2]);
-    EXPECT_DOUBLE_EQ(p.gains[3], 1.3 / -2.0);
+    EXPECT_NEAR(p.gains[3], 1.3 / -2.0, 1e-7);  // from the gains as the live view has them
     EXPECT_EQ(prompts.messages(), std::vector<std::string>{kMsgZeroMean});
     prompts.clear();
     p = cfg->riseok(0.0, {0.8, 1.1, 1.0, 1.0});

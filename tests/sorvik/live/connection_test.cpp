@@ -117,6 +117,60 @@ TEST_F(ConnectionTest, FailuresShowTheirMessagesAndChangeNothing) {
     }
 }
 
+// A recorder still streaming to this port (the program ended while it streamed) streams
+// through the query: its packets are neither the echo nor the record. The connect takes the
+// record's values, or fails with the message of what is missing.
+TEST_F(ConnectionTest, ARecorderStillStreamingIsConnectedWithItsRecord) {
+    recsim::StreamPlan throughQuery;
+    throughQuery.throughQuery = true;
+    sim.setStream(throughQuery);
+    ASSERT_TRUE(connect(12));
+    EXPECT_EQ(prompts.messages(), std::vector<std::string>{"设置成功  "});
+    EXPECT_GE(sim.streamedCount(), 2);  // the packets came, before the echo and the record
+    const ProgramState& s = core->state;
+    EXPECT_EQ(s.plus, (std::array<double, 4>{1.0, 1.1, 1.2, 1.3}));
+    EXPECT_EQ(s.C, (std::array<double, 4>{-0.25, 0.0, 0.125, 37e-7}));
+    EXPECT_EQ(s.k, (std::array<double, 4>{0.28, 0.281, 3.3, 12345.6789}));
+    EXPECT_EQ(s.names, "VD5309140");
+    EXPECT_EQ(s.file_head.zeroOffset[0], -0.5f);
+    EXPECT_EQ(waveform::fieldText(s.file_head.instrument), "VD5309140");
+    EXPECT_EQ(s.dataRate, 9375.0);
+}
+
+TEST_F(ConnectionTest, ARecorderStillStreamingFailsWithTheMessageOfWhatIsMissing) {
+    remake(bvtest::kFailScale);
+    recsim::StreamPlan throughQuery;
+    throughQuery.throughQuery = true;
+    sim.setStream(throughQuery);
+    recsim::FaultPlan silent, shortRecord;
+    silent.silentAlways = true;  // packets, but no echo
+    shortRecord.shortReplyBytes = 260;
+    const struct {
+        const char* name;
+        recsim::FaultPlan faults;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"no echo", silent, "读系统信息设置", "        设置失败！"},
+        {"record of 260 bytes", shortRecord, "提示 ", "系统参数读取失败  "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.setFaults(c.faults);
+        prompts.clear();
+        EXPECT_FALSE(connect(9));
+        const auto calls = prompts.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].title, c.title);
+        EXPECT_EQ(calls[0].text, c.text);
+        EXPECT_FALSE(core->connected());
+        EXPECT_EQ(core->state.plus, (std::array<double, 4>{1.0, 1.0, 1.0, 1.0}));
+        EXPECT_EQ(core->state.k, (std::array<double, 4>{1.0, 1.0, 1.0, 1.0}));
+        EXPECT_EQ(core->state.names, "VD-530914");
+    }
+    EXPECT_GE(sim.streamedCount(), 2);
+}
+
 TEST_F(ConnectionTest, ARecordOfMoreThan260BytesIsARecord) {
     recsim::FaultPlan shortRecord;
     shortRecord.shortReplyBytes = 261;

@@ -1,4 +1,4 @@
-// The live stream's frames byte for byte, the rate table and the raw samples of a packet.
+// The live stream's frames byte for byte, the rate table and the payload of a packet.
 #include "sorvik/live/live_frames.h"
 
 #include <gtest/gtest.h>
@@ -41,22 +41,6 @@ TEST(LiveFrames, RateTableAsWrittenAndNothingElse) {
         EXPECT_DOUBLE_EQ(1000.0 * *RealtimeRateTable(r.code), r.dataRate);
     }
     for (int code : {-1, 0, 5, 13, 99}) EXPECT_FALSE(RealtimeRateTable(code)) << code;
-}
-
-TEST(LiveFrames, SlotsAreTwentyFourBitTwosComplementAtTenVolts) {
-    const struct {
-        std::string slot;
-        double volts;
-    } cases[] = {
-        {"\x00\x00\x00\x80"s, -10.0},
-        {"\x00\xFF\xFF\x7F"s, 10.0 * 8388607.0 / 8388608.0},
-        {"\x55\x00\x00\x00"s, 0.0},  // byte 0 is not part of the sample
-        {"\x00\xFF\xFF\xFF"s, -10.0 / 8388608.0},
-        {"\x00\x00\x00\x40"s, 5.0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(slotVolts(reinterpret_cast<const std::uint8_t*>(c.slot.data())), c.volts);
-    }
 }
 
 TEST(LiveFrames, OnlyWholeDataPacketsHavePayloads) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/numeric/numeric.h"
+#include "sorvik/live/connection.h"
 #include "tests/sorvik/live/payloads.h"
+
+using namespace std::string_literals;
 
 namespace sorvik {
 namespace {
@@ -15,14 +19,20 @@ namespace {
 using testing::countingPayloads;
 using testing::countingVolts;
 
-constexpr ChannelValues kOnes{1.0, 1.0, 1.0, 1.0};
-constexpr ChannelValues kZeros{};
+// The conversion of a connect's head with gain 1, offsets 0 and sensitivity 1: values in
+// volts.
+waveform::SampleConversion voltsConversion() {
+    ProgramState s;
+    setHeadDefaults(s.file_head, 937.5);
+    return waveform::SampleConversion(liveHead(s));
+}
 
 TEST(LiveWindow, PacketsMoveTheWindowOldestFirst) {
     LiveWindow w;
+    const waveform::SampleConversion kVolts = voltsConversion();
     const auto packets = countingPayloads(50);
     // One packet moves the window by 90 values.
-    w.append({packets.data(), 1}, kOnes, kZeros, kOnes);
+    w.append({packets.data(), 1}, kVolts);
     EXPECT_EQ(w.y[0][kWindowLength - 91], 0.0);
     for (std::size_t j = 0; j < 90; ++j) {
         for (std::size_t c = 0; c < 4; ++c) {
@@ -30,14 +40,14 @@ TEST(LiveWindow, PacketsMoveTheWindowOldestFirst) {
         }
     }
     // Two more in one tick: the first packet's values move up by 180.
-    w.append({packets.data() + 1, 2}, kOnes, kZeros, kOnes);
+    w.append({packets.data() + 1, 2}, kVolts);
     EXPECT_EQ(w.y[2][kWindowLength - 270], countingVolts(0, 2));
     EXPECT_EQ(w.y[2][kWindowLength - 1], countingVolts(269, 2));
 
     // Forty packets replace the window completely; 47 in one tick leave the newest 3600.
     for (const std::size_t n : {std::size_t{40}, std::size_t{47}}) {
         LiveWindow full;
-        full.append({packets.data(), n}, kOnes, kZeros, kOnes);
+        full.append({packets.data(), n}, kVolts);
         const std::size_t first = n * 90 - kWindowLength;
         for (std::size_t i = 0; i < kWindowLength; i += 359) {
             EXPECT_EQ(full.y[3][i], countingVolts(first + i, 3)) << n << " " << i;
@@ -46,18 +56,43 @@ TEST(LiveWindow, PacketsMoveTheWindowOldestFirst) {
     }
 }
 
-TEST(LiveWindow, ShownValueIsGainTimesOffsetVoltsOverSensitivity) {
-    EXPECT_DOUBLE_EQ(shownValue(0.5, 2.0, 0.01, 0.25), 2.0 * 0.51 / 0.25);
-    EXPECT_EQ(shownValue(-3.25, 1.0, 0.0, 1.0), -3.25);  // gain 1, offset 0, sensitivity 1
-    EXPECT_EQ(shownValue(0.5, 2.0, 0.0, 0.0), 1.0);      // no division by a zero sensitivity
-
-    LiveWindow w;
-    const auto packets = countingPayloads(1);
-    const ChannelValues plus{2.0, 1.5, 1.0, 1.0}, C{0.01, -0.2, 0.0, 0.0}, k{0.28, 1.0, 3.3, 0.0};
-    w.append(packets, plus, C, k);
-    for (std::size_t c = 0; c < 4; ++c) {
-        EXPECT_EQ(w.y[c][kWindowLength - 1], shownValue(countingVolts(89, c), plus[c], C[c], k[c]));
+// The live view converts as a file of the connect's head is converted: 10 V at full scale,
+// ((volts + C) x plus + the head's zero offset) / k, with the configuration as it stands.
+TEST(LiveWindow, ShownValuesAreTheHeadsConversion) {
+    const struct {
+        std::string slot;
+        double volts;
+    } slots[] = {
+        {"\x00\x00\x00\x80"s, -10.0},
+        {"\x00\xFF\xFF\x7F"s, 10.0 * 8388607.0 / 8388608.0},
+        {"\x55\x00\x00\x00"s, 0.0},  // byte 0 is not part of the sample
+        {"\x00\xFF\xFF\xFF"s, -10.0 / 8388608.0},
+        {"\x00\x00\x00\x40"s, 5.0},
+    };
+    const waveform::SampleConversion volts = voltsConversion();
+    for (const auto& c : slots) {
+        EXPECT_EQ(volts(reinterpret_cast<const unsigned char*>(c.slot.data()), 0), c.volts);
     }
+
+    ProgramState s;
+    setHeadDefaults(s.file_head, 937.5);
+    s.plus = {2.0, 1.5, 1.0, 1.0};
+    s.C = {0.0625, -0.25, 0.0, 0.0};
+    s.k = {0.25, 1.0, 0.5, 0.0};
+    s.file_head.zeroOffset[0] = -0.5f;
+    s.file_head.zeroOffset[2] = 0.125f;
+    LiveWindow w;
+    w.append(countingPayloads(1), waveform::SampleConversion(liveHead(s)));
+    for (std::size_t c = 0; c < 4; ++c) {
+        const double v = countingVolts(89, c);
+        const double k = s.k[c] != 0.0 ? s.k[c] : 1.0;  // no division by a zero sensitivity
+        const double expected = ((v + s.C[c]) * s.plus[c] + s.file_head.zeroOffset[c]) / k;
+        EXPECT_DOUBLE_EQ(w.y[c][kWindowLength - 1], expected) << c;
+    }
+    // A gain written into the recorder later is shown at once.
+    s.plus[1] = 3.0;
+    w.append(countingPayloads(1), waveform::SampleConversion(liveHead(s)));
+    EXPECT_DOUBLE_EQ(w.y[1][kWindowLength - 1], (countingVolts(89, 1) - 0.25) * 3.0);
 }
 
 TEST(LiveWindow, SensorTestLowPassAndItsLimits) {

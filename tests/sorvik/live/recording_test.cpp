@@ -71,6 +71,8 @@ TEST(RecordingNames, PrefixStartTimeAndEnding) {
     EXPECT_EQ(startTimeText(t), "20101201093005");
     EXPECT_EQ(recordingPath("/data/site/test", t), "/data/site/test20101201093005.bin");
     EXPECT_EQ(recordingPath("", t), "20101201093005.bin");
+    EXPECT_EQ(recordingPath("/data/site/test", t, 1), "/data/site/test20101201093005-1.bin");
+    EXPECT_EQ(recordingPath("", t, 12), "20101201093005-12.bin");
     EXPECT_EQ(prefixOfChoice("/data/site/test.bin"), "/data/site/test");
     EXPECT_EQ(prefixOfChoice("/data/site/test"), "/data/site/test");  // nothing cut blindly
     EXPECT_EQ(prefixOfChoice(".bin"), "");
@@ -116,6 +118,24 @@ TEST(Recording, NeverReplacesAFileAndReportsWhatCannotBeCreated) {
     EXPECT_FALSE(rec.active());
     rec.append(testing::countingPayloads(1)[0].data());  // nothing open: nothing happens
     EXPECT_EQ(rec.packets(), 0);
+
+    // At a free name: names that exist are passed over (and kept), other failures end it.
+    const std::tm t = bvtest::calendarTime(2010, 12, 1, 9, 30, 5);
+    bvtest::writeBytes(dir.file("20101201093005-1.bin"), "a second one");
+    const auto inDir = [&](int taken) { return recordingPath(dir.file(""), t, taken); };
+    ASSERT_TRUE(rec.startAtFreeName(inDir, connectHead()));
+    EXPECT_EQ(rec.path(), dir.file("20101201093005-2.bin"));
+    EXPECT_TRUE(rec.finish());
+    EXPECT_EQ(bvtest::readBytes(existing), "an earlier recording");
+    EXPECT_EQ(bvtest::readBytes(dir.file("20101201093005-1.bin")), "a second one");
+    int tried = 0;
+    const auto missing = [&](int taken) {
+        ++tried;
+        return recordingPath(dir.file("missing/"), t, taken);
+    };
+    EXPECT_FALSE(rec.startAtFreeName(missing, connectHead()));
+    EXPECT_EQ(tried, 1);
+    EXPECT_FALSE(rec.active());
 }
 
 // A program killed while it records leaves a file that opens with the frames its head

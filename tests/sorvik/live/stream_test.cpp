@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/waveform/sample_conversion.h"
 #include "common/waveform/waveform_file.h"
+#include "common/waveform/waveform_record.h"
 #include "platform/text/text.h"
 #include "tests/sorvik/live/sorvik_fixture.h"
 #include "tests/support/clock.h"
@@ -41,6 +43,13 @@ std::vector<std::string> sentPayloads(const recsim::RecorderSim& sim) {
     std::vector<std::string> out;
     for (const std::string& p : sim.streamed()) out.push_back(p.substr(5, kPayloadSize));
     return out;
+}
+
+// The value of `volts` on channel c as a file of the connect's head reads it in Corvane:
+// ((volts + offset) x gain + zero offset) / sensitivity.
+double fileValue(const ProgramState& s, std::size_t c, double volts) {
+    const waveform::FileHead& h = s.file_head;
+    return ((volts + h.offset[c]) * h.gain[c] + h.zeroOffset[c]) / h.sensitivity[c];
 }
 
 class StreamTest : public testing::SorvikSimTest {
@@ -120,26 +129,28 @@ TEST_F(StreamTest, ATickTakesAt166PacketsAndTheWindowKeepsTheNewest) {
     EXPECT_TRUE(idle.draw);  // every tick redraws
     EXPECT_EQ(core->queue().dropped(), 0u);
 
-    // The newest 40 packets, converted by the common reader with the connect's coefficients.
+    // The newest 40 packets, converted by the common reader with the connect's head: the
+    // same values, bit for bit.
     const std::vector<std::string> sent = sentPayloads(sim);
     ASSERT_EQ(sent.size(), 200u);
     std::string raw;
     for (std::size_t i = 160; i < 200; ++i) raw += sent[i];
-    waveform::FileHead h = core->state.file_head;
-    for (int c = 0; c < 4; ++c) h.zeroOffset[c] = 0.0f;
-    const std::vector<double> v = waveform::ConvertDoubleFileData(
-        reinterpret_cast<const unsigned char*>(raw.data()), std::int64_t(raw.size()), h);
+    const std::vector<double> v =
+        waveform::ConvertDoubleFileData(reinterpret_cast<const unsigned char*>(raw.data()),
+                                        std::int64_t(raw.size()), core->state.file_head);
     ASSERT_EQ(v.size(), 4 * kWindowLength);
     for (std::size_t i = 0; i < kWindowLength; ++i) {
         for (std::size_t c = 0; c < 4; ++c) {
-            ASSERT_NEAR(core->window.y[c][i], v[4 * i + c], 1e-6 * (1 + std::fabs(v[4 * i + c])))
-                << c << " " << i;
+            ASSERT_EQ(core->window.y[c][i], v[4 * i + c]) << c << " " << i;
         }
     }
     core->collect();
 }
 
-TEST_F(StreamTest, ReadoutsOfAKnownDcStream) {
+// A steady signal reads the same live, in the readouts and in its recording opened as Corvane
+// opens it: one conversion, which adds the recorder's offset (the head's zero offset, -0.5 V
+// on channel 0) after the gain.
+TEST_F(StreamTest, ASteadySignalReadsTheSameLiveInTheReadoutsAndInItsRecording) {
     recsim::StreamPlan plan;
     plan.intervalMs = 5;
     plan.signal.frequencyHz = 0.0;
@@ -147,28 +158,45 @@ TEST_F(StreamTest, ReadoutsOfAKnownDcStream) {
     plan.signal.dc = {838861.0, -419430.0, 0.0, 4194304.0};
     sim.setStream(plan);
     ASSERT_TRUE(connect(9));
+    ASSERT_EQ(core->state.file_head.zeroOffset[0], -0.5f);
     core->collect();
+    const std::string path = folder.file("steady.bin");
+    ASSERT_TRUE(core->recordTo(path));
     ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 41; }));
     runTicks(600);
     ASSERT_TRUE(core->timerCB());
+    core->collect();
+
+    waveform::WaveformRecord opened;
+    {
+        prompt::RecordingPrompt quiet;
+        prompt::ScopedPrompt scoped(quiet);
+        ASSERT_EQ(waveform::loadBinRecord(path, opened), 0);
+    }
     const Readouts& r = core->readouts;
     const ProgramState& s = core->state;
     for (std::size_t c = 0; c < 4; ++c) {
-        const double shown = s.plus[c] * (s.C[c] + 10.0 * plan.signal.dc[c] / 8388608.0) / s.k[c];
-        EXPECT_NEAR(r.mean1[c], shown, 1e-9 * (1 + std::fabs(shown))) << c;
-        EXPECT_EQ(core->mean1[c], r.mean1[c]);
-        EXPECT_EQ(r.max[c], r.min[c]);
-        EXPECT_NEAR(r.max[c], shown, 1e-9 * (1 + std::fabs(shown)));
+        SCOPED_TRACE(c);
+        ASSERT_GE(opened.chDoubleData[c].size(), 90u);
+        const double file = opened.chDoubleData[c][0];
+        EXPECT_EQ(opened.chDoubleData[c].back(), file);
+        EXPECT_DOUBLE_EQ(file, fileValue(s, c, 10.0 * plan.signal.dc[c] / 8388608.0));
+        EXPECT_EQ(core->window.y[c].front(), file);
+        EXPECT_EQ(core->window.y[c].back(), file);
+        EXPECT_EQ(r.max[c], file);
+        EXPECT_EQ(r.min[c], file);
         EXPECT_EQ(r.p2p[c], 0.0);
-        EXPECT_NEAR(r.rms[c], std::fabs(shown), 1e-9 * (1 + std::fabs(shown)));
+        EXPECT_NEAR(r.mean1[c], file, 1e-12 * (1 + std::fabs(file)));
+        EXPECT_EQ(core->mean1[c], r.mean1[c]);
+        EXPECT_NEAR(r.rms[c], std::fabs(file), 1e-12 * (1 + std::fabs(file)));
         EXPECT_EQ(r.frequency[c], 0.0);
     }
-    // (1.0000002 V - 0.25 V) x 1.0 / 0.28 and (-0.5 V) x 1.1 / 0.281; 0.125 x 1.2 / 3.3.
-    EXPECT_EQ(r.lines[0], "径向(X)：最大值：  2.679cm/s  主频：  0.00Hz");
+    // ((1.0000002 V - 0.25 V) x 1.0 - 0.5 V) / 0.28, (-0.5 V x 1.1) / 0.281 and
+    // (0.125 V x 1.2 + 0.0017 V) / 3.3.
+    EXPECT_EQ(r.lines[0], "径向(X)：最大值：  0.893cm/s  主频：  0.00Hz");
     EXPECT_EQ(r.lines[1], "切向(Y)：最大值： -1.957cm/s  主频：  0.00Hz");
-    EXPECT_EQ(r.lines[2], "垂向(Z)：最大值：  0.045cm/s  主频：  0.00Hz");
+    EXPECT_EQ(r.lines[2], "垂向(Z)：最大值：  0.046cm/s  主频：  0.00Hz");
     EXPECT_EQ(core->sensorVpp, (ChannelValues{0.0, 0.0, 0.0, 0.0}));
-    core->collect();
 }
 
 TEST_F(StreamTest, ReadoutsOfAKnownSine) {
@@ -178,6 +206,10 @@ TEST_F(StreamTest, ReadoutsOfAKnownSine) {
     plan.signal.frequencyHz = 10.0 * rate / 3600.0;                       // bin 10 of the window
     plan.signal.amplitude = {838860.8, 1677721.6, 2516582.4, 4194304.0};  // 1, 2, 3, 5 V
     sim.setStream(plan);
+    // Offsets after the gain as small as the sine's amplitude leaves bin 10 the largest.
+    recsim::SimDevice device = sim.device();
+    device.offset = {-500, 0, 17, 0};
+    sim.setDevice(device);
     ASSERT_TRUE(connect(9));
     core->collect();
     ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 41; }));
@@ -190,11 +222,12 @@ TEST_F(StreamTest, ReadoutsOfAKnownSine) {
     const double volts[4] = {1.0, 2.0, 3.0, 5.0};
     for (std::size_t c = 0; c < 4; ++c) {
         EXPECT_NEAR(r.frequency[c], 10.0 * rate / 3600.0, 1e-9) << c;
-        const double high = s.plus[c] * (s.C[c] + volts[c]) / s.k[c];
-        const double low = s.plus[c] * (s.C[c] - volts[c]) / s.k[c];
-        EXPECT_NEAR(r.max[c], high, 1e-3 * std::fabs(high)) << c;
-        EXPECT_NEAR(r.min[c], low, 1e-3 * std::fabs(low)) << c;
-        EXPECT_NEAR(r.mean1[c], s.plus[c] * s.C[c] / s.k[c], 1e-6 * std::fabs(high)) << c;
+        const double high = fileValue(s, c, volts[c]);
+        const double low = fileValue(s, c, -volts[c]);
+        const double span = high - low;
+        EXPECT_NEAR(r.max[c], high, 1e-3 * span) << c;
+        EXPECT_NEAR(r.min[c], low, 1e-3 * span) << c;
+        EXPECT_NEAR(r.mean1[c], fileValue(s, c, 0.0), 1e-6 * span) << c;
     }
     EXPECT_EQ(core->sensorVpp, frozen);
     core->renew(1);
@@ -226,14 +259,11 @@ TEST_F(StreamTest, TheAcknowledgeComesFromTheRecorderAndIsNeverShown) {
     // The window ends with packets 1 and 2; packet 0 was taken as the acknowledge.
     const std::vector<std::string> sent = sentPayloads(sim);
     ASSERT_EQ(sent.size(), 3u);
+    const waveform::SampleConversion convert(core->state.file_head);
     const auto* second = reinterpret_cast<const std::uint8_t*>(sent[2].data());
-    EXPECT_EQ(core->window.y[1][kWindowLength - 1],
-              shownValue(slotVolts(second + 89 * 16 + 4), core->state.plus[1], core->state.C[1],
-                         core->state.k[1]));
+    EXPECT_EQ(core->window.y[1][kWindowLength - 1], convert(second + 89 * 16 + 4, 1));
     const auto* zeroth = reinterpret_cast<const std::uint8_t*>(sent[0].data());
-    EXPECT_NE(core->window.y[1][kWindowLength - 181],
-              shownValue(slotVolts(zeroth + 89 * 16 + 4), core->state.plus[1], core->state.C[1],
-                         core->state.k[1]));
+    EXPECT_NE(core->window.y[1][kWindowLength - 181], convert(zeroth + 89 * 16 + 4, 1));
     core->collect();
 }
 
@@ -283,11 +313,53 @@ TEST_F(StreamTest, QuittingCompletesTheRecordingAndSwitchesTheStreamOff) {
     EXPECT_FALSE(core->realsave());
     EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
     EXPECT_EQ(readBack(path).whole, 1);
-    // Quitting without a stream still switches it off at the recorder.
-    const std::size_t before = sim.received().size();
-    core->quit();
-    ASSERT_TRUE(waitFor([&] { return sim.received().size() > before; }));
-    EXPECT_EQ(sim.received().back(), "ctrlNend");
+}
+
+// However the program's loop ends, it quits once: one "ctrlNend", with or without a stream
+// (without one, it still switches a stream off at the recorder).
+TEST_F(StreamTest, QuittingSendsCtrlNendOnce) {
+    for (const bool streaming : {true, false}) {
+        SCOPED_TRACE(streaming);
+        remake(bvtest::kAnswerScale);
+        ASSERT_TRUE(connect(12));
+        if (streaming) core->collect();
+        const std::size_t before = sim.received().size();
+        core->quit();
+        core->quit();  // the window's quit, then the end of the program's loop
+        const auto stops = [&] {
+            const auto frames = sim.received();
+            return std::count(frames.begin() + static_cast<std::ptrdiff_t>(before), frames.end(),
+                              std::string(kStreamOff));
+        };
+        ASSERT_TRUE(waitFor([&] { return stops() >= 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(stops(), 1);
+        EXPECT_FALSE(core->startpd);
+    }
+}
+
+// The packets taken and not shown yet when the recording switch goes on are the recording's
+// first: the file holds every packet from the last shown one on.
+TEST_F(StreamTest, PacketsWaitingWhenARecordingStartsAreItsFirst) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 2;
+    plan.gapEvery = 7;  // seven packets, then a long pause
+    plan.gapMs = 600000;
+    sim.setStream(plan);
+    core->clock = [] { return bvtest::calendarTime(2010, 12, 1, 9, 30, 5); };
+    ASSERT_TRUE(connect(9));
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() == 7; }));
+    EXPECT_EQ(core->queue().size(), 7u);  // no display tick yet
+    core->realsaveCB();
+    ASSERT_TRUE(core->realsave());
+    EXPECT_EQ(core->recording().packets(), 7);
+    EXPECT_EQ(core->timer2CB().packets, 7u);  // shown as well
+    core->collect();
+    const ReadBack r = readBack(folder.file("20101201093005.bin"));
+    ASSERT_EQ(r.whole, 1);
+    EXPECT_EQ(r.head.samples, 7 * 90);
+    EXPECT_EQ(r.payloads, sentPayloads(sim));
 }
 
 TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
@@ -335,14 +407,24 @@ TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "the file:a1.txt not fount\n");
     EXPECT_FALSE(core->realsave());
     EXPECT_EQ(prompts.messages(), std::vector<std::string>{"保存文件失败!"});
-    // Nor is an earlier recording of the same name ever replaced.
+    // Switched off and on within the second: the name taken gets a suffix; an earlier
+    // recording is never replaced, and the new one never fails for its name.
     core->path1 = folder.file("site");
+    const std::string earlier = bvtest::readBytes(folder.file("site20101201093005.bin"));
     prompts.clear();
-    ::testing::internal::CaptureStdout();
-    core->realsaveCB();
-    ::testing::internal::GetCapturedStdout();
-    EXPECT_FALSE(core->realsave());
-    EXPECT_EQ(readBack(folder.file("site20101201093005.bin")).whole, 1);
+    for (const char* name : {"site20101201093005-1.bin", "site20101201093005-2.bin"}) {
+        core->realsaveCB();
+        ASSERT_TRUE(core->realsave()) << name;
+        EXPECT_EQ(core->recording().path(), folder.file(name));
+        ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 1; }));
+        core->realsaveCB();
+        const ReadBack r = readBack(folder.file(name));
+        ASSERT_EQ(r.whole, 1) << name;
+        EXPECT_EQ(waveform::fieldText(r.head.name), "20101201093005");
+        EXPECT_GE(r.payloads.size(), 1u);
+    }
+    EXPECT_TRUE(prompts.calls().empty());
+    EXPECT_EQ(bvtest::readBytes(folder.file("site20101201093005.bin")), earlier);
     core->collect();
 }
 

@@ -134,6 +134,9 @@ TEST_F(CalibrationPanelTest, ZeroRunWithItsWaitDialog) {
     plan.signal.amplitude = {};
     plan.signal.dc = {400000.0, 800000.0, -400000.0, 100000.0};
     sim.setStream(plan);
+    recsim::SimDevice device = sim.device();
+    device.offset = {-5000, 0, 17, 0};  // added after the gain: -0.5 V on channel 0
+    sim.setDevice(device);
     EXPECT_FALSE(button("zeroRunButton")->isEnabled());  // before a connect
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
@@ -159,8 +162,11 @@ TEST_F(CalibrationPanelTest, ZeroRunWithItsWaitDialog) {
     EXPECT_TRUE(timer->isActive());
     ASSERT_TRUE(waitFor([&] { return !timer->isActive(); }));
     EXPECT_EQ(button("collectButton")->text(), "开始采集");
+    // The zero offsets that take the volts and the offsets after the gain away.
     for (int ch = 0; ch < 4; ++ch) {
-        const double volts = plan.signal.dc[std::size_t(ch)] * 10.0 / 8388608.0;
+        const auto c = std::size_t(ch);
+        const double volts = plan.signal.dc[c] * 10.0 / 8388608.0 +
+                             core->state.file_head.zeroOffset[c] / core->state.plus[c];
         EXPECT_NEAR(child<QDoubleSpinBox>(QStringLiteral("zero%1").arg(ch))->value(),
                     -volts * 1000.0, 1e-4);
     }

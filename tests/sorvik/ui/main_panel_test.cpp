@@ -233,10 +233,15 @@ TEST_F(MainPanelTest, QuitCompletesTheRecordingAndStopsTheStream) {
     const std::string path = core->recording().path();
     ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 3; }));
     button("quitButton")->click();
+    core->quit();  // as the program does when its loop has ended
     EXPECT_FALSE(core->startpd);
     EXPECT_FALSE(core->realsave());
     EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
     EXPECT_GT(bvtest::readBytes(path).size(), 16384u);
+    // One "ctrlNend" for the one quit.
+    QTest::qWait(100);
+    const auto frames = sim.received();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), std::string("ctrlNend")), 1);
 }
 
 }  // namespace
