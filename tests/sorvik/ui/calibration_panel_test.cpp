@@ -18,6 +18,7 @@
 
 #include "platform/prompt/prompt.h"
 #include "recorder-sim/recorder_sim.h"
+#include "sorvik/live/connection.h"
 #include "sorvik/ui/calibration_group.h"
 #include "sorvik/ui/main_panel.h"
 #include "sorvik/ui/sensor_group.h"
@@ -222,8 +223,8 @@ TEST_F(CalibrationPanelTest, ARunOnARunningStreamLeavesTheRecordingAndItsSwitch)
 }
 
 TEST_F(CalibrationPanelTest, AGainBeyondTheFrameIsShownWholeAndRefusedUnsent) {
-    // Channel 0 (gain 1, zero offset -0.25 V, sensitivity 0.28 at the recorder) shows a mean of
-    // a few millionths: 0.25 V plus one count and a bit.
+    // Channel 0 (gain 1, offset -0.25 V, sensitivity 0.28 at the recorder) measures 0.25 V plus
+    // one count and a bit: before the recorder's zero offset, a few tenths of a microvolt.
     recsim::StreamPlan plan;
     plan.signal.amplitude = {};
     plan.signal.dc = {209716.0, 400000.0, 400000.0, 400000.0};
@@ -236,10 +237,13 @@ TEST_F(CalibrationPanelTest, AGainBeyondTheFrameIsShownWholeAndRefusedUnsent) {
     timer->setInterval(15);
     ASSERT_TRUE(waitFor([&] { return !timer->isActive(); }));
     const double mean0 = core->mean1[0];
-    ASSERT_GT(mean0, 1e-6);
-    ASSERT_LT(mean0, 1e-5);
+    const waveform::FileHead live = sorvik::liveHead(core->state);
+    const double volts = mean0 * live.sensitivity[0] - live.zeroOffset[0];
+    ASSERT_GT(volts, 1e-7);
+    ASSERT_LT(volts, 1e-6);
     auto* gain0 = child<QDoubleSpinBox>("gain0");
-    const double proposed = core->state.plus[0] * 1.0 / mean0;  // reference 1
+    // Reference 1.
+    const double proposed = live.gain[0] * (1.0 * live.sensitivity[0] - live.zeroOffset[0]) / volts;
     EXPECT_GT(proposed, 1e5);
     EXPECT_EQ(gain0->text(), QString::number(proposed, 'f', 6));
     EXPECT_NEAR(gain0->value(), proposed, 5e-7);
