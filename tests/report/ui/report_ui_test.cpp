@@ -196,11 +196,14 @@ TEST_F(TosmureTest, EvaluationTableOnTheMainPanel) {
     panel.setAllowedVelocity("2");
     EXPECT_EQ(cellText(table, 1, 4), "2.00");
     EXPECT_EQ(cellText(table, 1, 5), "超标");
-    // The preview's verdict follows the velocity.
+    // The preview: the table against the velocity, the text by the structure type whose
+    // ranges it names (Z at 2.25 cm/s exceeds 2.00 but lies within 2.0～2.5).
     panel.setEvaluationSwitch(true);
     preview();
-    EXPECT_EQ(program_->previewContent().evaluation[0], panel.evaluation().table->text);
     EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 1, 6), "112.5%");
+    const QString text = child<QLabel>(page(), "vibrationText")->text();
+    EXPECT_TRUE(text.contains("Z方向质点振动速度 在 频率<10Hz 2.0～2.5cm/s")) << text.toStdString();
+    EXPECT_FALSE(text.contains("超出")) << text.toStdString();
 }
 
 TEST_F(TosmureTest, PreviewControls) {
