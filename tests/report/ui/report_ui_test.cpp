@@ -167,6 +167,9 @@ TEST_F(TosmureTest, AirOverpressureOnTheFourthChannelWithVerdicts) {
     EXPECT_EQ(child<QTableWidget>(page(), "resultTable")->columnCount(), 8);
     EXPECT_TRUE(graph(3)->isVisible());
     EXPECT_EQ(graph(3)->axisExponent(graph::Axis::Y), -3);
+    // ±4 kPa shown in Pa: readable ticks, not a lone "0".
+    EXPECT_EQ(graph(3)->tickLabels(graph::Axis::Y),
+              (QStringList{"-4000", "-2000", "0", "2000", "4000"}));
     auto* vibration = child<QLabel>(page(), "vibrationText");
     auto* air = child<QLabel>(page(), "fourthText");
     EXPECT_TRUE(vibration->isVisible());
