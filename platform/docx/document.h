@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -53,6 +54,21 @@ class Document : public WordReport {
     static constexpr int kPageHeight = 16838;  // A4
     int textWidth() const;
     int textHeight() const;
+    // Space between a table cell's border and its text, left and right, in twips.
+    static constexpr int kCellMargin = 72;
+
+    // The widths of a table's columns in twips. A column given a width keeps it; the others
+    // share what equal columns would have taken (the text width over the column count each),
+    // so that none is narrower than its widest cell needs in the fonts a word processor
+    // substitutes for the named ones (substituteTextWidth), as far as the share allows: equal
+    // where every text fits, wider where one needs it.
+    // Empty for a handle that is no table.
+    std::vector<int> columnWidths(TableHandle table) const;
+
+    // Twips a text (one line; '\n' starts another) takes at `points` in the widest fonts
+    // that stand in for the documents' fonts where these are missing: DejaVu Sans for Latin
+    // text (bold or regular), a full em for Chinese and other wide characters.
+    static int substituteTextWidth(std::string_view utf8, double points, bool bold);
 
     // Largest picture extent in EMU (English Metric Units, 914400 an inch) for an image:
     // its natural size at its resolution, scaled down to fit the text area.
@@ -93,6 +109,7 @@ class Document : public WordReport {
 
     void writeBody(std::string& xml) const;
     void writeParagraph(std::string& xml, const Paragraph& p) const;
+    std::vector<int> columnWidths(const Table& t) const;
     void writeTable(std::string& xml, const Table& t) const;
     void writePicture(std::string& xml, int index) const;
     std::string documentXml() const;

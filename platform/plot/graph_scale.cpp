@@ -45,13 +45,18 @@ Ticks niceTicks(double min, double max, int maxCount) {
     auto count = [&](double step) {
         return std::floor(max / step + tol) - std::ceil(min / step - tol) + 1.0;
     };
-    double step = 0.0;
+    // A step that leaves fewer than two ticks (-4..4 at most 3: step 5 gives 0 alone) is no
+    // scale: the step before it is taken, with up to five ticks.
+    double step = 0.0, finer = 0.0;
     for (double e = std::floor(std::log10(span / double(maxCount))) - 1.0; step == 0.0; e += 1.0) {
         for (double m : {1.0, 2.0, 5.0}) {
-            if (count(m * std::pow(10.0, e)) <= double(maxCount)) {
-                step = m * std::pow(10.0, e);
+            const double candidate = m * std::pow(10.0, e);
+            const double n = count(candidate);
+            if (n <= double(maxCount)) {
+                step = n >= 2.0 || finer == 0.0 ? candidate : finer;
                 break;
             }
+            finer = candidate;
         }
     }
     t.step = step;

@@ -30,7 +30,9 @@ struct Ticks {
     std::vector<double> values;  // multiples of step inside [min, max]
 };
 
-// Ticks at 1, 2 or 5 times a power of ten, at most maxCount of them (at least 2 allowed).
+// Ticks at 1, 2 or 5 times a power of ten, at most maxCount of them (at least 2 allowed), but
+// never fewer than two: when the step that fits maxCount leaves one tick, the next finer step
+// (at most five ticks).
 Ticks niceTicks(double min, double max, int maxCount);
 
 // The label of a tick: value x 10^(-engExponent) (engExponent -3 shows milli-units as whole

@@ -263,6 +263,7 @@ class Graph : public QWidget {
     GraphMouseEvent mouseEvent(const QMouseEvent* event, const Layout& l) const;
     void placeCursorAt(const Layout& l, QPointF pixel);
     void paintPlots(QPainter& p, const Layout& l) const;
+    void paintEnvelope(QPainter& p, const Layout& l, const Plot& plot, int columns) const;
     void paintCursors(QPainter& p, const Layout& l) const;
     void paintAxes(QPainter& p, const Layout& l) const;
 

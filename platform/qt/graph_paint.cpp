@@ -60,6 +60,38 @@ void drawMarker(QPainter& p, QPointF c, PointStyle style, QColor color) {
 
 // ---- Painting ----------------------------------------------------------------------------------
 
+// A dense waveform drawn scaled: the min/max band of each of `columns` device columns, filled
+// and outlined with the pen as one shape per run of columns holding samples. Neighbouring
+// columns are joined along their extremes, so the band has neither steps of a widget pixel
+// nor strokes of its own at the peaks.
+void Graph::paintEnvelope(QPainter& p, const Layout& l, const Plot& plot, int columns) const {
+    const std::vector<MinMax> cols =
+        envelopeColumns(*plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, columns);
+    const double width = double(l.area.width()) / double(columns);  // widget pixels
+    p.setBrush(plot.color);
+    QPolygonF band;
+    auto flush = [&](int first, int last) {  // columns [first, last)
+        band.clear();
+        for (int c = first; c < last; ++c)
+            band << QPointF(l.area.left() + (c + 0.5) * width,
+                            clampPixel(l.py(cols[size_t(c)].max)));
+        for (int c = last - 1; c >= first; --c)
+            band << QPointF(l.area.left() + (c + 0.5) * width,
+                            clampPixel(l.py(cols[size_t(c)].min)));
+        p.drawPolygon(band, Qt::WindingFill);
+    };
+    int first = -1;
+    for (int c = 0; c <= columns; ++c) {
+        const bool holds = c < columns && !cols[size_t(c)].empty();
+        if (holds && first < 0) first = c;
+        if (!holds && first >= 0) {
+            flush(first, c);
+            first = -1;
+        }
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
 void Graph::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const Layout l = layout();
@@ -106,18 +138,31 @@ void Graph::paintEvent(QPaintEvent*) {
 void Graph::paintPlots(QPainter& p, const Layout& l) const {
     const int w = l.area.width();
     const double xPerPixel = (l.xs.max - l.xs.min) / w;
+    // Drawn scaled (a printer, a picture of another resolution) the curves are drawn at the
+    // output's own resolution: the columns of the plot area on the device.
+    const QTransform& device = p.deviceTransform();
+    const bool scaled = device.isScaling();
+    const int deviceColumns =
+        scaled ? std::max(1, int(std::lround(w * std::hypot(device.m11(), device.m12())))) : w;
     std::vector<QLine> columns;
     std::vector<QPointF> points;
     for (const auto& plotPtr : plots_) {
         const Plot& plot = *plotPtr;
         // On screen a cosmetic pen (the raster engine's fast 1-pixel lines); drawn scaled, as
         // on a printer, one widget pixel wide so that the curve does not thin to a hairline.
-        p.setPen(QPen(plot.color, p.deviceTransform().isScaling() ? 1.0 : 0.0));
+        p.setPen(QPen(plot.color, scaled ? 1.0 : 0.0));
         p.setBrush(Qt::NoBrush);
+        // Curves drawn scaled get round ends and joins: their outline stays smooth.
+        const bool curve = plot.kind == Plot::Kind::Waveform || plot.kind == Plot::Kind::XY;
+        if (scaled && curve)
+            p.setPen(QPen(plot.color, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         switch (plot.kind) {
             case Plot::Kind::Waveform: {
                 const int64_t n = int64_t(plot.y.size());
-                if (xPerPixel / plot.dx > kEnvelopeThreshold) {
+                const double perColumn = xPerPixel * w / deviceColumns / plot.dx;
+                if (scaled && perColumn > kEnvelopeThreshold) {
+                    paintEnvelope(p, l, plot, deviceColumns);
+                } else if (perColumn > kEnvelopeThreshold) {
                     // Dense: one vertical stroke per pixel column from its minimum to its maximum.
                     std::vector<MinMax> cols =
                         envelopeColumns(*plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);

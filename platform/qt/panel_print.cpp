@@ -1,5 +1,6 @@
 #include "platform/qt/panel_print.h"
 
+#include <QDir>
 #include <QLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -7,7 +8,24 @@
 
 namespace panelprint {
 
+QString workingFolderPdf(const QString& docName) {
+    QString name = docName.trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("print");
+    return QDir::current().absoluteFilePath(name + QStringLiteral(".pdf"));
+}
+
 bool dialogSetup(QPrinter& printer, QWidget* parent) {
+    // Without a name the dialog offers the home folder (or the current one only below it).
+    if (printer.outputFileName().isEmpty()) {
+        const QPrinter::OutputFormat format = printer.outputFormat();
+        printer.setOutputFileName(workingFolderPdf(printer.docName()));
+        // A ".pdf" name switches to PDF output: a printer of the system stays the one offered
+        // first (where there is none, PDF stays).
+        if (format == QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
+    }
     QPrintDialog dialog(&printer, parent);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;

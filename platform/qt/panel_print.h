@@ -9,10 +9,15 @@
 namespace panelprint {
 
 // Asks for the printer and its settings; false when the user cancels. The default shows
-// QPrintDialog (A4, print to file offered) parented to `parent`; tests give one that sets a
-// PDF file and answers true.
+// QPrintDialog (A4, print to file offered) parented to `parent`; "print to file" offers
+// workingFolderPdf of the printer's document name, as the programs' file dialogs start in the
+// working folder. Tests give one that sets a PDF file and answers true.
 using PrinterSetup = std::function<bool(QPrinter& printer, QWidget* parent)>;
 bool dialogSetup(QPrinter& printer, QWidget* parent);
+
+// "<working folder>/<document name>.pdf": folder separators in the name become "_", an empty
+// name is "print".
+QString workingFolderPdf(const QString& docName);
 
 // Draws `panel` on the printer's first page, scaled down (never up beyond the panel's own
 // size at the printer's resolution) to fit the printable area and centred across it.

@@ -182,14 +182,15 @@ std::optional<EvaluationTable> choose_SD(int type, double velocity, const AxisVa
     if (!isStructureType(type) || !std::isfinite(velocity) || velocity <= 0) return std::nullopt;
     std::array<int, 3> bands{};
     EvaluationTable t = measuredColumns(type, maxabs, frehalf, bands);
-    std::array<bool, 3> within{};
     for (std::size_t i = 0; i < 3; ++i) {
-        within[i] = maxabs[i] < velocity;
+        const bool within = maxabs[i] < velocity;
         t.word_PJ[3][i] = text::cformat("%.2f", velocity);
-        t.word_PJ[4][i] = within[i] ? kWithinWord : kExceedsWord;
+        t.word_PJ[4][i] = within ? kWithinWord : kExceedsWord;
         t.word_PJ[5][i] = text::cformat("%.1f%%", 100 * maxabs[i] / velocity);
     }
-    t.text = vibrationText(type, bands, within);
+    // The text names the type's band labels and ranges, so it judges the peaks against those
+    // ranges; the verdicts against the allowed velocity are the table's.
+    t.text = vibrationVerdict(type, maxabs, frehalf)->text;
     return t;
 }
 

@@ -79,9 +79,11 @@ std::optional<EvaluationTable> choose_LX(int type, const AxisValues& maxabs,
 
 // The message when no allowed velocity was given (title "提示").
 extern const char* const kMsgNoAllowedVelocity;
-// Against an allowed velocity (cm/s); the band labels and range texts of the text come from
-// `type`. nullopt (show kMsgNoAllowedVelocity) when the velocity is not a number above 0;
-// also for a type outside the table.
+// Against an allowed velocity (cm/s): the table's verdicts and percentages against it. The
+// text is the vibration verdict of `type` (its band labels and ranges with its verdicts), so
+// that no line names a range the peak is judged against by another standard. nullopt (show
+// kMsgNoAllowedVelocity) when the velocity is not a number above 0; also for a type outside
+// the table.
 std::optional<EvaluationTable> choose_SD(int type, double velocity, const AxisValues& maxabs,
                                          const AxisValues& frehalf);
 

@@ -81,16 +81,6 @@ void fillGraphs(PreviewContent& p, const handover::PrintData& d, const MainPanel
     }
 }
 
-std::string vibrationVerdictText(const handover::PrintData& d, const MainPanelFields& f,
-                                 const EvaluationState& e, const MeasurementBuild& build) {
-    if (build.evaluationTable && f.standard == StandardChoice::ByVelocity && e.table &&
-        e.byVelocity) {
-        return e.table->text;
-    }
-    auto v = vibrationVerdict(f.structureType, axisPeaks(d), axisFrequencies(d));
-    return v ? v->text : std::string();
-}
-
 void fillVerdicts(PreviewContent& p, const handover::PrintData& d, const MainPanelFields& f,
                   const EvaluationState& e, const MeasurementBuild& build) {
     p.aqpj = f.evaluationSwitch ? 1 : 0;
@@ -99,7 +89,10 @@ void fillVerdicts(PreviewContent& p, const handover::PrintData& d, const MainPan
     const char fourth = p.ch[3] ? d.unit1[3] : '\0';
     p.vibrationTextShown = p.aqpj && velocityShown;
     p.fourthTextShown = p.aqpj && (fourth == '4' || fourth == '9');
-    p.evaluation[0] = vibrationVerdictText(d, f, e, build);
+    // The verdict by the structure type shown, whatever standard the evaluation table was
+    // made against: its lines name the type's ranges.
+    if (auto v = vibrationVerdict(f.structureType, axisPeaks(d), axisFrequencies(d)))
+        p.evaluation[0] = v->text;
     if (d.number == 4 && d.unit1[3] == '4') {
         if (auto v = airBlastVerdict(f.element, d.maxabs[3])) p.evaluation[1] = v->text;
     } else if (d.number == 4 && d.unit1[3] == '9') {

@@ -76,9 +76,9 @@ inline constexpr std::array<std::uint32_t, 4> kChannelColours = {0xFF0000, 0x00F
                                                                  0x000000};
 
 // The preview for these fields and this evaluation state. A channel is shown when its box
-// is ticked and the file holds it. The vibration verdict follows the standard chosen: the
-// table's own text when it was made against the allowed velocity now chosen, otherwise the
-// text by structure type.
+// is ticked and the file holds it. The vibration verdict is the one of the structure type
+// shown, also when the evaluation table was made against an allowed velocity (the table keeps
+// its verdicts against it).
 PreviewContent buildPreview(const handover::PrintData& data, const MainPanelFields& fields,
                             const EvaluationState& evaluation, const MeasurementBuild& build);
 

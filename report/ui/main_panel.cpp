@@ -114,7 +114,7 @@ MainPanel::MainPanel(const measurement::MeasurementBuild& build, QWidget* parent
     verdictGrid->addWidget(noiseClass_, 3, 1);
     verdictGrid->setColumnStretch(1, 1);
     connect(aqpj_, &QCheckBox::clicked, this, &MainPanel::eigen);
-    connect(structureType_, &QComboBox::activated, this, [this] { choose_LX(); });
+    connect(structureType_, &QComboBox::activated, this, &MainPanel::refillEvaluation);
 
     // The evaluation table with its standard, and the remark.
     QGroupBox* table = nullptr;
@@ -242,6 +242,8 @@ void MainPanel::eigen() {
     const bool on = aqpj_->isChecked();
     structureCaption_->setVisible(on);
     structureType_->setVisible(on);
+    // The table judges the type shown from the moment the evaluation is on.
+    if (on) refillEvaluation();
 }
 
 void MainPanel::choose_PG(bool byVelocity) {
@@ -253,6 +255,7 @@ void MainPanel::choose_PG(bool byVelocity) {
     evaluate_->setVisible(byVelocity);
     structureCaption_->setVisible(!byVelocity);
     structureType_->setVisible(!byVelocity);
+    refillEvaluation();
 }
 
 void MainPanel::choose_LX() {
@@ -270,6 +273,20 @@ void MainPanel::choose_SD() {
         return;
     }
     evaluation_ = std::move(*e);
+    showEvaluation();
+}
+
+void MainPanel::refillEvaluation() {
+    if (!build_.evaluationTable || !data_) return;
+    if (!byVelocity_->isChecked()) {
+        choose_LX();
+        return;
+    }
+    // Against the velocity typed; none typed yet leaves nothing to judge (and asks nothing:
+    // the evaluate button asks for it).
+    auto e =
+        measurement::evaluateByVelocity(*data_, structureType_->currentIndex(), text(velocity_));
+    evaluation_ = e ? std::move(*e) : measurement::EvaluationState{};
     showEvaluation();
 }
 
@@ -297,7 +314,7 @@ void MainPanel::setStandard(measurement::StandardChoice standard) {
 
 void MainPanel::setStructureType(int type) {
     structureType_->setCurrentIndex(type);
-    choose_LX();
+    refillEvaluation();
 }
 
 void MainPanel::setAllowedVelocity(const std::string& velocity) {

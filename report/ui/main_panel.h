@@ -35,11 +35,14 @@ class MainPanel : public QWidget {
     const measurement::EvaluationState& evaluation() const { return evaluation_; }
 
     // The controls' callbacks, as the user's actions run them.
-    void chCB();                      // dims the names of unticked channels
-    void eigen();                     // shows the structure type with the evaluation switch
-    void choose_PG(bool byVelocity);  // by structure type or against an allowed velocity
-    void choose_LX();                 // the evaluation table by structure type
-    void choose_SD();                 // the evaluation table against the allowed velocity
+    void chCB();  // dims the names of unticked channels
+    // Shows the structure type with the evaluation switch; switched on, fills the evaluation
+    // table for the choices shown.
+    void eigen();
+    // By structure type or against an allowed velocity; refills the evaluation table.
+    void choose_PG(bool byVelocity);
+    void choose_LX();  // the evaluation table by structure type
+    void choose_SD();  // the evaluation table against the allowed velocity
 
     // What a user does on the panel, each followed by its control's callback.
     void setChannelChecked(int channel, bool checked);
@@ -60,6 +63,9 @@ class MainPanel : public QWidget {
     void dayinquitCB();  // the quit button
 
   private:
+    // The evaluation table for the standard and structure type shown: by the type, or against
+    // the velocity typed (none typed: an empty table).
+    void refillEvaluation();
     void showEvaluation();
 
     const measurement::MeasurementBuild& build_;

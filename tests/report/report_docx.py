@@ -6,7 +6,7 @@ import re
 from docx.oxml.ns import qn
 from docx.table import Table
 
-from check_libreoffice import CONVERT_TIMEOUT, run
+from check_libreoffice import CONVERT_TIMEOUT, run, squeeze
 
 
 def kinds(items):
@@ -37,3 +37,22 @@ def pdf_pictures(pdf):
     """The number of pictures in a PDF."""
     _, images = run(['pdfimages', '-list', pdf])
     return len(re.findall(r'^\s*\d+\s+\d+\s+image\s', images, re.M))
+
+
+def split_texts(text, texts):
+    """The texts that do not stand whole on one line of pdftotext's output: table cells whose
+    value or unit LibreOffice broke across lines."""
+    lines = [squeeze(line) for line in text.splitlines()]
+    return [t for t in texts if squeeze(t) and not any(squeeze(t) in line for line in lines)]
+
+
+def cell_texts(path):
+    """Every table cell's text of a .docx, in order, once each."""
+    import docx
+    texts = []
+    for table in docx.Document(path).tables:
+        for row in table.rows:
+            for cell in row.cells:
+                if cell.text not in texts:
+                    texts.append(cell.text)
+    return texts

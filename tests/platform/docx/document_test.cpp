@@ -109,6 +109,78 @@ TEST(DocxDocument, UnitsAsWordExpectsThem) {
     at(all, "<w:pgMar w:top=\"1440\" w:right=\"1152\" w:bottom=\"720\" w:left=\"1008\"");
 }
 
+// Widths in DejaVu Sans, which LibreOffice draws Latin text in where the documents' fonts are
+// missing, and a full em for Chinese: 1/2048 em from the font, at 11 points, in twips.
+TEST(DocxDocument, TextWidthsInTheSubstituteFonts) {
+    // "28.000V/m/s" in DejaVu Sans Bold: 14337/2048 em.
+    EXPECT_EQ(Document::substituteTextWidth("28.000V/m/s", 11, true), 1541);
+    EXPECT_EQ(Document::substituteTextWidth("28.000V/m/s", 11, false), 1398);  // 13009/2048 em
+    EXPECT_EQ(Document::substituteTextWidth("灵敏度系数", 11, true), 5 * 220);
+    EXPECT_EQ(Document::substituteTextWidth("10Hz～50Hz", 9, false),
+              Document::substituteTextWidth("10Hz50Hz", 9, false) + 180);
+    // The widest line of several.
+    EXPECT_EQ(Document::substituteTextWidth("ab\n灵敏度系数\nc", 11, true), 5 * 220);
+    EXPECT_EQ(Document::substituteTextWidth("", 11, true), 0);
+}
+
+// A table's columns without a width of their own share what equal columns would take, so
+// that each is as wide as its widest text needs in the substitute fonts: equal where all fit,
+// wider for a long value (the measurement report's data table, bold at 11 points, in Dotum
+// that a Debian machine lacks).
+TEST(DocxDocument, ColumnsLeaveRoomForTheirTexts) {
+    Document doc;
+    doc.WordRpt_SetMargins(1.0, 0.5, 0.7, 0.7);
+    doc.WordRpt_SetTextAttribute(FontSize{11});
+    doc.WordRpt_SetTextAttribute(FontName{"Dotum"});
+    const auto data = doc.WordRpt_AddTable(2, 7);
+    doc.WordRpt_SetColumnWidth(data, 1, 1.0);
+    const char* const values[6] = {"径向(X)", "1.2346cm/s",  "0.112s",
+                                   "12.3Hz",  "28.000V/m/s", "35.714cm/s"};
+    doc.WordRpt_SetTextAttribute(Bold{true});
+    for (int c = 0; c < 6; ++c) doc.WordRpt_WriteToCell(data, 2, c + 2, values[c]);
+    const auto small = doc.WordRpt_AddTable(2, 4);
+    doc.WordRpt_WriteToCell(small, 1, 1, "1.0");
+    doc.WordRpt_WriteToCell(small, 2, 4, "最大值");
+
+    const int share = doc.textWidth() / 7;
+    const std::vector<int> widths = doc.columnWidths(data);
+    ASSERT_EQ(widths.size(), 7u);
+    EXPECT_EQ(widths[0], 1440);
+    int total = 0;
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(values[c]);
+        total += widths[std::size_t(c) + 1];
+        EXPECT_GE(widths[std::size_t(c) + 1],
+                  Document::substituteTextWidth(values[c], 11, true) + 2 * Document::kCellMargin);
+    }
+    EXPECT_EQ(total, 6 * share);  // the table keeps its width
+    EXPECT_GT(widths[5], share);  // "28.000V/m/s" takes more than an equal share
+    // Short texts: equal columns, as before.
+    const int quarter = doc.textWidth() / 4;
+    EXPECT_EQ(doc.columnWidths(small), (std::vector<int>{quarter, quarter, quarter, quarter}));
+    // The widths written are these.
+    const std::string xml = body(doc);
+    std::string grid;
+    for (int w : widths) grid += "<w:gridCol w:w=\"" + std::to_string(w) + "\"/>";
+    at(xml, grid);
+    EXPECT_TRUE(doc.columnWidths(3).empty());
+}
+
+// Texts that need more than the whole share: each column gets its part in proportion.
+TEST(DocxDocument, ColumnsShareInProportionWhenTextsNeedMoreThanTheTable) {
+    Document doc;
+    doc.WordRpt_SetTextAttribute(FontSize{20});
+    const auto t = doc.WordRpt_AddTable(1, 3);
+    doc.WordRpt_WriteToCell(t, 1, 1, "一二三四五六七八九十一二三四五六七八九十");
+    doc.WordRpt_WriteToCell(t, 1, 2, "一二三四五六七八九十");
+    const std::vector<int> widths = doc.columnWidths(t);
+    ASSERT_EQ(widths.size(), 3u);
+    EXPECT_LE(widths[0] + widths[1] + widths[2], doc.textWidth());
+    EXPECT_GT(widths[0], widths[1]);
+    EXPECT_GT(widths[1], widths[2]);
+    EXPECT_GT(widths[2], 0);
+}
+
 TEST(DocxDocument, AttributesPersistIntoLaterTextAndCells) {
     Document doc;
     doc.WordRpt_SetTextAttribute(FontName{"宋体"});

@@ -117,6 +117,23 @@ TEST(GraphScale, NiceTicks) {
     EXPECT_TRUE(niceTicks(1.0, 1.0, 5).values.empty());
 }
 
+// An axis always gets two ticks at least: where no step of 1, 2 or 5 gives two to maxCount of
+// them (-4..4 in at most 3: step 2 gives 5, step 5 only 0), the finer step is taken.
+TEST(GraphScale, NiceTicksAreNeverFewerThanTwo) {
+    const Ticks air = niceTicks(-4.0, 4.0, 3);
+    EXPECT_DOUBLE_EQ(air.step, 2.0);
+    EXPECT_EQ(air.values, (std::vector<double>{-4.0, -2.0, 0.0, 2.0, 4.0}));
+    for (int count = 2; count <= 12; ++count) {
+        for (double span = 0.013; span < 1e4; span *= 1.37) {
+            for (double centre : {0.0, 0.3 * span, -1.7 * span}) {
+                const Ticks t = niceTicks(centre - span / 2, centre + span / 2, count);
+                ASSERT_GE(t.values.size(), 2u) << count << " " << span << " " << centre;
+                EXPECT_LE(t.values.size(), std::max<std::size_t>(std::size_t(count), 5u));
+            }
+        }
+    }
+}
+
 TEST(GraphScale, TickLabelsShowTheValueScaledByTheExponent) {
     struct Case {
         double value, step;

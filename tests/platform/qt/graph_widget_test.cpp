@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -286,6 +288,145 @@ TEST_F(GraphTest, ACurveDrawnScaledKeepsItsWidth) {
     g.render(&painter);
     painter.end();
     EXPECT_GE(redRows(scaled, column * kScale), kScale - 1);
+}
+
+namespace {
+
+// Pixels of the curve's colour (red) in an image drawn without antialiasing.
+std::vector<bool> redMask(const QImage& img) {
+    std::vector<bool> mask(size_t(img.width()) * size_t(img.height()));
+    for (int y = 0; y < img.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            mask[size_t(y) * size_t(img.width()) + size_t(x)] =
+                qRed(line[x]) > 200 && qGreen(line[x]) < 100 && qBlue(line[x]) < 100;
+    }
+    return mask;
+}
+
+// For every pixel, the distance in pixels (diagonal steps count one) to the nearest pixel of
+// `mask`: two passes over the image.
+std::vector<int> distanceTo(const std::vector<bool>& mask, int w, int h) {
+    const int far = w + h;
+    std::vector<int> d(mask.size());
+    for (size_t i = 0; i < mask.size(); ++i) d[i] = mask[i] ? 0 : far;
+    auto at = [&](int x, int y) -> int& { return d[size_t(y) * size_t(w) + size_t(x)]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int& v = at(x, y);
+            if (x > 0) v = std::min(v, at(x - 1, y) + 1);
+            if (y > 0) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && x + dx < w) v = std::min(v, at(x + dx, y - 1) + 1);
+            }
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            int& v = at(x, y);
+            if (x < w - 1) v = std::min(v, at(x + 1, y) + 1);
+            if (y < h - 1) {
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && x + dx < w) v = std::min(v, at(x + dx, y + 1) + 1);
+            }
+        }
+    return d;
+}
+
+// The farthest any pixel of `a` inside `within` lies from the pixels of `b`.
+int farthest(const std::vector<bool>& a, const std::vector<bool>& b, int w, int h,
+             const QRect& within) {
+    const std::vector<int> d = distanceTo(b, w, h);
+    int worst = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            if (a[i]) worst = std::max(worst, d[i]);
+        }
+    return worst;
+}
+
+// `graph` drawn at kScale times its size, as the panel printing draws it: into an image, or
+// into a PDF page of that many pixels that poppler renders back (without smoothing). A null
+// image when the PDF could not be rendered.
+QImage drawnScaled(Graph& graph, int scale, bool viaPdf, const QString& folder) {
+    const QSize size = graph.size() * scale;
+    if (!viaPdf) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        graph.render(&painter);
+        return image;
+    }
+    const int dpi = 96 * scale;
+    const QString pdf = folder + "/graph.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(dpi);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setPageSize(QPageSize(QSizeF(size) / dpi, QPageSize::Inch));
+        QPainter painter(&writer);
+        painter.scale(scale, scale);
+        graph.render(&painter);
+    }
+    const QString command = QString("pdftoppm -r %1 -aa no -aaVector no -png -singlefile '%2' '%3'")
+                                .arg(dpi)
+                                .arg(pdf, folder + "/graph");
+    if (std::system(command.toLocal8Bit().constData()) != 0) return {};
+    return QImage(folder + "/graph.png").convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+// A dense record drawn scaled, as on a printer, is drawn at the printer's resolution: it
+// follows the curve of its samples drawn with the same pen at that resolution, without steps
+// of a widget pixel or bars at its peaks. Both ways: no ink away from the curve, no part of
+// the curve missing (inside the plot area's frame, which the axes draw over). 16000 samples
+// are a few per printer column (drawn sample by sample); 60000 are many (drawn as the band
+// of each printer column's minimum and maximum). Drawn into an image and printed to PDF.
+TEST(GraphPrinted, ADenseRecordFollowsItsCurveAtThePrintersResolution) {
+    constexpr int kScale = 6;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (bool viaPdf : {false, true}) {
+        for (int n : {16000, 60000}) {
+            SCOPED_TRACE(testing::Message() << n << (viaPdf ? " samples, PDF" : " samples"));
+            std::vector<double> y(static_cast<size_t>(n));
+            const double dx = 8.0 / n;
+            for (int i = 0; i < n; ++i) {
+                const double t = i * dx;
+                y[size_t(i)] = 2.0 * std::exp(-t / 3.0) * std::sin(2 * M_PI * 3 * t);
+            }
+            Graph graph;
+            graph.resize(720, 168);  // whole points at 96 dpi: the PDF page has no rounding
+            graph.setGridVisible(false);
+            graph.plotWaveform(y, 0.0, dx, Qt::red);
+            graph.setAxisRange(Axis::X, ScaleMode::Manual, 0.0, 8.0);
+            graph.setAxisRange(Axis::Y, ScaleMode::Manual, -3.0, 3.0);
+
+            const QImage printed = drawnScaled(graph, kScale, viaPdf, folder.path());
+            const QSize size = graph.size() * kScale;
+            ASSERT_EQ(printed.size(), size);
+            // The curve through every sample, at the printer's resolution.
+            QImage curve(size, QImage::Format_RGB32);
+            curve.fill(Qt::white);
+            {
+                QPainter painter(&curve);
+                painter.scale(kScale, kScale);
+                painter.setClipRect(graph.plotArea());
+                painter.setPen(QPen(Qt::red, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                std::vector<QPointF> points;
+                for (int i = 0; i < n; ++i) points.push_back(graph.toPixel({i * dx, y[size_t(i)]}));
+                painter.drawPolyline(points.data(), int(points.size()));
+            }
+            const QRect inside = graph.plotArea().adjusted(1, 1, -1, -1);
+            const QRect compared(inside.topLeft() * kScale, inside.size() * kScale);
+            const std::vector<bool> drawn = redMask(printed), wanted = redMask(curve);
+            const int w = size.width(), h = size.height();
+            EXPECT_LE(farthest(drawn, wanted, w, h, compared), 2) << "ink away from the curve";
+            EXPECT_LE(farthest(wanted, drawn, w, h, compared), 2) << "parts of the curve missing";
+        }
+    }
 }
 
 // A long waveform is copied in slices side by side: the graph keeps every sample, bit for bit,

@@ -10,7 +10,8 @@ docx         python-docx: margins, the title's font, size, boldness and alignmen
              order of title, spacer, table and pictures, the table's shape, cells and font,
              the pictures centred, one per curve.
 libreoffice  LibreOffice (headless, a profile of its own) converts the documents to PDF;
-             poppler reads back the title and the table's texts and the pictures.
+             poppler reads back the title, the table's texts (each whole on one line) and
+             the pictures.
 """
 import os
 import re
@@ -27,7 +28,7 @@ sys.path.insert(0, HELPERS)
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 from check_docx import body_items, check, equal, failures, fonts, mark_size  # noqa: E402
 from check_libreoffice import run, squeeze  # noqa: E402
-from report_docx import kinds, pdf_pictures, to_pdf  # noqa: E402
+from report_docx import kinds, pdf_pictures, split_texts, to_pdf  # noqa: E402
 
 # (name, golden file, title, table rows, curves)
 CASES = [
@@ -105,11 +106,10 @@ def check_libreoffice(tmp, built):
         _, text = run(['pdftotext', '-enc', 'UTF-8', pdf, '-'])
         flat = squeeze(text)
         check(flat.startswith(squeeze(title)), f'{name}: the title first: {flat[:40]!r}')
-        # A narrow cell may break a long text after a minus sign, which poppler drops.
-        for row in rows:
-            for cell in row:
-                check(squeeze(cell).replace('-', '') in flat.replace('-', ''),
-                      f'{name}: cell text {cell!r} not found')
+        # Each cell's text whole on one line: no value or unit broken in the fonts
+        # LibreOffice substitutes.
+        split = split_texts(text, [cell for row in rows for cell in row])
+        check(not split, f'{name}: cell texts not found whole on one line: {split}')
         equal(pdf_pictures(pdf), curves, f'{name}: pictures in the PDF')
 
 

@@ -192,13 +192,38 @@ TEST(GbEvaluationTable, AgainstAnAllowedVelocity) {
     EXPECT_EQ(t->word_PJ[3], (Row{"2.00", "2.00", "2.00"}));
     EXPECT_EQ(t->word_PJ[4], (Row{"超标", "未超标", "未超标"}));
     EXPECT_EQ(t->word_PJ[5], (Row{"100.0%", "99.9%", "25.0%"}));
-    // The text: the verdicts against the velocity, the band labels and ranges of the type
-    // (X at 2.0 is within type 1's range, yet exceeds the allowed velocity).
+    // The text names the type's band labels and ranges, so its verdicts are the type's: X at
+    // 2.0 cm/s exceeds the allowed velocity in the table, yet lies within 2.3～2.8 cm/s.
     EXPECT_EQ(t->text, kVibrationHead +
                            "一般砖房、非抗震的大型砌块建筑物 本次测量：\n"
-                           "X方向质点振动速度 超出 频率10Hz～50Hz2.3～2.8cm/s 的标准规定的上限值\n"
+                           "X方向质点振动速度 在 频率10Hz～50Hz 2.3～2.8cm/s 的标准规定范围内\n"
                            "Y方向质点振动速度 在 频率<10Hz 2.0～2.5cm/s 的标准规定范围内\n"
                            "Z方向质点振动速度 在 频率50Hz～100Hz 2.7～3.0cm/s 的标准规定范围内");
+}
+
+// Whatever velocity is allowed, every line of the text agrees with the peak and the range it
+// names: the text is the verdict by structure type.
+TEST(GbEvaluationTable, TextAgainstAnAllowedVelocityNeverContradictsItsRanges) {
+    struct Case {
+        int type;
+        double velocity;
+        report::AxisValues peaks, frequencies;
+    } cases[] = {
+        {1, 2.0, {2.137, 1.886, 1.408}, {30.3, 26.7, 44}},  // exceeds 2.0, below 2.3～2.8
+        {1, 5.0, {2.9, 1.0, 3.1}, {20, 5, 60}},             // within 5.0, above the ranges
+        {0, 0.2, {0.8, 0.1, 1.6}, {8, 8, 80}},
+        {6, 40.0, {31, 2, 29}, {5, 20, 80}},  // one limit for every band
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.velocity);
+        auto table = report::choose_SD(c.type, c.velocity, c.peaks, c.frequencies);
+        auto byType = report::vibrationVerdict(c.type, c.peaks, c.frequencies);
+        ASSERT_TRUE(table && byType);
+        EXPECT_EQ(table->text, byType->text);
+    }
+    auto t = report::choose_SD(1, 2.0, {2.137, 1.886, 1.408}, {30.3, 26.7, 44});
+    EXPECT_EQ(t->word_PJ[4][0], "超标");
+    EXPECT_EQ(t->text.find("超出"), std::string::npos);
 }
 
 TEST(GbEvaluationTable, RefusesAMissingVelocity) {

@@ -9,7 +9,8 @@ docx         python-docx: margins, the order of paragraphs, tables and pictures,
              remark, the evaluation table (Tosmure) or the construction-parameter table
              (zi) and the sign-off line.
 libreoffice  LibreOffice (headless, a profile of its own) converts the documents to PDF;
-             poppler reads back the texts in order and the pictures.
+             poppler reads back the texts in order, every table cell's text whole on one
+             line, and the pictures.
 """
 import os
 import shutil
@@ -28,7 +29,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 # The document checks' helpers; their failures list collects ours too.
 from check_docx import body_items, check, equal, failures, fonts, grid, mark_size  # noqa: E402
 from check_libreoffice import run, squeeze  # noqa: E402
-from report_docx import kinds, pdf_pictures, to_pdf  # noqa: E402
+from report_docx import cell_texts, kinds, pdf_pictures, split_texts, to_pdf  # noqa: E402
 
 A4_WIDTH_TWIPS = 11906
 TEXT_TWIPS = A4_WIDTH_TWIPS - 2 * 1008  # margins of 0.7 inch
@@ -111,9 +112,10 @@ def check_three(document, items, k, last):
           f'{name}: information cells')
     equal(info.cell(1, 0).text, '测试信息', f'{name}: information label')
     equal((len(data.rows), len(data.columns)), (4, 7), f'{name}: data table of seven columns')
+    # The first 1.0 inch; the others share six equal shares, the long values wider.
     widths = grid(data)
-    check(widths[0] == 1440 and len(set(widths[1:])) == 1,
-          f'{name}: data widths: the first 1.0 inch, the others equal: {widths}')
+    check(widths[0] == 1440 and sum(widths[1:]) == 6 * (TEXT_TWIPS // 7) and
+          widths[5] > widths[4], f'{name}: data widths: {widths}')
     equal(cells(data, 0), ['', '通道名', '最大值', '最大值时间', '主振频', '灵敏度系数', '量程'],
           f'{name}: data headers')
     equal(cells(data, 3), ['', '垂向(Z)', '2.2500cm/s', '0.051s', '8.1Hz', '28.000V/m/s',
@@ -151,9 +153,11 @@ def check_air(document, items, k, last):
     equal(len(document.inline_shapes), 4, f'{name}: pictures')
     equal(k[6:10], ['I'] * 4, f'{name}: four picture paragraphs')
     equal(k[10], '数据评估', f'{name}: verdict heading')
-    # Against 2.5 cm/s: X and Y within, Z (2.75 cm/s) beyond, in the words of type 1.
+    # The verdict of type 1 (Z at 2.75 cm/s lies within 2.7～3.0), while the evaluation table
+    # judges Z against the allowed 2.5 cm/s.
     check('X方向质点振动速度 在 频率10Hz～50Hz 2.3～2.8cm/s' in k[11] and
-          'Z方向质点振动速度 超出 频率50Hz～100Hz2.7～3.0cm/s' in k[11], f'{name}: vibration {k[11]!r}')
+          'Z方向质点振动速度 在 频率50Hz～100Hz 2.7～3.0cm/s' in k[11] and '超出' not in k[11],
+          f'{name}: vibration {k[11]!r}')
     check(k[12].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
           f'{name}: air verdict {k[12]!r}')
     evaluation = items[last - 5]
@@ -284,6 +288,9 @@ def check_libreoffice(tmp, built):
                 position = found
         for t in in_cells[name]:
             check(squeeze(t) in flat, f'{name}: cell text {t!r} not found')
+        # In the fonts LibreOffice substitutes, no value or unit is broken across lines.
+        split = split_texts(text, cell_texts(built[name]))
+        check(not split, f'{name}: cell texts broken across lines: {split}')
         equal(pdf_pictures(pdf), pictures[name], f'{name}: pictures in the PDF')
 
 

@@ -227,24 +227,27 @@ TEST(MeasurementPreview, SoundLevelAndSingleTableFourChannels) {
     EXPECT_EQ(p.resultRows[4][1], "1.990KPa");
 }
 
-TEST(MeasurementPreview, VerdictTextFollowsTheStandardChosen) {
+// The preview's vibration text is its own, by the structure type shown, whatever standard the
+// evaluation table was made against; the table keeps its verdicts against the velocity.
+TEST(MeasurementPreview, VerdictTextIsByTheStructureTypeWhateverTheStandard) {
     const handover::PrintData d = golden("print_3ch_velocity.txt");
-    MainPanelFields f = fields(d);
-    f.structureType = 1;
+    const auto byType = report::vibrationVerdict(1, axisPeaks(d), axisFrequencies(d));
+    // Z (2.25 cm/s at 8.1 Hz) lies within type 1's 2.0～2.5 cm/s.
+    ASSERT_EQ(byType->text.find("超出"), std::string::npos);
     const auto byVelocity = evaluateByVelocity(d, 1, "1.0");
     ASSERT_TRUE(byVelocity);
-    const auto byType = report::vibrationVerdict(1, axisPeaks(d), axisFrequencies(d));
-    ASSERT_NE(byVelocity->table->text, byType->text);
+    ASSERT_EQ(byVelocity->table->word_PJ[4][2], "超标");
 
-    f.standard = StandardChoice::ByVelocity;
-    PreviewContent p = buildPreview(d, f, *byVelocity, kTosmure);
-    EXPECT_EQ(p.evaluation[0], byVelocity->table->text);
-    EXPECT_EQ(p.word_PJ, byVelocity->table->word_PJ);
-    // Back to the structure type, or a table made by type: the text by type.
-    f.standard = StandardChoice::ByType;
-    EXPECT_EQ(buildPreview(d, f, *byVelocity, kTosmure).evaluation[0], byType->text);
-    f.standard = StandardChoice::ByVelocity;
-    EXPECT_EQ(buildPreview(d, f, evaluateByType(d, 1), kTosmure).evaluation[0], byType->text);
+    for (StandardChoice standard : {StandardChoice::ByVelocity, StandardChoice::ByType}) {
+        for (const EvaluationState& e : {*byVelocity, evaluateByType(d, 1), EvaluationState{}}) {
+            MainPanelFields f = fields(d);
+            f.structureType = 1;
+            f.standard = standard;
+            const PreviewContent p = buildPreview(d, f, e, kTosmure);
+            EXPECT_EQ(p.evaluation[0], byType->text);
+            EXPECT_EQ(p.word_PJ, e.table ? e.table->word_PJ : WordPJ{});
+        }
+    }
 }
 
 // The document's calls in order, the evaluation table made by structure type 1.

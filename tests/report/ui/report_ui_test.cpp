@@ -167,6 +167,9 @@ TEST_F(TosmureTest, AirOverpressureOnTheFourthChannelWithVerdicts) {
     EXPECT_EQ(child<QTableWidget>(page(), "resultTable")->columnCount(), 8);
     EXPECT_TRUE(graph(3)->isVisible());
     EXPECT_EQ(graph(3)->axisExponent(graph::Axis::Y), -3);
+    // ±4 kPa shown in Pa: readable ticks, not a lone "0".
+    EXPECT_EQ(graph(3)->tickLabels(graph::Axis::Y),
+              (QStringList{"-4000", "-2000", "0", "2000", "4000"}));
     auto* vibration = child<QLabel>(page(), "vibrationText");
     auto* air = child<QLabel>(page(), "fourthText");
     EXPECT_TRUE(vibration->isVisible());
@@ -192,15 +195,55 @@ TEST_F(TosmureTest, EvaluationTableOnTheMainPanel) {
     EXPECT_EQ(cellText(table, 0, 4), "标准速度");
     child<QPushButton>(main(), "choose_SD")->click();
     EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"请输入允许振速！"}));
-    EXPECT_EQ(cellText(table, 3, 4), "2.3～2.8");  // the table keeps its last contents
     panel.setAllowedVelocity("2");
     EXPECT_EQ(cellText(table, 1, 4), "2.00");
     EXPECT_EQ(cellText(table, 1, 5), "超标");
-    // The preview's verdict follows the velocity.
+    child<QLineEdit>(main(), "allowedVelocity")->setText("x");
+    child<QPushButton>(main(), "choose_SD")->click();
+    EXPECT_EQ(prompts_.messages().size(), 2u);
+    EXPECT_EQ(cellText(table, 1, 4), "2.00");  // the table keeps its last contents
+    panel.setAllowedVelocity("2");
+    // The preview: the table against the velocity, the text by the structure type whose
+    // ranges it names (Z at 2.25 cm/s exceeds 2.00 but lies within 2.0～2.5).
     panel.setEvaluationSwitch(true);
     preview();
-    EXPECT_EQ(program_->previewContent().evaluation[0], panel.evaluation().table->text);
     EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 1, 6), "112.5%");
+    const QString text = child<QLabel>(page(), "vibrationText")->text();
+    EXPECT_TRUE(text.contains("Z方向质点振动速度 在 频率<10Hz 2.0～2.5cm/s")) << text.toStdString();
+    EXPECT_FALSE(text.contains("超出")) << text.toStdString();
+}
+
+// The evaluation table holds the verdicts of the choices shown: filled for the structure type
+// in the ring as soon as the evaluation is switched on, refilled when the standard or the type
+// changes, and what the preview and the document take.
+TEST_F(TosmureTest, EvaluationTableFollowsTheChoicesShown) {
+    start("print_3ch_velocity.txt");
+    report::ui::MainPanel& panel = program_->mainPanel();
+    QTableWidget* table = panel.evaluationTable();
+    EXPECT_EQ(cellText(table, 3, 1), "");
+    child<QCheckBox>(main(), "aqpj")->click();  // the default type 0 stays in the ring
+    EXPECT_EQ(cellText(table, 3, 1), "12.3Hz");
+    EXPECT_EQ(cellText(table, 3, 4), "0.7～1.2");
+    EXPECT_EQ(cellText(table, 1, 5), "超标");  // Z: 2.25 cm/s at 8.1 Hz against 0.5～1.0
+
+    // Against an allowed velocity: nothing to judge until one is given, then refilled when
+    // the type changes.
+    child<QRadioButton>(main(), "byVelocity")->click();
+    EXPECT_EQ(cellText(table, 3, 4), "");
+    panel.setAllowedVelocity("2");
+    EXPECT_EQ(cellText(table, 3, 4), "2.00");
+    EXPECT_EQ(cellText(table, 3, 3), "10Hz～50Hz");
+    panel.setStructureType(5);  // one limit for every band: no band label
+    EXPECT_EQ(cellText(table, 3, 3), "");
+    EXPECT_EQ(cellText(table, 3, 4), "2.00");
+    EXPECT_TRUE(prompts_.messages().empty());
+
+    // Back to the structure type: its verdicts again, also in the preview.
+    child<QRadioButton>(main(), "byType")->click();
+    EXPECT_EQ(cellText(table, 3, 4), "10～20");
+    preview();
+    EXPECT_EQ(program_->previewContent().word_PJ[3][0], "10～20");
+    EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 3, 4), "10～20");
 }
 
 TEST_F(TosmureTest, PreviewControls) {
