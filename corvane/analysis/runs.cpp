@@ -83,10 +83,20 @@ int featureColumn(int analysisFlag) {
                                                                                    : 0;
 }
 
+// 10·log10 of the mean of 10^(v/10) over dB values v: the RMS of the bins in dB, taken
+// relative to the highest value so that no power overflows.
+double decibelRms(std::span<const double> values, double top) {
+    double sum = 0.0;
+    for (double v : values) sum += std::pow(10.0, (v - top) / 10.0);
+    return top + 10.0 * std::log10(sum / double(values.size()));
+}
+
 // GetEigenvalue over the result into column analysisFlag; every exponent 0 when the channel
 // whose unit the result carries (`unitChannel`) is a velocity in cm/s, since its prefixed
 // labels would not match a factor of 1000. In dB the peak is the highest value of the curve
-// (the magnitude of a deep negative bin is no maximum). Returns the column as it then reads.
+// (the magnitude of a deep negative bin is no maximum), and the RMS is that of the bins the
+// curve shows, in dB (the root mean square of dB values would lie far above the curve).
+// Returns the column as it then reads.
 Features computeFeatures(std::span<const double> values, const RunInput& in, double rate,
                          FeatureRecords& f, int unitChannel, bool dB) {
     const int column = featureColumn(in.analysisFlag);
@@ -98,6 +108,7 @@ Features computeFeatures(std::span<const double> values, const RunInput& in, dou
         f.analysis_eigen_value.at(waveform::kEigenPeak, column) = *top;
         f.analysis_eigen_value.at(waveform::kEigenPeakTime, column) =
             std::isfinite(rate) && rate > 0.0 ? double(top - values.begin()) / rate : 0.0;
+        f.analysis_eigen_value.at(waveform::kEigenRms, column) = decibelRms(values, *top);
     }
     Features out;
     for (int r = 0; r < 8; ++r) out.value[std::size_t(r)] = f.analysis_eigen_value.at(r, column);

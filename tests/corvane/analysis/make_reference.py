@@ -28,7 +28,8 @@ Definitions used:
 - vector sum: v = sqrt(v^2 + x_c^2) over the ticked channels in order, from 0;
 - time axis of whole channels: x0 = start / rate, dx = 1 / rate;
 - features of a result r (at the record's rate): mean, peak = max or |min| when larger (in dB: the
-  max), its time, minimum, peak-to-peak, RMS, half-wave frequency around the maximum, main
+  max), its time, minimum, peak-to-peak, RMS (in dB: 10 log10 of the mean of 10^(r/10), the RMS
+  of the bins the curve shows), half-wave frequency around the maximum, main
   frequency = the strongest spectral line of r in 5 .. 500 Hz (0 when none carries amplitude).
 """
 import importlib.util
@@ -128,9 +129,13 @@ def features(r, rate, db=False):
         f = i * df
         if 5.0 <= f <= 500.0 and amp[i] > best_amp:
             best, best_amp = f, amp[i]
+    if db:
+        rms = 10.0 * math.log10(float(np.mean(np.power(10.0, r / 10.0))))
+    else:
+        rms = math.sqrt(float(np.mean(r * r)))
     return {
         "mean": mean, "peak": peak, "peak_time": peak_time, "minimum": mn,
-        "peak_to_peak": mx - mn, "rms": math.sqrt(float(np.mean(r * r))),
+        "peak_to_peak": mx - mn, "rms": rms,
         "half_wave_frequency": rate / (2.0 * (right - left) + 4.0),
         "feature_main_frequency": best,
     }

@@ -499,6 +499,17 @@ TEST_F(Runs, TheDecibelMaximumIsTheHighestValueAndTheYRangeFollowsTheCurve) {
         EXPECT_EQ(r.features.at(waveform::kEigenPeak), top);
         EXPECT_EQ(r.lines[2], text::cformat("最大值：%6.4fdB\n", top));
         EXPECT_EQ(r.table[0], text::cformat("%6.4fdB", top));
+        // Mean and RMS lie on the curve's own scale, between its lowest and highest value:
+        // the RMS is that of the bins the curve shows in dB.
+        for (waveform::EigenRow row : {waveform::kEigenMean, waveform::kEigenRms}) {
+            EXPECT_LE(r.features.at(row), top) << row;
+            EXPECT_GE(r.features.at(row), bottom) << row;
+        }
+        double power = 0.0;
+        for (double v : *r.values) power += std::pow(10.0, v / 10.0);
+        const double rms = 10.0 * std::log10(power / double(r.values->size()));
+        EXPECT_NEAR(r.features.at(waveform::kEigenRms), rms, 1e-9);
+        EXPECT_EQ(r.table[3], text::cformat("%6.4fdB", r.features.at(waveform::kEigenRms)));
         // The y range holds the whole curve, 1.1 times its span about its middle.
         const double margin = 0.05 * (top - bottom);
         EXPECT_NEAR(r.yRange.max, top + margin, 1e-9 * (top - bottom));
