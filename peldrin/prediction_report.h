@@ -1,7 +1,7 @@
 #pragma once
 // PredictionReport: the Word document built from the prediction report's preview, through
 // the Word Report operations. In order: the title and two text lines, the test-information
-// table, the sample table (the first seven samples), the fit with the formula's picture and
+// table, the sample table (every sample), the fit with the formula's picture and
 // K and a, the two curves' captions and pictures (distance, then charge), the single point
 // and the sign-off line.
 #include <string>

@@ -403,12 +403,19 @@ std::optional<int> PeldrinWindow::chosenChannel() const {
     return std::nullopt;
 }
 
+int PeldrinWindow::reportChannel() const {
+    if (fitChannel_) return *fitChannel_;
+    return chosenChannel().value_or(2);
+}
+
 void PeldrinWindow::r2cb() {
-    auto fit = fitSampleList(list, chosenChannel());
+    const std::optional<int> channel = chosenChannel();
+    auto fit = fitSampleList(list, channel);
     if (!fit) {
         tell(fit.refusal());
         return;
     }
+    fitChannel_ = channel;
     // The curve replaces every plot of the graph, the samples' points too; their numbers stay.
     sampleGraph_->deleteAllPlots();
     std::fill(ghpoint_.begin(), ghpoint_.end(), 0);
