@@ -13,8 +13,8 @@ namespace peldrin {
 
 // The pictures' JPEG quality.
 inline constexpr int kReportJpegQuality = 80;
-// The document is saved in the working folder as "PredictionReport-<date>-<time>.docx".
-inline constexpr const char* kReportDocumentPrefix = "PredictionReport";
+// The document is saved in the working folder as "预测报告-<date>-<time>.docx".
+inline constexpr const char* kReportDocumentPrefix = "预测报告";
 // Shown (title kTitleNotice) with the document's path once it is saved.
 inline constexpr const char* kMsgReportSaved = "预测报告已保存：";
 

@@ -453,17 +453,27 @@ void PeldrinWindow::drmc() {
 }
 
 void PeldrinWindow::bcmc() {
-    const prompt::FileChoice choice = prompt::chooseFile(saveListRequest());
+    const prompt::FileRequest request = saveListRequest();
+    const prompt::FileChoice choice = prompt::chooseFile(request);
     if (!choice) return;
-    path = choice.path;
-    if (auto r = saveSampleList(list, path)) tell(*r);
+    path = prompt::withFilterExtension(choice, request);
+    if (auto r = saveSampleList(list, path)) {
+        tell(*r);
+        return;
+    }
+    prompt::message(kTitleNotice, kMsgSavedTo + path);
 }
 
 void PeldrinWindow::bcnhmc() {
-    const prompt::FileChoice choice = prompt::chooseFile(savePredictionRequest());
+    const prompt::FileRequest request = savePredictionRequest();
+    const prompt::FileChoice choice = prompt::chooseFile(request);
     if (!choice) return;
-    path = choice.path;
-    if (auto r = writePredictionListFile(path, yv1 ? &*yv1 : nullptr)) tell(*r);
+    path = prompt::withFilterExtension(choice, request);
+    if (auto r = writePredictionListFile(path, yv1 ? &*yv1 : nullptr)) {
+        tell(*r);
+        return;
+    }
+    prompt::message(kTitleNotice, kMsgSavedTo + path);
 }
 
 void PeldrinWindow::quit() {

@@ -208,7 +208,9 @@ TEST_F(ReportPanelsTest, WordDocumentGoesToTheFolderUnderANameOfItsOwn) {
     const std::string doc = window.lastDocument();
     ASSERT_FALSE(doc.empty());
     EXPECT_EQ(std::filesystem::path(doc).parent_path(), folder_.dir());
-    EXPECT_TRUE(std::filesystem::path(doc).filename().string().starts_with("PredictionReport-"));
+    // Named like the other programs' documents: "预测报告-YYYYMMDD-hhmmss.docx".
+    const std::string name = std::filesystem::path(doc).filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("预测报告-[0-9]{8}-[0-9]{6}\\.docx"))) << name;
     EXPECT_EQ(readBytes(doc).substr(0, 2), "PK");
     EXPECT_EQ(opener.paths, (std::vector<std::string>{doc}));
     EXPECT_EQ(lastMessage(), std::string(kMsgReportSaved) + doc);
