@@ -23,6 +23,8 @@ using prompt::FileRequest;
 class QtPromptTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Qt's own dialog on every platform, so the test can reach it.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         for (const char* name : {"a.txt", "b.dat", "c.bin"}) std::ofstream(dir.file(name)) << "x";
     }
 
