@@ -20,15 +20,17 @@ constexpr const char* kSaveTitle = "输入保存文件名";
 }  // namespace
 
 prompt::FileRequest importWaveformRequest() {
-    return request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;*.dat", {"*.txt", "*.dat"});
+    return request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;*.dat", {"*.txt;*.dat"});
 }
 
 prompt::FileRequest loadListRequest() {
-    return request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;", {"*.txt", "*.bin"});
+    return request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;", {"*.txt;*.bin"});
 }
 
 prompt::FileRequest saveListRequest() {
-    return request(prompt::FileRequest::Mode::Save, kSaveTitle, "*.txt", {"*.txt", "*.bin"});
+    // Both kinds of list in sight; the single types choose the ending of a bare name.
+    return request(prompt::FileRequest::Mode::Save, kSaveTitle, "*.txt",
+                   {"*.txt;*.bin", "*.txt", "*.bin"});
 }
 
 prompt::FileRequest savePredictionRequest() {

@@ -1,7 +1,5 @@
 #include "peldrin/prediction_report.h"
 
-#include <algorithm>
-
 namespace peldrin {
 
 namespace {
@@ -55,8 +53,8 @@ bool writePredictionReport(docx::WordReport& w, const ReportSettings& settings,
     w.WordRpt_GoToLineAfterTable(info);
     w.WordRpt_NewLine();
 
-    // The samples: headings, then the first seven.
-    const docx::TableHandle samples = w.WordRpt_AddTable(int(kReportTableSamples) + 1, 7);
+    // The samples: headings, then every sample.
+    const docx::TableHandle samples = w.WordRpt_AddTable(reportTableRows(p.sampleRows.size()), 7);
     w.WordRpt_SetColumnWidth(samples, 1, 1.0);
     w.WordRpt_SetTextAttribute(Bold{true});
     w.WordRpt_WriteToCell(samples, 3, 1, kReportSamplesHeading);
@@ -64,8 +62,7 @@ bool writePredictionReport(docx::WordReport& w, const ReportSettings& settings,
     w.WordRpt_SetTextAttribute(Bold{false});
     for (int c = 0; c < 6; ++c)
         w.WordRpt_WriteToCell(samples, 1, c + 2, kReportSampleColumns[std::size_t(c)]);
-    const std::size_t shown = std::min(p.sampleRows.size(), kReportTableSamples);
-    for (std::size_t i = 0; i < shown; ++i)
+    for (std::size_t i = 0; i < p.sampleRows.size(); ++i)
         for (int c = 0; c < 6; ++c)
             w.WordRpt_WriteToCell(samples, int(i) + 2, c + 2, p.sampleRows[i][std::size_t(c)]);
     w.WordRpt_GoToLineAfterTable(samples);

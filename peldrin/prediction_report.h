@@ -1,7 +1,7 @@
 #pragma once
 // PredictionReport: the Word document built from the prediction report's preview, through
 // the Word Report operations. In order: the title and two text lines, the test-information
-// table, the sample table (the first seven samples), the fit with the formula's picture and
+// table, the sample table (every sample), the fit with the formula's picture and
 // K and a, the two curves' captions and pictures (distance, then charge), the single point
 // and the sign-off line.
 #include <string>
@@ -13,8 +13,8 @@ namespace peldrin {
 
 // The pictures' JPEG quality.
 inline constexpr int kReportJpegQuality = 80;
-// The document is saved in the working folder as "PredictionReport-<date>-<time>.docx".
-inline constexpr const char* kReportDocumentPrefix = "PredictionReport";
+// The document is saved in the working folder as "预测报告-<date>-<time>.docx".
+inline constexpr const char* kReportDocumentPrefix = "预测报告";
 // Shown (title kTitleNotice) with the document's path once it is saved.
 inline constexpr const char* kMsgReportSaved = "预测报告已保存：";
 

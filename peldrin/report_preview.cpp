@@ -1,5 +1,7 @@
 #include "peldrin/report_preview.h"
 
+#include <algorithm>
+
 #include "platform/text/text.h"
 
 namespace peldrin {
@@ -21,8 +23,11 @@ std::string reportCurvesLine(double fixedQ, double fixedR) {
         fixedQ, fixedR);
 }
 
+int reportTableRows(std::size_t samples) { return int(std::max(samples + 1, kReportTableRows)); }
+
 ReportPreview buildReportPreview(const ReportSettings& settings,
-                                 std::span<const PredictionSample> samples, double K, double a) {
+                                 std::span<const PredictionSample> samples, double K, double a,
+                                 int channel) {
     ReportPreview p;
     const auto& buf = settings.wordBUF;
     p.title = buf[0];
@@ -31,9 +36,13 @@ ReportPreview buildReportPreview(const ReportSettings& settings,
     for (std::size_t i = 0; i < 4; ++i) p.info[i] = buf[3 + i];
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const PredictionSample& s = samples[i];
-        std::array<std::string, 6> row{sampleRowNumber(i)};
-        const double values[5] = {s.Q, s.R, s.peaks[0], s.peaks[1], s.peaks[2]};
-        for (std::size_t c = 0; c < 5; ++c) row[c + 1] = text::cformat("%.2f", values[c]);
+        std::array<std::string, 6> row{sampleRowNumber(i), text::cformat("%.2f", s.Q),
+                                       text::cformat("%.2f", s.R)};
+        if (s.imported) {
+            for (std::size_t c = 0; c < 3; ++c) row[c + 3] = text::cformat("%.2f", s.peaks[c]);
+        } else if (channel >= 0 && channel <= 2) {
+            row[std::size_t(3 + channel)] = text::cformat("%.2f", s.V);
+        }
         p.sampleRows.push_back(std::move(row));
     }
     p.resultText = reportResultText(K, a);

@@ -17,8 +17,8 @@ namespace peldrin {
 inline constexpr const char* kMsgBadChargeRange = "您所输入的药量Q范围是错误的   ";
 inline constexpr const char* kMsgBadDistanceRange = "您所输入的距离R范围是错误的   ";
 
-// The samples the document's table holds (the preview shows all).
-inline constexpr std::size_t kReportTableSamples = 7;
+// The rows of the sample table at least (headings and seven samples); more samples, more rows.
+inline constexpr std::size_t kReportTableRows = 8;
 
 struct ReportSettings {
     // Title, text lines 1 and 2, test information 1 to 4, single-point heading.
@@ -42,8 +42,9 @@ struct ReportPreview {
     std::string line1;
     std::string line2;
     std::array<std::string, 4> info;
-    // Per sample: number (from 1), Q, R and the peaks X, Y, Z ("%.2f"; 0.00 for a sample
-    // that was not imported).
+    // Per sample, every one: number (from 1), Q, R and the peaks X, Y, Z ("%.2f"). A sample
+    // without peaks of its own (typed or loaded) shows its V in the column of the channel the
+    // fit took and leaves the other two empty.
     std::vector<std::array<std::string, 6>> sampleRows;
     std::string resultText;       // "计算结果：K=%.2f               a=%.2f"
     std::string distanceCaption;  // "Q=%.2fkg,距离R和振速V变化列表" of the fixed Q
@@ -57,9 +58,13 @@ struct ReportPreview {
 
 // The preview for the settings, the samples and K, a: texts, sample rows, the charge
 // curve, the distance curve and the single point, in this order, stopping at the first
-// refusal.
+// refusal. `channel` (0 X, 1 Y, 2 Z) is the channel whose peaks the fit took.
 ReportPreview buildReportPreview(const ReportSettings& settings,
-                                 std::span<const PredictionSample> samples, double K, double a);
+                                 std::span<const PredictionSample> samples, double K, double a,
+                                 int channel);
+// The rows of the document's sample table for `samples` samples: the headings' row and one a
+// sample, at least kReportTableRows.
+int reportTableRows(std::size_t samples);
 
 // Texts of the preview and the document.
 std::string sampleRowNumber(std::size_t index);  // "%1d" of index + 1

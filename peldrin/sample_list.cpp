@@ -52,9 +52,9 @@ std::string waveformBaseName(const std::string& path) {
 void SampleList::append(PredictionSample s) {
     s.label = pindex_;
     s.point = {scaledDistance(s.Q, s.R), s.V};
-    // A point the graph cannot place (from a list file holding a zero distance) leaves
-    // the range as it is.
-    if (std::isfinite(s.point.x)) {
+    // A point the graph cannot place (from a list file holding a zero distance, or a charge
+    // of 0 or below) leaves the range as it is.
+    if (positive(s.point.x)) {
         maxsj_ = std::max(maxsj_, s.point.x);
         minsj_ = std::min(minsj_, s.point.x);
     }

@@ -3,7 +3,7 @@
 // blasts, typed by the user, imported from waveform files (.txt, .dat) or loaded from a
 // list file. Each sample remembers its row text, the number shown beside its point on the
 // sample graph and where that point was drawn; the graph's x range (Q^(1/3)/R) always
-// covers 0.1 to 1.0 and grows to take in every point.
+// covers 0.1 to 1.0 and grows to take in every point above 0.
 #include <array>
 #include <cstddef>
 #include <string>

@@ -403,12 +403,19 @@ std::optional<int> PeldrinWindow::chosenChannel() const {
     return std::nullopt;
 }
 
+int PeldrinWindow::reportChannel() const {
+    if (fitChannel_) return *fitChannel_;
+    return chosenChannel().value_or(2);
+}
+
 void PeldrinWindow::r2cb() {
-    auto fit = fitSampleList(list, chosenChannel());
+    const std::optional<int> channel = chosenChannel();
+    auto fit = fitSampleList(list, channel);
     if (!fit) {
         tell(fit.refusal());
         return;
     }
+    fitChannel_ = channel;
     // The curve replaces every plot of the graph, the samples' points too; their numbers stay.
     sampleGraph_->deleteAllPlots();
     std::fill(ghpoint_.begin(), ghpoint_.end(), 0);
@@ -446,17 +453,27 @@ void PeldrinWindow::drmc() {
 }
 
 void PeldrinWindow::bcmc() {
-    const prompt::FileChoice choice = prompt::chooseFile(saveListRequest());
+    const prompt::FileRequest request = saveListRequest();
+    const prompt::FileChoice choice = prompt::chooseFile(request);
     if (!choice) return;
-    path = choice.path;
-    if (auto r = saveSampleList(list, path)) tell(*r);
+    path = prompt::withFilterExtension(choice, request);
+    if (auto r = saveSampleList(list, path)) {
+        tell(*r);
+        return;
+    }
+    prompt::message(kTitleNotice, kMsgSavedTo + path);
 }
 
 void PeldrinWindow::bcnhmc() {
-    const prompt::FileChoice choice = prompt::chooseFile(savePredictionRequest());
+    const prompt::FileRequest request = savePredictionRequest();
+    const prompt::FileChoice choice = prompt::chooseFile(request);
     if (!choice) return;
-    path = choice.path;
-    if (auto r = writePredictionListFile(path, yv1 ? &*yv1 : nullptr)) tell(*r);
+    path = prompt::withFilterExtension(choice, request);
+    if (auto r = writePredictionListFile(path, yv1 ? &*yv1 : nullptr)) {
+        tell(*r);
+        return;
+    }
+    prompt::message(kTitleNotice, kMsgSavedTo + path);
 }
 
 void PeldrinWindow::quit() {

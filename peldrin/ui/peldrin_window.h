@@ -137,6 +137,9 @@ class PeldrinWindow : public QMainWindow {
     // The settings panel and the preview opened last (null when closed).
     SettingsPanel* settingsPanel() const;
     PreviewPanel* previewPanel() const;
+    // The channel whose peaks the report's sample table stands for (0 X, 1 Y, 2 Z): that of
+    // the last fit, else the channel box that is set, else the vertical Z.
+    int reportChannel() const;
     // The plots standing for the samples and their labels (0: not drawn), row by row.
     const std::vector<int>& samplePoints() const { return ghpoint_; }
     const std::vector<int>& sampleLabels() const { return labels_; }
@@ -190,9 +193,10 @@ class PeldrinWindow : public QMainWindow {
     QLabel* cursorReadout_ = nullptr;
     QPushButton* quitButton_ = nullptr;
 
-    std::vector<int> ghpoint_;  // plot of each sample's point
-    std::vector<int> labels_;   // annotation of each sample's number
-    int ghh_ = 0;               // the fitted curve
+    std::vector<int> ghpoint_;       // plot of each sample's point
+    std::vector<int> labels_;        // annotation of each sample's number
+    int ghh_ = 0;                    // the fitted curve
+    std::optional<int> fitChannel_;  // the channel of the last fit
 
     QPointer<SettingsPanel> settingsPanel_;
     QPointer<PreviewPanel> previewPanel_;

@@ -27,7 +27,8 @@ void PeldrinWindow::print_yulan(SettingsPanel* settings) {
     previewPanel_ = preview;
     preview->show();
     preview->settings = settings->settings();
-    preview->preview = buildReportPreview(preview->settings, list.samples(), csb, csa);
+    preview->preview =
+        buildReportPreview(preview->settings, list.samples(), csb, csa, reportChannel());
     const ReportPreview& p = preview->preview;
     preview->content()->showPreview(p);
     // The curves' tables go where the prediction page keeps its last table: the distance

@@ -232,14 +232,14 @@ PreviewContent::PreviewContent(QWidget* parent) : QWidget(parent) {
 
     auto* samples = new QHBoxLayout;
     samples->setSpacing(0);
-    sampleTable_ = plainTable(1, 6, int(kReportTableSamples) + 1, this);
+    sampleTable_ = plainTable(1, 6, int(kReportTableRows), this);
     sampleTable_->setObjectName(QStringLiteral("sampleTable"));
     sampleTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int c = 0; c < 6; ++c)
         setCell(sampleTable_, 0, c, QString::fromUtf8(kReportSampleColumns[std::size_t(c)]));
-    auto* samplesHeading = tableHeading("监测数据", this);
-    samplesHeading->setFixedHeight(sampleTable_->height());
-    samples->addWidget(samplesHeading);
+    samplesHeading_ = tableHeading("监测数据", this);
+    samplesHeading_->setFixedHeight(sampleTable_->height());
+    samples->addWidget(samplesHeading_);
     samples->addWidget(sampleTable_, 1);
     layout->addLayout(samples);
 
@@ -286,7 +286,12 @@ void PreviewContent::showPreview(const ReportPreview& p) {
     line2_->setText(q(p.line2));
     for (int r = 0; r < 4; ++r)
         setCell(infoTable_, r, 0, q(p.info[std::size_t(r)]), Qt::AlignLeft | Qt::AlignVCenter);
+    // Every sample in a row of its own, all of them shown (and printed).
+    const int rows = reportTableRows(p.sampleRows.size());
     sampleTable_->setRowCount(1);
+    sampleTable_->setRowCount(rows);
+    sampleTable_->setFixedHeight(rows * kRowHeight + 2 * sampleTable_->frameWidth());
+    samplesHeading_->setFixedHeight(sampleTable_->height());
     for (std::size_t i = 0; i < p.sampleRows.size(); ++i)
         for (int c = 0; c < 6; ++c)
             setCell(sampleTable_, int(i) + 1, c, q(p.sampleRows[i][std::size_t(c)]));

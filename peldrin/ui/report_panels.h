@@ -86,6 +86,7 @@ class PreviewContent : public QWidget {
   private:
     QLabel *title_ = nullptr, *line1_ = nullptr, *line2_ = nullptr;
     QTableWidget *infoTable_ = nullptr, *sampleTable_ = nullptr;
+    QLabel* samplesHeading_ = nullptr;
     graph::Graph *chargeGraph_ = nullptr, *distanceGraph_ = nullptr;
     FormulaPicture* formula_ = nullptr;
     QLabel *resultText_ = nullptr, *distanceCaption_ = nullptr, *chargeCaption_ = nullptr;

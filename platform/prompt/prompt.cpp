@@ -30,6 +30,22 @@ bool confirm(const std::string& title, const std::string& text) {
 }
 FileChoice chooseFile(const FileRequest& request) { return current().chooseFile(request); }
 
+std::string dialogFilter(const std::string& filter) {
+    std::string out;
+    bool blank = false;
+    for (char c : filter) {
+        if (c == ';' || c == ' ') {
+            blank = !out.empty();
+            continue;
+        }
+        // No blank before a caption's closing parenthesis.
+        if (blank && c != ')') out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
 std::string filterExtension(const std::string& filter) {
     const std::size_t star = filter.find("*.");
     if (star == std::string::npos) return "";

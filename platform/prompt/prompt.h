@@ -17,8 +17,9 @@ struct FileRequest {
     std::string title;
     std::string folder;       // folder shown first ("" = working folder)
     std::string defaultName;  // pre-filled file name or pattern, e.g. "*.dat"
-    // One entry per choice of the dialog's type box: a pattern list ("*.dat", "*.txt *.dat")
-    // or a caption with its patterns ("波形文件 (*.txt *.dat *.bin)").
+    // One entry per choice of the dialog's type box: a pattern list ("*.dat", "*.txt *.dat",
+    // or a type list "*.txt;*.dat") or a caption with its patterns ("波形文件 (*.txt *.dat
+    // *.bin)"). All patterns of an entry stand together in its one choice.
     std::vector<std::string> filters;
 };
 
@@ -30,6 +31,10 @@ struct FileChoice {
     explicit operator bool() const { return kind != Kind::Cancelled; }
 };
 
+// An entry of FileRequest::filters as a file dialog's type box shows it: its patterns
+// separated by single blanks, so a type list keeps its patterns together ("*.txt;*.dat" and
+// "*.txt; *.dat" give "*.txt *.dat", "*.txt;" gives "*.txt").
+std::string dialogFilter(const std::string& filter);
 // The extension a filter implies: its first pattern's ("*.bin" and "文件 (*.bin *.dat)" give
 // ".bin"); "" for a filter without one ("*", "*.*").
 std::string filterExtension(const std::string& filter);

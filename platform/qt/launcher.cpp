@@ -5,8 +5,22 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace launch {
+
+namespace {
+
+// The environment of a started program: this one's, less what a screenshot tool told this
+// program (save pictures, then end), which is not meant for the programs it starts.
+QProcessEnvironment startedProgramEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("BV_SCREENSHOT"))) env.remove(name);
+    return env;
+}
+
+}  // namespace
 
 QString QtLauncher::programPath(const std::string& program) const {
     const QString folder =
@@ -29,6 +43,7 @@ LaunchResult QtLauncher::start(const std::string& program, bool blocking) {
         QProcess detached;
         detached.setProgram(path);
         detached.setWorkingDirectory(workingFolder);
+        detached.setProcessEnvironment(startedProgramEnvironment());
         detached.setStandardInputFile(QProcess::nullDevice());
         if (detached.startDetached()) result.status = LaunchStatus::Started;
         return result;
@@ -37,6 +52,7 @@ LaunchResult QtLauncher::start(const std::string& program, bool blocking) {
     QProcess process;
     process.setProgram(path);
     process.setWorkingDirectory(workingFolder);
+    process.setProcessEnvironment(startedProgramEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     QEventLoop loop;

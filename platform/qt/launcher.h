@@ -1,7 +1,9 @@
 #pragma once
 // The program launcher of the windows: companion programs are looked up by their fixed
 // names in a program folder (by default the folder of the running program), started with
-// QProcess directly (no shell), without arguments, in the current working folder.
+// QProcess directly (no shell), without arguments, in the current working folder, with this
+// program's environment less the screenshot settings (BV_SCREENSHOT...), which are meant for
+// this program only.
 // A blocking start disables the window it was given and serves the event loop until the
 // program ends, so the window stays painted but takes no input meanwhile.
 #include <QPointer>

@@ -34,7 +34,7 @@ FileChoice QtPrompt::chooseFile(const FileRequest& request) {
                 ? folder
                 : QDir(folder).filePath(q(request.defaultName));
         QStringList filters;
-        for (const auto& f : request.filters) filters << q(f);
+        for (const auto& f : request.filters) filters << q(dialogFilter(f));
         QString filter = filters.join(";;");
         QString path;
         QString selected;
@@ -55,7 +55,7 @@ FileChoice QtPrompt::chooseFile(const FileRequest& request) {
         if (path.isEmpty()) return choice;
         choice.path = path.toStdString();
         for (const auto& f : request.filters)
-            if (q(f) == selected) choice.filter = f;
+            if (choice.filter.empty() && q(dialogFilter(f)) == selected) choice.filter = f;
         choice.kind = QFileInfo::exists(path) ? FileChoice::Kind::Existing : FileChoice::Kind::New;
         return choice;
     });

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/prompt/prompt.h"
@@ -47,6 +48,10 @@ void ReportProgram::saveWord(const docx::Document& document, const std::string& 
 
 int runReportProgram(int argc, char** argv, const QString& name, const MakeProgram& make,
                      const SaveScreenshots& screenshots) {
+    // The output is Corvane's, inherited; when it leads to a pipe nobody reads any more, a
+    // line written there (the missing hand-over file's, or Qt's own) fails instead of ending
+    // the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     prompt::QtPrompt prompts;
     prompt::ScopedPrompt scoped(prompts);

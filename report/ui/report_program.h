@@ -64,7 +64,8 @@ std::string saveWordDocument(const docx::Document& document, const std::string& 
                              const std::string& prefix, docx::Opener* opener);
 
 // A report program's main(): the Qt application, the prompts and the desktop's document
-// opener, the program made by `make` for the current working folder, started. With
+// opener, the program made by `make` for the current working folder, started; writing to an
+// output nobody reads does not end it. With
 // BV_SCREENSHOT_DIR set, `screenshots` gets the program and "<dir>/<name>" once its first
 // window is up, saves its pictures and ends the program.
 using MakeProgram =

@@ -1,9 +1,11 @@
 // The prediction report's Word document as a sequence of Word Report operations: every
-// step in its order with its text attributes, the first seven samples only, and the text
-// sizes the pictures' heights give.
+// step in its order with its text attributes, a row for every sample, and the text sizes the
+// pictures' heights give.
 #include "peldrin/prediction_report.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/docx/call_recorder.h"
 
@@ -15,7 +17,7 @@ ReportPreview previewOfNineSamples(ReportSettings& settings) {
     settings.dayin_data = {10, 110, 64, 0, 100, 50, 20, 8};
     SampleList list;
     for (int i = 0; i < 9; ++i) EXPECT_FALSE(list.addTyped(10 + i, 20, 1.5));
-    return buildReportPreview(settings, list.samples(), 150, 1.5);
+    return buildReportPreview(settings, list.samples(), 150, 1.5, 2);
 }
 
 TEST(PredictionReportTest, StepsInOrder) {
@@ -51,7 +53,7 @@ TEST(PredictionReportTest, StepsInOrder) {
         "WordRpt_WriteToCell(1, 4, 2, 信息四)",
         "WordRpt_GoToLineAfterTable(1)",
         "WordRpt_NewLine()",
-        "WordRpt_AddTable(8, 7)",
+        "WordRpt_AddTable(10, 7)",
         "WordRpt_SetColumnWidth(2, 1, 1)",
         "WordRpt_SetTextAttribute(bold, 1)",
         "WordRpt_WriteToCell(2, 3, 1, 监测数据)",
@@ -64,16 +66,12 @@ TEST(PredictionReportTest, StepsInOrder) {
         "WordRpt_WriteToCell(2, 1, 6, 切向Y)",
         "WordRpt_WriteToCell(2, 1, 7, 垂向Z)",
     };
-    for (int i = 0; i < 7; ++i) {
+    // All nine samples; typed ones show V in the fitted channel's column (Z) only.
+    for (int i = 0; i < 9; ++i) {
         const std::string row = std::to_string(i + 2);
         const std::string q = std::to_string(10 + i) + ".00";
-        for (const auto& [column, text] :
-             std::vector<std::pair<int, std::string>>{{2, std::to_string(i + 1)},
-                                                      {3, q},
-                                                      {4, "20.00"},
-                                                      {5, "0.00"},
-                                                      {6, "0.00"},
-                                                      {7, "0.00"}})
+        for (const auto& [column, text] : std::vector<std::pair<int, std::string>>{
+                 {2, std::to_string(i + 1)}, {3, q}, {4, "20.00"}, {5, ""}, {6, ""}, {7, "1.50"}})
             expected.push_back("WordRpt_WriteToCell(2, " + row + ", " + std::to_string(column) +
                                ", " + text + ")");
     }
@@ -131,6 +129,21 @@ TEST(PredictionReportTest, StepsInOrder) {
     for (const auto& c : word.calls())
         if (c.operation == "WordRpt_InsertImage") pictures_in.push_back(c.picture);
     EXPECT_EQ(pictures_in, (std::vector<std::string>{"formula", "distance", "charge"}));
+}
+
+// The table keeps the eight rows of its layout when there are fewer samples.
+TEST(PredictionReportTest, AShortListKeepsTheTablesEightRows) {
+    ReportSettings settings;
+    settings.dayin_data = {10, 110, 64, 0, 100, 50, 20, 8};
+    SampleList list;
+    ASSERT_FALSE(list.addTyped(8, 20, 1.5));
+    docx::CallRecorder word;
+    ASSERT_TRUE(writePredictionReport(
+        word, settings, buildReportPreview(settings, list.samples(), 150, 1.5, 0), {}));
+    const auto log = word.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "WordRpt_AddTable(8, 7)"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "WordRpt_WriteToCell(2, 2, 5, 1.50)"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "WordRpt_WriteToCell(2, 3, 1, 监测数据)"), 1);
 }
 
 // Without a word processor nothing is written.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/text/text.h"
 #include "tests/peldrin/peldrin_test.h"
 
 namespace peldrin {
@@ -33,14 +34,15 @@ TEST_F(ReportPreviewTest, TextsTablesAndThePoint) {
         testing::writeWaveform(path("shot.dat"), {{{0.5, -1.256}, {2.0, -0.5}, {0.125, 0.0}}}));
     ASSERT_FALSE(list.importFile(path("shot.dat"), 120.5, 80.125));
 
-    const ReportPreview p = buildReportPreview(settings, list.samples(), 150, 1.5);
+    const ReportPreview p = buildReportPreview(settings, list.samples(), 150, 1.5, 1);
     EXPECT_FALSE(p.refusal);
     EXPECT_EQ(p.title, "爆破振动预测报告");
     EXPECT_EQ(p.line2, "日期：2024-05-01");
     EXPECT_EQ(p.info[3], "备注：无");
-    ASSERT_EQ(p.sampleRows.size(), 9u);  // the document takes the first kReportTableSamples
-    EXPECT_EQ(p.sampleRows[0],
-              (std::array<std::string, 6>{"1", "10.00", "20.00", "0.00", "0.00", "0.00"}));
+    ASSERT_EQ(p.sampleRows.size(), 9u);
+    // A typed sample has no peaks of its own: its V stands in the column of the fitted
+    // channel (here Y), the other two stay empty.
+    EXPECT_EQ(p.sampleRows[0], (std::array<std::string, 6>{"1", "10.00", "20.00", "", "1.50", ""}));
     EXPECT_EQ(p.sampleRows[8],
               (std::array<std::string, 6>{"9", "120.50", "80.12", "1.26", "2.00", "0.12"}));
     EXPECT_EQ(p.resultText, "计算结果：K=150.00               a=1.50");
@@ -55,6 +57,36 @@ TEST_F(ReportPreviewTest, TextsTablesAndThePoint) {
     EXPECT_EQ(p.distanceTable->maximum, 110.0);
     // 150 x 0.1^1.5 = 4.743...
     EXPECT_EQ(p.pointText, "单点预测\nR距离=20.00m         Q药量=8.00kg         V幅值=4.74cm/s");
+}
+
+TEST_F(ReportPreviewTest, EverySampleHasARowWithItsVelocity) {
+    // A loaded list (V only) and an imported file (three peaks), as the fit on each channel
+    // took them: the imported sample's V is its peak on that channel.
+    SampleList list;
+    std::vector<SampleValues> loaded;
+    for (int i = 0; i < 11; ++i) loaded.push_back({100.0 + i, 50.0 + i, 1.0 + i / 8.0});
+    ASSERT_FALSE(list.replace(loaded));
+    ASSERT_TRUE(
+        testing::writeWaveform(path("shot.dat"), {{{0.5, -1.5}, {2.25, -0.5}, {0.75, 0.0}}}));
+    ASSERT_FALSE(list.importFile(path("shot.dat"), 64, 40));
+    for (int channel = 0; channel < 3; ++channel) {
+        SCOPED_TRACE(channel);
+        list.takePeaks(channel);
+        const ReportPreview p = buildReportPreview(settings, list.samples(), 150, 1.5, channel);
+        ASSERT_EQ(p.sampleRows.size(), 12u);
+        for (std::size_t i = 0; i < 11; ++i) {
+            std::array<std::string, 6> row{std::to_string(i + 1),
+                                           text::cformat("%.2f", loaded[i].Q),
+                                           text::cformat("%.2f", loaded[i].R),
+                                           "",
+                                           "",
+                                           ""};
+            row[std::size_t(3 + channel)] = text::cformat("%.2f", loaded[i].V);
+            EXPECT_EQ(p.sampleRows[i], row) << i;
+        }
+        EXPECT_EQ(p.sampleRows[11],
+                  (std::array<std::string, 6>{"12", "64.00", "40.00", "1.50", "2.25", "0.75"}));
+    }
 }
 
 TEST_F(ReportPreviewTest, ARefusedSettingStopsThePreviewWhereItStands) {
@@ -74,7 +106,7 @@ TEST_F(ReportPreviewTest, ARefusedSettingStopsThePreviewWhereItStands) {
     for (const auto& c : cases) {
         ReportSettings s = settings;
         s.dayin_data[c.index] = c.value;
-        const ReportPreview p = buildReportPreview(s, {}, 150, 1.5);
+        const ReportPreview p = buildReportPreview(s, {}, 150, 1.5, 2);
         ASSERT_TRUE(p.refusal) << c.what;
         EXPECT_EQ(p.refusal->title, "注意");
         EXPECT_EQ(p.refusal->text, c.message) << c.what;

@@ -6,9 +6,13 @@ Usage: peldrin_report_check.py PELDRINPROBE FIXTURES
 Runs "PELDRINPROBE report FIXTURES/published.txt FIXTURES/report_settings.json OUT.docx"
 (twelve loaded samples, K 150, a 1.5, a single point at Q 8 kg and R 20 m) into a temporary
 folder, then checks the document with python-docx (margins, the order of its paragraphs and
-tables, the two tables' cells with the first seven samples only, the three JPEG pictures and
-the text sizes around them) and converts it to PDF with LibreOffice (its own profile), which
-must give one A4 page holding the texts in reading order and three pictures.
+tables, the two tables' cells with a row for every sample, the three JPEG pictures and the
+text sizes around them) and converts it to PDF with LibreOffice (its own profile), which must
+give A4 pages holding the texts in reading order, every sample and three pictures.
+
+The loaded samples carry no peaks of their own: each shows its V in the column of the channel
+the report takes (the vertical Z: no fit was made and no channel box is set) and leaves the
+other two peak cells empty.
 """
 import json
 import os
@@ -72,16 +76,15 @@ def check_document(path, samples):
     equal([info.cell(r, 1).text for r in range(4)],
           ['测试日期：2024年5月1日', '测试仪器：R46A00001', '测试地点：东侧居民区',
            '测试人员：张三、李四'], 'information texts')
-    equal((len(data.rows), len(data.columns)), (8, 7), 'sample table size')
+    equal((len(data.rows), len(data.columns)), (len(samples) + 1, 7), 'sample table size')
     equal(data.cell(2, 0).text, '监测数据', 'sample heading')
     equal([data.cell(0, c).text for c in range(1, 7)],
           ['数据', '单响装药kg', '爆源距m', '径向X', '切向Y', '垂向Z'], 'sample columns')
-    for i in range(7):
-        Q, R, _ = samples[i]
+    for i, (Q, R, V) in enumerate(samples):
+        if i + 1 >= len(data.rows):
+            break
         equal([data.cell(i + 1, c).text for c in range(1, 7)],
-              [str(i + 1), f'{Q:.2f}', f'{R:.2f}', '0.00', '0.00', '0.00'], f'sample row {i + 1}')
-    check(f'{samples[7][0]:.2f}' not in [c.text for row in data.rows for c in row.cells],
-          'the eighth sample is in the table')
+              [str(i + 1), f'{Q:.2f}', f'{R:.2f}', '', '', f'{V:.2f}'], f'sample row {i + 1}')
 
     after = [item for item in items[tables[1] + 1:] if isinstance(item, Paragraph)]
     texts = [p.text for p in after]
@@ -111,14 +114,14 @@ def check_document(path, samples):
               f'picture {part.partname} is not a JPEG')
 
 
-def check_pdf(tmp, path):
+def check_pdf(tmp, path, samples):
     code, log, out_dir = to_pdf(tmp, [path])
     pdf = os.path.join(out_dir, os.path.splitext(os.path.basename(path))[0] + '.pdf')
     if code != 0 or not os.path.exists(pdf):
         failures.append(f'LibreOffice did not convert the document (exit {code}):\n{log}')
         return
     _, info = run(['pdfinfo', pdf])
-    check(re.search(r'^Pages:\s+1$', info, re.M), f'one page expected:\n{info}')
+    check(re.search(r'^Pages:\s+[12]$', info, re.M), f'one or two pages expected:\n{info}')
     check('(A4)' in info, f'A4 page expected:\n{info}')
     _, text = run(['pdftotext', '-enc', 'UTF-8', pdf, '-'])
     flat = squeeze(text)
@@ -131,8 +134,12 @@ def check_pdf(tmp, path):
             failures.append(f'PDF text {expected!r} not found in order')
         else:
             position = found
-    for cell in ['测试日期：2024年5月1日', '单响装药kg', '300.00']:
+    for cell in ['测试日期：2024年5月1日', '单响装药kg']:
         check(squeeze(cell) in flat, f'PDF cell {cell!r} not found')
+    # Every sample: its charge, distance and velocity.
+    for i, (Q, R, V) in enumerate(samples):
+        for value in (Q, R, V):
+            check(f'{value:.2f}' in flat, f'PDF: sample {i + 1} lacks {value:.2f}')
     _, images = run(['pdfimages', '-list', pdf])
     equal(len(re.findall(r'^\s*1\s+\d+\s+image\s', images, re.M)), 3, 'pictures in the PDF')
 
@@ -152,9 +159,9 @@ def main(argv):
         if code != 0:
             print(f'FAILED: the probe refused (exit {code}): {out}')
             return 1
-        equal(json.loads(out), {'saved': path, 'samples': 12, 'table_samples': 7}, 'probe output')
+        equal(json.loads(out), {'saved': path, 'samples': 12, 'table_samples': 12}, 'probe output')
         check_document(path, samples)
-        check_pdf(tmp, path)
+        check_pdf(tmp, path, samples)
     for f in failures:
         print('FAILED:', f)
     if not failures:

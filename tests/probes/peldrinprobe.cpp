@@ -16,12 +16,12 @@
 //                                               settings {"wordBUF": [8 texts], "dayin_data":
 //                                               [8 numbers], "K": .., "a": ..}, built offscreen
 //                                               through the preview: {"saved": OUT, "samples":
-//                                               N, "table_samples": M} (Qt builds only);
-//                                               a settings file that cannot be read or
+//                                               N, "table_samples": M} (M: the samples in
+//                                               the document's table, every one; Qt builds
+//                                               only); a settings file that cannot be read or
 //                                               does not hold these values is refused
 // A refusal prints {"refused": "<message>"} and exits 1; a usage error exits 2. "--save OUT"
 // may stand anywhere after "predict".
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -223,9 +223,9 @@ int runReport(const Args& args) {
     if (!prompts.messages().empty()) return probe::refused(prompts.messages().front());
     const docx::Document document = ui::reportDocument(*window.previewPanel());
     if (!document.saveAs(args[2])) return probe::refused(kMsgCannotCreate + args[2]);
-    const std::size_t n = window.list.size();
     std::printf("{\"saved\": %s, \"samples\": %zu, \"table_samples\": %zu}\n",
-                probe::jsonString(args[2]).c_str(), n, std::min(n, kReportTableSamples));
+                probe::jsonString(args[2]).c_str(), window.list.size(),
+                window.previewPanel()->preview.sampleRows.size());
     return 0;
 }
 #endif

@@ -73,7 +73,9 @@ TEST_F(PeldrinWindowTest, ImportsAWaveformFileOnceAndKeepsItsPeaks) {
     const auto calls = prompt_.calls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().request.title, "选择要打开的数据文件");
-    EXPECT_EQ(calls.back().request.filters, (std::vector<std::string>{"*.txt", "*.dat"}));
+    // The type box's first choice shows both kinds of waveform file.
+    ASSERT_FALSE(calls.back().request.filters.empty());
+    EXPECT_EQ(prompt::dialogFilter(calls.back().request.filters.front()), "*.txt *.dat");
 }
 
 TEST_F(PeldrinWindowTest, DeletesTheSelectedSampleWithItsPointAndNumber) {
@@ -155,7 +157,34 @@ TEST_F(PeldrinWindowTest, LoadingAListReplacesPointsAndNumbers) {
               typedRowText(11, 88.25, 45.5, 4.665));
     EXPECT_EQ(window.path, fixture("published.txt"));
     const auto calls = prompt_.calls();
-    EXPECT_EQ(calls.back().request.filters, (std::vector<std::string>{"*.txt", "*.bin"}));
+    ASSERT_FALSE(calls.back().request.filters.empty());
+    EXPECT_EQ(prompt::dialogFilter(calls.back().request.filters.front()), "*.txt *.bin");
+}
+
+TEST_F(PeldrinWindowTest, ALoadedListKeepsTheSampleGraphFromATenth) {
+    const struct {
+        const char* what;
+        std::vector<SampleValues> samples;
+        double min, max;
+    } cases[] = {
+        {"within 0.1 to 1", {{8, 20, 1.5}, {27, 10, 4}, {64, 8, 9}}, 0.1, 1.0},
+        {"beyond 1", {{8, 20, 1.5}, {27, 1, 4}}, 0.1, 3.0},
+        // A charge of 0 or below has no place on the graph: the axis stays from 0.1.
+        {"zero and negative charges", {{0, 20, 1.5}, {-8, 20, 2}, {64, 8, 9}}, 0.1, 1.0},
+        // Points left of 0.1 are not hidden: the axis reaches them.
+        {"left of a tenth", {{8, 40, 1.5}, {64, 8, 9}}, 0.05, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(writeSampleListFile(path("list.txt"), c.samples));
+        chooseFile(path("list.txt"), Kind::Existing);
+        menu("loadList");
+        ASSERT_EQ(window.list.size(), c.samples.size());
+        const graph::AxisRange x = window.sampleGraph()->axisRange(graph::Axis::X);
+        EXPECT_EQ(x.mode, graph::ScaleMode::Manual);
+        EXPECT_DOUBLE_EQ(x.min, c.min);
+        EXPECT_DOUBLE_EQ(x.max, c.max);
+    }
 }
 
 TEST_F(PeldrinWindowTest, ABadListFileIsReportedAndTheListStays) {
@@ -172,14 +201,31 @@ TEST_F(PeldrinWindowTest, ABadListFileIsReportedAndTheListStays) {
 
 TEST_F(PeldrinWindowTest, SavesTheListInBothVariants) {
     loadPublished();
-    for (const char* name : {"list.txt", "list.bin"}) {
-        chooseFile(path(name), Kind::New);
+    // A name without an ending takes that of the type chosen (the first: .txt).
+    const struct {
+        const char* typed;
+        const char* type;
+        const char* saved;
+    } cases[] = {
+        {"list.txt", "", "list.txt"},    {"list.bin", "*.txt", "list.bin"},
+        {"bare", "", "bare.txt"},        {"bare2", "*.txt;*.bin", "bare2.txt"},
+        {"bare3", "*.bin", "bare3.bin"},
+    };
+    for (const auto& c : cases) {
+        prompt_.queueFile({Kind::New, path(c.typed), c.type});
         menu("saveList");
-        const auto variant = sampleListVariant(name);
+        const auto variant = sampleListVariant(c.saved);
         ASSERT_TRUE(variant);
-        EXPECT_EQ(readBytes(path(name)), sampleListBytes(window.list.values(), *variant)) << name;
+        EXPECT_EQ(readBytes(path(c.saved)), sampleListBytes(window.list.values(), *variant))
+            << c.typed;
+        EXPECT_EQ(lastMessage(), "已保存到：" + path(c.saved));
+        EXPECT_EQ(window.path, path(c.saved));
     }
-    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(std::filesystem::exists(path("bare")));
+    // An ending that is no list's is still refused.
+    chooseFile(path("list.csv"), Kind::New);
+    menu("saveList");
+    EXPECT_EQ(lastMessage(), kMsgListFileName);
     // A folder that is not there: reported, and the program goes on.
     chooseFile(path("missing/list.txt"), Kind::New);
     menu("saveList");
@@ -354,6 +400,12 @@ TEST_F(PredictionPageTest, SavedPredictionCarriesTheModeItWasComputedIn) {
     chooseFile(path("prediction.txt"), Kind::New);
     menu("savePrediction");
     EXPECT_EQ(readBytes(path("prediction.txt")), readBytes(fixture("prediction_distance.txt")));
+    EXPECT_EQ(lastMessage(), "已保存到：" + path("prediction.txt"));
+    // A name without an ending is saved as a .txt file.
+    chooseFile(path("prediction2"), Kind::New);
+    menu("savePrediction");
+    EXPECT_EQ(readBytes(path("prediction2.txt")), readBytes(fixture("prediction_distance.txt")));
+    EXPECT_EQ(lastMessage(), "已保存到：" + path("prediction2.txt"));
     // After a single point: the title only.
     window.pointBox()->click();
     window.predictQ()->setValue(8);

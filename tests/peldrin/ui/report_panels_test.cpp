@@ -7,9 +7,11 @@
 #include <QTableWidget>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 
 #include "peldrin/prediction_report.h"
 #include "platform/docx/save.h"
+#include "platform/text/text.h"
 #include "tests/peldrin/ui/window_fixture.h"
 
 namespace peldrin::testing {
@@ -80,7 +82,14 @@ TEST_F(ReportPanelsTest, PreviewShowsSamplesResultCurvesAndPoint) {
     EXPECT_EQ(cell(c.sampleTable(), 0, 1), "单响装药kg");
     EXPECT_EQ(cell(c.sampleTable(), 9, 0), "9");
     EXPECT_EQ(cell(c.sampleTable(), 9, 1), "72.00");
-    EXPECT_EQ(cell(c.sampleTable(), 9, 3), "0.00");  // typed: no peaks
+    // Typed: no peaks of its own; without a fit or a channel box its V counts as vertical.
+    EXPECT_EQ(cell(c.sampleTable(), 9, 3), "");
+    EXPECT_EQ(cell(c.sampleTable(), 9, 4), "");
+    EXPECT_EQ(cell(c.sampleTable(), 9, 5), "9.00");
+    // Every row is in sight, for the screen and the printer alike.
+    QTableWidget* t = c.sampleTable();
+    for (int r = 0; r < t->rowCount(); ++r)
+        EXPECT_LE(t->rowViewportPosition(r) + t->rowHeight(r), t->viewport()->height()) << r;
     EXPECT_EQ(c.resultText()->text(), QStringLiteral("计算结果：K=150.00               a=1.50"));
     EXPECT_EQ(c.distanceCaption()->text(), QStringLiteral("Q=64.00kg,距离R和振速V变化列表"));
     EXPECT_EQ(c.chargeCaption()->text(), QStringLiteral("R=50.00m,装药Q和振速V变化列表"));
@@ -92,6 +101,28 @@ TEST_F(ReportPanelsTest, PreviewShowsSamplesResultCurvesAndPoint) {
     ASSERT_TRUE(window.yv1);
     EXPECT_EQ(window.yv1->mode, RangeMode::Distance);
     EXPECT_EQ(window.yv1->fixed, 64.0);
+}
+
+TEST_F(ReportPanelsTest, SamplesShowTheirVelocityInTheFittedChannel) {
+    ui::SettingsPanel& settings = openSettings();
+    window.channelBox(1)->click();
+    press("fit");
+    ASSERT_TRUE(messages().empty());
+    // A box pressed after the fit does not change what the fit took.
+    window.channelBox(0)->click();
+    ui::PreviewPanel& p = preview(settings);
+    for (int r = 1; r <= 9; ++r) {
+        const std::string V = cell(p.content()->sampleTable(), r, 4);
+        EXPECT_EQ(V, text::cformat("%.2f", window.list.samples()[std::size_t(r - 1)].V)) << r;
+        EXPECT_EQ(cell(p.content()->sampleTable(), r, 3), "") << r;
+        EXPECT_EQ(cell(p.content()->sampleTable(), r, 5), "") << r;
+    }
+    EXPECT_EQ(window.reportChannel(), 1);
+    // Without a fit: the channel box that is set, else the vertical Z.
+    ui::PeldrinWindow fresh;
+    EXPECT_EQ(fresh.reportChannel(), 2);
+    fresh.channelBox(0)->click();
+    EXPECT_EQ(fresh.reportChannel(), 0);
 }
 
 TEST_F(ReportPanelsTest, RefusedPreviewStaysHalfBuiltWithItsSettings) {
@@ -177,7 +208,9 @@ TEST_F(ReportPanelsTest, WordDocumentGoesToTheFolderUnderANameOfItsOwn) {
     const std::string doc = window.lastDocument();
     ASSERT_FALSE(doc.empty());
     EXPECT_EQ(std::filesystem::path(doc).parent_path(), folder_.dir());
-    EXPECT_TRUE(std::filesystem::path(doc).filename().string().starts_with("PredictionReport-"));
+    // Named like the other programs' documents: "预测报告-YYYYMMDD-hhmmss.docx".
+    const std::string name = std::filesystem::path(doc).filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("预测报告-[0-9]{8}-[0-9]{6}\\.docx"))) << name;
     EXPECT_EQ(readBytes(doc).substr(0, 2), "PK");
     EXPECT_EQ(opener.paths, (std::vector<std::string>{doc}));
     EXPECT_EQ(lastMessage(), std::string(kMsgReportSaved) + doc);

@@ -113,6 +113,23 @@ TEST(FilterExtension, TheDialogsFilterCompletesANameWithoutExtension) {
     EXPECT_EQ(prompt::withFilterExtension({FileChoice::Kind::New, "/d/n", ""}, req), "/d/n");
     EXPECT_EQ(prompt::filterExtension("波形文件 (*.txt *.dat *.bin)"), ".txt");
     EXPECT_EQ(prompt::filterExtension("*.*"), "");
+    EXPECT_EQ(prompt::filterExtension("*.txt;*.bin"), ".txt");
+}
+
+// A type list keeps its patterns together in one choice of the dialog's type box.
+TEST(DialogFilter, PatternsOfATypeListStandTogether) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"*.txt;*.dat", "*.txt *.dat"},
+        {"*.txt;*.dat;*.bin", "*.txt *.dat *.bin"},
+        {"*.txt; *.dat", "*.txt *.dat"},
+        {"*.txt;", "*.txt"},
+        {"*.txt;;*.dat", "*.txt *.dat"},  // never two choices out of one entry
+        {"*.dat", "*.dat"},
+        {"*.txt *.dat", "*.txt *.dat"},
+        {"波形文件 (*.txt *.dat *.bin)", "波形文件 (*.txt *.dat *.bin)"},
+        {"波形文件 (*.txt;*.bin;)", "波形文件 (*.txt *.bin)"},
+    };
+    for (const auto& [given, shown] : cases) EXPECT_EQ(prompt::dialogFilter(given), shown) << given;
 }
 
 }  // namespace

@@ -79,6 +79,31 @@ TEST_F(QtLauncherTest, NonBlockingStartReturnsWhileTheProgramRuns) {
     EXPECT_EQ(readBytes(dir.file("work/ran.txt")), "done\n");
 }
 
+// A program started by a screenshot tool is told through its environment to save pictures
+// and end; the programs it starts in turn are not (Quillam would end right after starting).
+// Everything else, such as the recorder settings, is passed on.
+TEST_F(QtLauncherTest, ScreenshotSettingsAreNotPassedOn) {
+    script("Quillam",
+           "echo \"${BV_SCREENSHOT_DIR-none} ${BV_SCREENSHOT-none} ${BV_RECORDER_PORT-none}\" "
+           "> env.tmp && mv env.tmp env.txt");
+    qputenv("BV_SCREENSHOT_DIR", "/tmp/shots");
+    qputenv("BV_SCREENSHOT", "/tmp/shot.png");
+    qputenv("BV_RECORDER_PORT", "40123");
+    launch::QtLauncher launcher(nullptr, QString::fromStdString(dir.path()));
+    for (const bool blocking : {true, false}) {
+        SCOPED_TRACE(blocking);
+        std::filesystem::remove(dir.file("work/env.txt"));
+        EXPECT_TRUE(launcher.start("Quillam", blocking));
+        QElapsedTimer t;
+        t.start();
+        while (!std::filesystem::exists(dir.file("work/env.txt")) && t.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(readBytes(dir.file("work/env.txt")), "none none 40123\n");
+    }
+    // The running program keeps its own.
+    EXPECT_EQ(qgetenv("BV_SCREENSHOT_DIR"), "/tmp/shots");
+}
+
 TEST_F(QtLauncherTest, MissingAndUnstartablePrograms) {
     script("Peldrin", "exit 0", false);
     QWidget window;

@@ -4,7 +4,12 @@
 // and the Word document.
 //
 // With BV_SCREENSHOT_DIR set, the preview is also saved there as PNG files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QPrinter>
@@ -12,6 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "corvane/display/handover_commands.h"
 #include "platform/docx/save.h"
@@ -182,6 +190,51 @@ TEST_F(QuillamTest, WordDocumentIsSavedOpenedAndShown) {
 TEST(QuillamProgram, IsTheProgramCorvaneStarts) {
     EXPECT_TRUE(std::filesystem::exists(std::string(BV_PROGRAM_DIR) + "/" +
                                         corvane::display::kProgramQuillam));
+}
+
+// Corvane starts Quillam with its own standard output and error. When they lead to a pipe that
+// nobody reads any more, Quillam's first line of output (here Qt's log of the platform plugin)
+// must not end it: it shows its preview, saves the screenshot hook's pictures and ends normally.
+TEST(QuillamProgram, OutputToAPipeNobodyReadsDoesNotEndIt) {
+    bvtest::TempFolder dir("quillam_pipe");
+    std::filesystem::copy_file(std::string(BV_READER_GOLDEN) + "/anaprint_fft.txt",
+                               dir.file("anaprint.txt"));
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]);  // nobody reads
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+    const std::string program = std::string(BV_PROGRAM_DIR) + "/Quillam";
+    const std::string shots = "BV_SCREENSHOT_DIR=" + dir.path();
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.*=true",
+                                    shots, "HOME=" + dir.path()};
+    if (const char* p = std::getenv("PATH")) env.push_back(std::string("PATH=") + p);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; done == 0 && waited < 60000; waited += 20) {
+        done = ::waitpid(pid, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "Quillam did not end";
+    }
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Quillam-preview.png")));
 }
 
 }  // namespace
