@@ -144,17 +144,18 @@ std::optional<NoiseVerdict> noiseVerdict(int noiseClass, std::string_view acquis
 
 namespace {
 
-// The columns both evaluations fill alike: frequency, measured velocity, band label.
+// The columns both evaluations fill alike (frequency, measured velocity, band label) and the
+// text: the vibration verdict `v` of `type`, whose lines name the type's bands and ranges.
 EvaluationTable measuredColumns(int type, const AxisValues& maxabs, const AxisValues& frehalf,
-                                std::array<int, 3>& bands) {
+                                const VibrationVerdict& v) {
     EvaluationTable t;
     for (std::size_t i = 0; i < 3; ++i) {
-        bands[i] = frequencyBand(frehalf[i]);
         t.word_PJ[0][i] = text::cformat("%.1fHz", frehalf[i]);
         t.word_PJ[1][i] = text::cformat("%.3fcm/s", maxabs[i]);
         if (dependsOnFrequency(type))
-            t.word_PJ[2][i] = kVibrationLimitTable.bandLabel[std::size_t(bands[i])];
+            t.word_PJ[2][i] = kVibrationLimitTable.bandLabel[std::size_t(v.bands[i])];
     }
+    t.text = v.text;
     return t;
 }
 
@@ -162,35 +163,31 @@ EvaluationTable measuredColumns(int type, const AxisValues& maxabs, const AxisVa
 
 std::optional<EvaluationTable> choose_LX(int type, const AxisValues& maxabs,
                                          const AxisValues& frehalf) {
-    if (!isStructureType(type)) return std::nullopt;
-    std::array<int, 3> bands{};
-    EvaluationTable t = measuredColumns(type, maxabs, frehalf, bands);
-    std::array<bool, 3> within{};
+    const auto v = vibrationVerdict(type, maxabs, frehalf);
+    if (!v) return std::nullopt;
+    EvaluationTable t = measuredColumns(type, maxabs, frehalf, *v);
     for (std::size_t i = 0; i < 3; ++i) {
-        const VibrationLimit& limit = kVibrationLimitTable.at(type, bands[i]);
-        within[i] = vibrationCode(type, bands[i], maxabs[i]) != kAboveHigh;
+        const VibrationLimit& limit = kVibrationLimitTable.at(type, v->bands[i]);
         t.word_PJ[3][i] = limit.text;
-        t.word_PJ[4][i] = within[i] ? kWithinWord : kExceedsWord;
+        t.word_PJ[4][i] = v->codes[i] != kAboveHigh ? kWithinWord : kExceedsWord;
         t.word_PJ[5][i] = text::cformat("%.1f%%", 100 * maxabs[i] / limit.high);
     }
-    t.text = vibrationText(type, bands, within);
     return t;
 }
 
 std::optional<EvaluationTable> choose_SD(int type, double velocity, const AxisValues& maxabs,
                                          const AxisValues& frehalf) {
-    if (!isStructureType(type) || !std::isfinite(velocity) || velocity <= 0) return std::nullopt;
-    std::array<int, 3> bands{};
-    EvaluationTable t = measuredColumns(type, maxabs, frehalf, bands);
+    if (!std::isfinite(velocity) || velocity <= 0) return std::nullopt;
+    const auto v = vibrationVerdict(type, maxabs, frehalf);
+    if (!v) return std::nullopt;
+    // The text judges the peaks against the type's ranges it names; the verdicts against the
+    // allowed velocity are the table's.
+    EvaluationTable t = measuredColumns(type, maxabs, frehalf, *v);
     for (std::size_t i = 0; i < 3; ++i) {
-        const bool within = maxabs[i] < velocity;
         t.word_PJ[3][i] = text::cformat("%.2f", velocity);
-        t.word_PJ[4][i] = within ? kWithinWord : kExceedsWord;
+        t.word_PJ[4][i] = maxabs[i] < velocity ? kWithinWord : kExceedsWord;
         t.word_PJ[5][i] = text::cformat("%.1f%%", 100 * maxabs[i] / velocity);
     }
-    // The text names the type's band labels and ranges, so it judges the peaks against those
-    // ranges; the verdicts against the allowed velocity are the table's.
-    t.text = vibrationVerdict(type, maxabs, frehalf)->text;
     return t;
 }
 
