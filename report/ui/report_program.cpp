@@ -11,39 +11,29 @@
 
 namespace report::ui {
 
-void announceHandover(handover::ReadOutcome outcome, std::FILE* console) {
-    if (outcome == handover::ReadOutcome::Missing && console) {
-        std::fprintf(console, "%s\n", handover::kHandoverMissingLine);
-        std::fflush(console);
+std::string ReportProgram::path(const char* name) const {
+    return folder_.empty() ? std::string(name) : folder_ + "/" + name;
+}
+
+void ReportProgram::announce(handover::ReadOutcome outcome) const {
+    if (outcome == handover::ReadOutcome::Missing && console_) {
+        std::fprintf(console_, "%s\n", handover::kHandoverMissingLine);
+        std::fflush(console_);
     }
     if (outcome != handover::ReadOutcome::Read) {
         prompt::message(handover::kHandoverTitle, handover::kMsgHandoverOpenFailed);
     }
 }
 
-std::string saveWordDocument(const docx::Document& document, const std::string& folder,
-                             const std::string& prefix, docx::Opener* opener) {
+void ReportProgram::saveWord(const docx::Document& document, const std::string& prefix) {
     const docx::SavedDocument saved =
-        docx::saveDocument(document, folder, prefix, docx::localNow(), opener);
+        docx::saveDocument(document, folder_, prefix, docx::localNow(), opener_);
     if (!saved.saved) {
         prompt::message("提示", saved.message);
-        return {};
+        return;
     }
+    lastDocument_ = saved.path;
     prompt::message("提示", "Word文档已保存：" + saved.path);
-    return saved.path;
-}
-
-std::string ReportProgram::path(const char* name) const {
-    return folder_.empty() ? std::string(name) : folder_ + "/" + name;
-}
-
-void ReportProgram::announce(handover::ReadOutcome outcome) const {
-    announceHandover(outcome, console_);
-}
-
-void ReportProgram::saveWord(const docx::Document& document, const std::string& prefix) {
-    const std::string saved = saveWordDocument(document, folder_, prefix, opener_);
-    if (!saved.empty()) lastDocument_ = saved;
 }
 
 int runReportProgram(int argc, char** argv, const QString& name, const MakeProgram& make,

@@ -40,10 +40,12 @@ class ReportProgram : public QObject {
     void finished();
 
   protected:
-    // announceHandover on this program's console.
+    // Tells the user that the hand-over file could not be read: a missing file also gets its
+    // line on the console; a missing or refused one the message (title "提示").
     void announce(handover::ReadOutcome outcome) const;
-    // saveWordDocument in the working folder with this program's opener; a saved document
-    // becomes the last one.
+    // Saves the document under a name of its own starting with `prefix` in the working
+    // folder, opens it with the opener and shows its path (it becomes the last document), or
+    // shows why it could not be saved.
     void saveWord(const docx::Document& document, const std::string& prefix);
 
   private:
@@ -52,16 +54,6 @@ class ReportProgram : public QObject {
     std::FILE* console_ = stdout;
     std::string lastDocument_;
 };
-
-// Tells the user that the hand-over file could not be read: a missing file also gets its
-// line on `console` (null: none); a missing or refused one the message (title "提示").
-void announceHandover(handover::ReadOutcome outcome, std::FILE* console);
-
-// Saves the document under a name of its own in `folder`, opens it with `opener` (null:
-// not opened) and shows its path, or why it could not be saved. The path, or "" when not
-// saved.
-std::string saveWordDocument(const docx::Document& document, const std::string& folder,
-                             const std::string& prefix, docx::Opener* opener);
 
 // A report program's main(): the Qt application, the prompts and the desktop's document
 // opener, the program made by `make` for the current working folder, started; writing to an
