@@ -10,13 +10,13 @@ namespace report::ui {
 namespace {
 
 constexpr int kMargin = 36;
-constexpr int kGraphWidth = AnalysisPreviewPage::kPageWidth - 2 * kMargin;
+constexpr int kGraphWidth = kPaperWidth - 2 * kMargin;
 
 }  // namespace
 
 AnalysisPreviewPage::AnalysisPreviewPage(QWidget* parent) : QWidget(parent) {
     setObjectName("previewPage");
-    makePaper(this, kPageWidth);
+    makePaper(this);
 
     title_ = new QLabel(this);
     title_->setObjectName("title");

@@ -20,8 +20,6 @@ class AnalysisPreviewPage : public QWidget {
     Q_OBJECT
 
   public:
-    // The page's width: an A4 page at 96 dpi.
-    static constexpr int kPageWidth = 794;
     // The height H of a graph as the panel holds it; the shown graphs share 8 H.
     static constexpr int kPanelGraphHeight = 100;
 

@@ -32,7 +32,7 @@ MeasurementPreviewPage::MeasurementPreviewPage(const measurement::MeasurementBui
                                                QWidget* parent)
     : QWidget(parent), build_(build) {
     setObjectName("previewPage");
-    makePaper(this, kPageWidth);
+    makePaper(this);
 
     title_ = text("title", 24, true);
     title_->setAlignment(Qt::AlignHCenter);

@@ -21,8 +21,6 @@ class MeasurementPreviewPage : public QWidget {
     Q_OBJECT
 
   public:
-    // The page's width: an A4 page at 96 dpi.
-    static constexpr int kPageWidth = 794;
     // Height of each graph.
     static constexpr int kGraphHeight = 170;
 

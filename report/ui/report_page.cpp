@@ -4,7 +4,7 @@
 
 namespace report::ui {
 
-void makePaper(QWidget* page, int width) {
+void makePaper(QWidget* page) {
     page->setAutoFillBackground(true);
     QPalette pal = page->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -13,7 +13,7 @@ void makePaper(QWidget* page, int width) {
     // Set, not inherited from the scroll area around the page.
     page->setBackgroundRole(QPalette::Window);
     page->setForegroundRole(QPalette::WindowText);
-    page->setFixedWidth(width);
+    page->setFixedWidth(kPaperWidth);
 }
 
 std::vector<std::string> jpegPictures(const std::array<graph::Graph*, 4>& graphs, int shown) {

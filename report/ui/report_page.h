@@ -10,8 +10,11 @@
 
 namespace report::ui {
 
-// White paper with black text, whatever the window around the page; `width` pixels wide.
-void makePaper(QWidget* page, int width);
+// The pages' width: an A4 page at 96 dpi.
+inline constexpr int kPaperWidth = 794;
+
+// White paper with black text, whatever the window around the page; kPaperWidth wide.
+void makePaper(QWidget* page);
 
 // The first `shown` graphs with their labels as JPEG pictures (quality 80), top to bottom.
 std::vector<std::string> jpegPictures(const std::array<graph::Graph*, 4>& graphs, int shown);
