@@ -59,6 +59,23 @@ void fitYAxis(graph::Graph& g) {
                    top);
 }
 
+// Asks for a name to save under with `request`; a name without an ending gets that of the
+// chosen type. False, `path` left as it was, when the dialog is cancelled.
+bool chooseSaveName(const prompt::FileRequest& request, std::string& path) {
+    const prompt::FileChoice choice = prompt::chooseFile(request);
+    if (!choice) return false;
+    path = prompt::withFilterExtension(choice, request);
+    return true;
+}
+
+// After a save under `path`: why it failed, or where the file went.
+void tellSaved(const Refused& refused, const std::string& path) {
+    if (refused)
+        tell(*refused);
+    else
+        prompt::message(kTitleNotice, kMsgSavedTo + path);
+}
+
 }  // namespace
 
 void tell(const Refusal& r) {
@@ -453,27 +470,13 @@ void PeldrinWindow::drmc() {
 }
 
 void PeldrinWindow::bcmc() {
-    const prompt::FileRequest request = saveListRequest();
-    const prompt::FileChoice choice = prompt::chooseFile(request);
-    if (!choice) return;
-    path = prompt::withFilterExtension(choice, request);
-    if (auto r = saveSampleList(list, path)) {
-        tell(*r);
-        return;
-    }
-    prompt::message(kTitleNotice, kMsgSavedTo + path);
+    if (!chooseSaveName(saveListRequest(), path)) return;
+    tellSaved(saveSampleList(list, path), path);
 }
 
 void PeldrinWindow::bcnhmc() {
-    const prompt::FileRequest request = savePredictionRequest();
-    const prompt::FileChoice choice = prompt::chooseFile(request);
-    if (!choice) return;
-    path = prompt::withFilterExtension(choice, request);
-    if (auto r = writePredictionListFile(path, yv1 ? &*yv1 : nullptr)) {
-        tell(*r);
-        return;
-    }
-    prompt::message(kTitleNotice, kMsgSavedTo + path);
+    if (!chooseSaveName(savePredictionRequest(), path)) return;
+    tellSaved(writePredictionListFile(path, yv1 ? &*yv1 : nullptr), path);
 }
 
 void PeldrinWindow::quit() {

@@ -35,6 +35,11 @@ QLabel* label(const QString& text, QWidget* parent, int points, bool bold = fals
 
 constexpr int kRowHeight = 22;
 
+// Makes `t` exactly as high as `rows` rows, with no room for more.
+void showRows(QTableWidget* t, int rows) {
+    t->setFixedHeight(rows * kRowHeight + 2 * t->frameWidth());
+}
+
 // A table whose first row holds its headings, shown without Qt's own headers.
 QTableWidget* plainTable(int rows, int columns, int visibleRows, QWidget* parent) {
     auto* t = new QTableWidget(rows, columns, parent);
@@ -45,7 +50,7 @@ QTableWidget* plainTable(int rows, int columns, int visibleRows, QWidget* parent
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::NoSelection);
     t->setFocusPolicy(Qt::NoFocus);
-    t->setFixedHeight(visibleRows * kRowHeight + 2 * t->frameWidth());
+    showRows(t, visibleRows);
     return t;
 }
 
@@ -290,7 +295,7 @@ void PreviewContent::showPreview(const ReportPreview& p) {
     const int rows = reportTableRows(p.sampleRows.size());
     sampleTable_->setRowCount(1);
     sampleTable_->setRowCount(rows);
-    sampleTable_->setFixedHeight(rows * kRowHeight + 2 * sampleTable_->frameWidth());
+    showRows(sampleTable_, rows);
     samplesHeading_->setFixedHeight(sampleTable_->height());
     for (std::size_t i = 0; i < p.sampleRows.size(); ++i)
         for (int c = 0; c < 6; ++c)

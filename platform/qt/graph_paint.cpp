@@ -150,12 +150,15 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
         const Plot& plot = *plotPtr;
         // On screen a cosmetic pen (the raster engine's fast 1-pixel lines); drawn scaled, as
         // on a printer, one widget pixel wide so that the curve does not thin to a hairline.
-        p.setPen(QPen(plot.color, scaled ? 1.0 : 0.0));
-        p.setBrush(Qt::NoBrush);
+        QPen pen(plot.color, scaled ? 1.0 : 0.0);
         // Curves drawn scaled get round ends and joins: their outline stays smooth.
         const bool curve = plot.kind == Plot::Kind::Waveform || plot.kind == Plot::Kind::XY;
-        if (scaled && curve)
-            p.setPen(QPen(plot.color, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (scaled && curve) {
+            pen.setCapStyle(Qt::RoundCap);
+            pen.setJoinStyle(Qt::RoundJoin);
+        }
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
         switch (plot.kind) {
             case Plot::Kind::Waveform: {
                 const int64_t n = int64_t(plot.y.size());

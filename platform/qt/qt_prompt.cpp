@@ -54,8 +54,9 @@ FileChoice QtPrompt::chooseFile(const FileRequest& request) {
         FileChoice choice;
         if (path.isEmpty()) return choice;
         choice.path = path.toStdString();
-        for (const auto& f : request.filters)
-            if (choice.filter.empty() && q(dialogFilter(f)) == selected) choice.filter = f;
+        // The request's entry behind the type chosen (the first of entries shown alike).
+        if (const qsizetype chosen = filters.indexOf(selected); chosen >= 0)
+            choice.filter = request.filters[std::size_t(chosen)];
         choice.kind = QFileInfo::exists(path) ? FileChoice::Kind::Existing : FileChoice::Kind::New;
         return choice;
     });
