@@ -9,6 +9,7 @@
 #include "corvane/analysis/analysis_export.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
+#include "tests/corvane/analysis/analysis_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,7 +21,7 @@ using AK = AnalysisKind;
 using bvtest::readBytes;
 
 std::string golden(const char* name) {
-    return readBytes(std::string(BV_ANALYSIS_REFERENCE) + "/golden/" + name);
+    return readBytes(analysis_test::referenceFile(std::string("golden/") + name));
 }
 
 // The fixed results of make_anaprint_golden.py.

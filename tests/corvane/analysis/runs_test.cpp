@@ -535,10 +535,11 @@ TEST_F(Runs, EachRunTakesTheUnitRuleOfTheChannelItAnalyses) {
     EXPECT_EQ(diff->lines[2],
               "最大值：" + valueText(diff->features.at(waveform::kEigenPeak), 0, "cm/s") + "^2\n");
     EXPECT_EQ(diff->axis.name, "cm/s^2");
-    const auto spec = runs.AnalysisFFT(in, 1, {{0, 1}}).result;
-    ASSERT_TRUE(spec);
-    EXPECT_EQ(spec->lines[2],
-              "最大值：" + valueText(spec->features.at(waveform::kEigenPeak), 0, "cm/s") + "\n");
+    const auto spectrum = runs.AnalysisFFT(in, 1, {{0, 1}}).result;
+    ASSERT_TRUE(spectrum);
+    EXPECT_EQ(
+        spectrum->lines[2],
+        "最大值：" + valueText(spectrum->features.at(waveform::kEigenPeak), 0, "cm/s") + "\n");
 
     // X a velocity in cm/s, Y an acceleration: Y's small results take prefixes, as its axis.
     auto other = makeRecord({sine(2000, 1000.0, 10.0, 0.3), sine(2000, 1000.0, 10.0, 0.01)}, 1000.0,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "corvane/analysis/analysis_view.h"
-#include "tests/corvane/display/fake_view_graph.h"
+#include "tests/corvane/display/view_fakes.h"
 
 namespace {
 
@@ -15,11 +15,13 @@ using namespace corvane::analysis;
 using corvane::display::AxisScale;
 using corvane::display::AxisSpan;
 using corvane::display::FakeGraph;
-using corvane::display::PlotArea;
+using corvane::display::FakeSurface;
+using corvane::display::move;
 using corvane::display::PointerEvent;
+using corvane::display::press;
+using corvane::display::release;
 using corvane::display::Span;
 using AK = AnalysisKind;
-using Kind = PointerEvent::Kind;
 using Button = PointerEvent::Button;
 
 struct FakeHost : AnalysisViewHost {
@@ -35,26 +37,9 @@ struct FakeHost : AnalysisViewHost {
     YRangeRule restoreRule() const override { return rule; }
 };
 
-struct FakeSurface : corvane::display::ModeSurface {
-    PlotArea area{50.0, 100.0};  // plot area from pixel 50, 100 pixels wide
-    int bands = 0, ended = 0;
-    bool grabbing = false;
-    PlotArea plotArea() const override { return area; }
-    void showBand(double, double, double, double) override { ++bands; }
-    void hideBand() override {}
-    void setGrabbing(bool g) override { grabbing = g; }
-    void modeEnded() override { ++ended; }
-};
-
 void setManual(FakeGraph& g, Span x, Span y) {
     g.setAxes({AxisScale::Manual, x.min, x.max}, {AxisScale::Manual, y.min, y.max});
 }
-
-PointerEvent press(Button b, double x, bool inside = true) {
-    return {Kind::Press, b, b == Button::Left, x, inside};
-}
-PointerEvent move(double x) { return {Kind::Move, Button::None, true, x, true}; }
-PointerEvent release(double x) { return {Kind::Release, Button::Left, false, x, true}; }
 
 TEST(AnalysisView, FamiliesAndRestoreRanges) {
     EXPECT_EQ(familyOf(AK::AmplitudeSpectrum), ViewFamily::FFT);
@@ -161,7 +146,7 @@ TEST_F(Gestures, BandEitherWayZoomsToTheSameRange) {
         AnalysisBandZoom band(g, host, surface);
         band.begin();
         const double a = leftToRight ? 70.0 : 120.0, b = leftToRight ? 120.0 : 70.0;
-        band.handle(press(Button::Left, a));
+        band.handle(press(a));
         band.handle(move((a + b) / 2));
         band.handle(move(b));
         band.handle(release(b));
@@ -184,7 +169,7 @@ TEST_F(Gestures, EmptyBandsAreRefusedWithTheMessage) {
         if (c == 2) setManual(g, {0.0, 10.0}, {1.0, 1.0});
         AnalysisBandZoom band(g, host, surface);
         band.begin();
-        band.handle(press(Button::Left, 80.0));
+        band.handle(press(80.0));
         if (c >= 1) band.handle(move(90.0));
         if (c == 1) band.handle(move(80.0));
         band.handle(release(80.0));
@@ -201,7 +186,7 @@ TEST_F(Gestures, BandEndsOnRightPressOrOutsidePress) {
     {
         AnalysisBandZoom band(g, host, surface);
         band.begin();
-        band.handle(press(Button::Right, 80.0));
+        band.handle(press(80.0, Button::Right));
         EXPECT_FALSE(band.active());
         EXPECT_EQ(host.fields.size(), 1u);  // common end, no zoom
         EXPECT_EQ(host.relabels, 1);
@@ -211,7 +196,7 @@ TEST_F(Gestures, BandEndsOnRightPressOrOutsidePress) {
         // The border counts as inside; outside ends silently.
         AnalysisBandZoom band(g, host, surface);
         band.begin();
-        band.handle(press(Button::Left, 40.0, false));
+        band.handle(press(40.0, Button::Left, false));
         EXPECT_FALSE(band.active());
         EXPECT_TRUE(host.fields.empty());
         EXPECT_EQ(host.relabels, 0);
@@ -219,9 +204,9 @@ TEST_F(Gestures, BandEndsOnRightPressOrOutsidePress) {
     {
         AnalysisBandZoom band(g, host, surface);
         band.begin();
-        band.handle(press(Button::Left, 80.0));
+        band.handle(press(80.0));
         band.handle(move(100.0));
-        band.handle(press(Button::Right, 100.0));  // a right press while tracking: no zoom
+        band.handle(press(100.0, Button::Right));  // a right press while tracking: no zoom
         EXPECT_FALSE(band.active());
         EXPECT_EQ(g.x.max, 10.0);
         EXPECT_EQ(host.relabels, 1);
@@ -231,7 +216,7 @@ TEST_F(Gestures, BandEndsOnRightPressOrOutsidePress) {
 TEST_F(Gestures, DragKeepsTheGrabbedXUnderThePointerWithoutBounds) {
     AnalysisDrag drag(g, host, surface);
     drag.begin();
-    drag.handle(press(Button::Left, 100.0));  // x = 5
+    drag.handle(press(100.0));  // x = 5
     EXPECT_TRUE(surface.grabbing);
     drag.handle(move(150.0));  // the pointer 50 pixels right: the range 5 s left
     EXPECT_NEAR(g.x.min, -5.0, 1e-12);
@@ -252,7 +237,7 @@ TEST_F(Gestures, DragKeepsTheGrabbedXUnderThePointerWithoutBounds) {
 TEST_F(Gestures, DragEndsOnRightPressWithARelabel) {
     AnalysisDrag drag(g, host, surface);
     drag.begin();
-    drag.handle(press(Button::Right, 100.0));
+    drag.handle(press(100.0, Button::Right));
     EXPECT_FALSE(drag.active());
     EXPECT_EQ(host.relabels, 1);
     EXPECT_TRUE(host.fields.empty());
@@ -260,7 +245,7 @@ TEST_F(Gestures, DragEndsOnRightPressWithARelabel) {
 
     AnalysisDrag outside(g, host, surface);
     outside.begin();
-    outside.handle(press(Button::Left, 10.0, false));
+    outside.handle(press(10.0, Button::Left, false));
     EXPECT_FALSE(outside.active());
     EXPECT_EQ(host.relabels, 1);
 }

@@ -10,7 +10,7 @@
 #include "corvane/display/cursor_readouts.h"
 #include "corvane/display/view_modes.h"
 #include "corvane/display/view_operations.h"
-#include "tests/corvane/display/fake_view_graph.h"
+#include "tests/corvane/display/view_fakes.h"
 
 namespace corvane::display {
 namespace {
@@ -246,24 +246,7 @@ TEST(Restore, CommonAmplitudeRangeFromTheLargestMagnitude) {
 
 // ---- Modes -------------------------------------------------------------------------------------
 
-struct FakeSurface : ModeSurface {
-    PlotArea area{50.0, 100.0};
-    int bandsShown = 0, bandsHidden = 0, ended = 0;
-    bool grabbing = false;
-    PlotArea plotArea() const override { return area; }
-    void showBand(double, double, double, double) override { ++bandsShown; }
-    void hideBand() override { ++bandsHidden; }
-    void setGrabbing(bool g) override { grabbing = g; }
-    void modeEnded() override { ++ended; }
-};
-
-using K = PointerEvent::Kind;
 using B = PointerEvent::Button;
-PointerEvent press(double x, B b = B::Left, bool in = true) {
-    return {K::Press, b, b == B::Left, x, in};
-}
-PointerEvent move(double x, bool held = true) { return {K::Move, B::None, held, x, true}; }
-PointerEvent release(double x) { return {K::Release, B::Left, false, x, true}; }
 
 TEST(BandZoom, BandOnGraphZGivesEveryGraphZsAmplitudeAndWaitsForTheNext) {
     Group t;
