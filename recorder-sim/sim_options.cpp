@@ -25,12 +25,12 @@ std::optional<long long> integer(std::string_view s, long long low, long long hi
     return v;
 }
 
-std::optional<double> probability(std::string_view s) {
+std::optional<double> number(std::string_view s, double low, double high) {
     if (s.empty() || s.size() > 32) return std::nullopt;
     const std::string text(s);
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !(v >= 0.0 && v <= 1.0)) return std::nullopt;
+    if (*end != '\0' || !(v >= low && v <= high)) return std::nullopt;
     return v;
 }
 
@@ -57,19 +57,14 @@ bool setInteger(T& target, std::string_view value, long long low, long long high
     return v.has_value();
 }
 
-bool setProbability(double& target, std::string_view value) {
-    const auto v = probability(value);
+bool setNumber(double& target, std::string_view value, double low, double high) {
+    const auto v = number(value, low, high);
     if (v) target = *v;
     return v.has_value();
 }
 
-std::optional<double> number(std::string_view s, double low, double high) {
-    if (s.empty() || s.size() > 32) return std::nullopt;
-    const std::string text(s);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !(v >= low && v <= high)) return std::nullopt;
-    return v;
+bool setProbability(double& target, std::string_view value) {
+    return setNumber(target, value, 0.0, 1.0);
 }
 
 // Four comma-separated numbers within [low, high], each times `scale`.
@@ -235,9 +230,7 @@ const Option kOptions[] = {
     {"The live signal of each channel: DC + amplitude x sin(2 pi f t), in volts",
      "--stream-frequency", "HZ", "the sine's frequency (default 10)",
      [](SimOptions& o, std::string_view v) {
-         const auto f = number(v, 0.0, 1e6);
-         if (f) o.config.stream.signal.frequencyHz = *f;
-         return f.has_value();
+         return setNumber(o.config.stream.signal.frequencyHz, v, 0.0, 1e6);
      }},
     {"", "--stream-amplitude", "A0,A1,A2,A3",
      "the sine's amplitude per channel (default 1.19,2.38,3.58,4.77; all 0: a steady signal)",

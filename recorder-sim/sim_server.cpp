@@ -179,8 +179,7 @@ void SimServer::streamTick() {
     const StreamPlan& plan = config_.stream;
     const auto now = Clock::now();
     if (stream_.stopAt && now >= *stream_.stopAt) {
-        streaming_ = false;
-        faults_.forgetHeld();
+        endStream();
         return;
     }
     long long due = schedule.dueBy(now - stream_.start);
@@ -201,8 +200,7 @@ void SimServer::streamTick() {
         batch.clear();
     };
     for (; stream_.sent < due; ++stream_.sent) {
-        batch.push_back(wire::dataPacket(liveRows(stream_.row, stream_.rate, plan.signal)));
-        stream_.row += static_cast<long long>(wire::kRowsPerPacket);
+        batch.push_back(nextStreamPacket());
         const long long count = stream_.sent + 1;
         const bool stray = plan.strayEvery > 0 && count % plan.strayEvery == 0;
         const bool foreign = plan.foreignEvery > 0 && count % plan.foreignEvery == 0;
@@ -215,11 +213,20 @@ void SimServer::streamTick() {
     flush();
 }
 
+void SimServer::endStream() {
+    streaming_ = false;
+    faults_.forgetHeld();
+}
+
+std::string SimServer::nextStreamPacket() {
+    std::string p = wire::dataPacket(liveRows(stream_.row, stream_.rate, config_.stream.signal));
+    stream_.row += static_cast<long long>(wire::kRowsPerPacket);
+    return p;
+}
+
 void SimServer::sendStreamPacketNow() {
     if (!streaming_) return;
-    const std::string p =
-        wire::dataPacket(liveRows(stream_.row, stream_.rate, config_.stream.signal));
-    stream_.row += static_cast<long long>(wire::kRowsPerPacket);
+    const std::string p = nextStreamPacket();
     ++stream_.sent;  // the schedule waits for it to fall due
     sendRaw(stream_.peer, p);
     logStreamed(p);
@@ -392,8 +399,7 @@ void SimServer::onStreamOff(const std::string&, const udp::Endpoint&) {
         }
         return;
     }
-    streaming_ = false;
-    faults_.forgetHeld();
+    endStream();
 }
 
 void SimServer::onConfig(const std::string& d, const udp::Endpoint& from) {

@@ -88,6 +88,9 @@ class SimServer {
     int streamWaitMs() const;
     void streamTick();
     void startStream(const udp::Endpoint& peer);
+    void endStream();
+    // The data packet of the stream's next rows; the stream moves on past them.
+    std::string nextStreamPacket();
     // The next data packet of the stream, now, ahead of its schedule.
     void sendStreamPacketNow();
     void logStreamed(const std::string& packet);

@@ -14,6 +14,19 @@
 
 namespace sorvik {
 
+namespace {
+
+// The channel coefficients as a head carries them: gain plus, offset C, sensitivity k.
+void putCoefficients(const ProgramState& state, waveform::FileHead& head) {
+    for (std::size_t c = 0; c < 4; ++c) {
+        head.gain[c] = static_cast<float>(state.plus[c]);
+        head.offset[c] = static_cast<float>(state.C[c]);
+        head.sensitivity[c] = static_cast<float>(state.k[c]);
+    }
+}
+
+}  // namespace
+
 int ReadSystemInfo(int mode, recorder::ChannelSession& cha, std::uint16_t port,
                    const std::string& address, char* record) {
     if (mode < 1 || mode > 3) return 0;
@@ -67,14 +80,12 @@ void DivideSystemInfo(const char* record, ProgramState& state) {
         state.plus[i] = f.plus[i];
         state.C[i] = f.C[i];
         state.k[i] = f.ka[i];
-        head.gain[i] = static_cast<float>(state.plus[i]);
-        head.offset[i] = static_cast<float>(state.C[i]);
-        head.sensitivity[i] = static_cast<float>(state.k[i]);
         // Converted as single precision first, then divided.
         const auto offset =
             static_cast<float>(fields::leadingDecimal(std::string_view(record + 113 + 20 * i, 10)));
         head.zeroOffset[i] = static_cast<float>(offset / 10000.0);
     }
+    putCoefficients(state, head);
     state.names = f.names;
     waveform::setFieldText(head.instrument, std::string_view(state.names).substr(0, 9));
 }
@@ -94,11 +105,7 @@ void setHeadDefaults(waveform::FileHead& head, double dataRate) {
 
 waveform::FileHead liveHead(const ProgramState& state) {
     waveform::FileHead head = state.file_head;
-    for (std::size_t c = 0; c < 4; ++c) {
-        head.gain[c] = static_cast<float>(state.plus[c]);
-        head.offset[c] = static_cast<float>(state.C[c]);
-        head.sensitivity[c] = static_cast<float>(state.k[c]);
-    }
+    putCoefficients(state, head);
     return head;
 }
 

@@ -28,18 +28,6 @@ QLineEdit* indicator(const QString& name) {
     return e;
 }
 
-QDoubleSpinBox* numberBox(const QString& name, double limit, int decimals, double value) {
-    auto* b = new QDoubleSpinBox;
-    b->setObjectName(name);
-    b->setRange(-limit, limit);
-    b->setDecimals(decimals);
-    b->setValue(value);
-    b->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    b->setAlignment(Qt::AlignRight);
-    b->setMinimumWidth(80);
-    return b;
-}
-
 QString number(double v, int decimals) { return QString::number(v, 'f', decimals); }
 
 // Runs `write` with the wait cursor (a write blocks for up to its reply's wait).
@@ -89,7 +77,8 @@ CalibrationGroup::CalibrationGroup(config::Configuration& cfg, QWidget* parent)
     // Reference, ring and the buttons.
     auto* side = new QGridLayout;
     side->setVerticalSpacing(3);
-    reference_ = numberBox(QStringLiteral("reference"), 1e6, 6, 1.0);
+    reference_ = numberBox(QStringLiteral("reference"), -1e6, 1e6, 6);
+    reference_->setValue(1.0);
     ring_ = new QComboBox;
     ring_->setObjectName(QStringLiteral("channelRing"));
     for (int ch = 0; ch < 4; ++ch) ring_->addItem(QString::fromUtf8(kChannelNames[ch]), ch + 1);

@@ -95,8 +95,7 @@ void RangeDialog::setRanges(const std::array<int, 4>& ranges) {
     for (std::size_t ch = 0; ch < 4; ++ch) ranges_[ch]->setValue(ranges[ch]);
 }
 
-// ---- MAC
-// -----------------------------------------------------------------------------------------
+// ---- MAC ---------------------------------------------------------------------------------------
 
 MacDialog::MacDialog(const QString& text, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("macDialog"));
@@ -120,8 +119,7 @@ MacDialog::MacDialog(const QString& text, QWidget* parent) : QDialog(parent) {
 QString MacDialog::text() const { return text_->text(); }
 void MacDialog::setText(const QString& text) { text_->setText(text); }
 
-// ---- Clock
-// ---------------------------------------------------------------------------------------
+// ---- Clock -------------------------------------------------------------------------------------
 
 ClockDialog::ClockDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("clockDialog"));
@@ -146,8 +144,7 @@ void ClockDialog::reject() {
     if (closable_) QDialog::reject();
 }
 
-// ---- Wait
-// ----------------------------------------------------------------------------------------
+// ---- Wait --------------------------------------------------------------------------------------
 
 WaitDialog::WaitDialog(const QString& picturePath, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("waitDialog"));

@@ -19,21 +19,6 @@
 
 namespace sorvik::ui {
 
-namespace {
-
-QDoubleSpinBox* numberBox(const QString& name, double low, double high, int decimals) {
-    auto* b = new QDoubleSpinBox;
-    b->setObjectName(name);
-    b->setRange(low, high);
-    b->setDecimals(decimals);
-    b->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    b->setAlignment(Qt::AlignRight);
-    b->setMinimumWidth(80);
-    return b;
-}
-
-}  // namespace
-
 SensorGroup::SensorGroup(Sorvik& core, config::SensorTest& test, QWidget* parent)
     : QGroupBox(QStringLiteral("传感器灵敏度测试"), parent), core_(core), test_(test) {
     setObjectName(QStringLiteral("groupS"));

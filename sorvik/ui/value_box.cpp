@@ -11,16 +11,26 @@ namespace {
 // Beyond this magnitude a value is shown with an exponent rather than all its digits.
 constexpr double kLongestFixed = 1e15;
 
+void setUp(QDoubleSpinBox& box, const QString& name, double low, double high, int decimals) {
+    box.setObjectName(name);
+    box.setDecimals(decimals);
+    box.setRange(low, high);
+    box.setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box.setAlignment(Qt::AlignRight);
+    box.setMinimumWidth(80);
+}
+
 }  // namespace
 
+QDoubleSpinBox* numberBox(const QString& name, double low, double high, int decimals) {
+    auto* box = new QDoubleSpinBox;
+    setUp(*box, name, low, high, decimals);
+    return box;
+}
+
 ValueBox::ValueBox(const QString& name, int decimals, QWidget* parent) : QDoubleSpinBox(parent) {
-    setObjectName(name);
-    setDecimals(decimals);
     const double most = std::numeric_limits<double>::max();
-    setRange(-most, most);
-    setButtonSymbols(QAbstractSpinBox::NoButtons);
-    setAlignment(Qt::AlignRight);
-    setMinimumWidth(80);
+    setUp(*this, name, -most, most, decimals);
     connect(this, &QDoubleSpinBox::valueChanged, this, [this] {
         if (!settingExact_) hasExact_ = false;
     });

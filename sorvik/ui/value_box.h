@@ -8,6 +8,10 @@
 
 namespace sorvik::ui {
 
+// A plain number box as the groups show their settings: `decimals` decimals within
+// [low, high], no step arrows, right-aligned, as wide as a ValueBox.
+QDoubleSpinBox* numberBox(const QString& name, double low, double high, int decimals);
+
 class ValueBox : public QDoubleSpinBox {
     Q_OBJECT
 
