@@ -94,8 +94,6 @@ void appendNumber(std::string& out, double v) {
     out.append(buf, r.ptr);
 }
 
-void appendInt(std::string& out, int v) { out += std::to_string(v); }
-
 bool format(const AnalysisPrint& d, const Sink& sink) {
     const int curves = std::clamp(d.number, 0, AnalysisPrint::kMaxCurves);
     const int rows = std::clamp(d.hang, 0, AnalysisPrint::kMaxRows);
@@ -103,15 +101,7 @@ bool format(const AnalysisPrint& d, const Sink& sink) {
     const int samples = std::max(d.sampleLength, 0);
 
     std::string s = text::toGbk(d.title);
-    s += '\n';
-    appendInt(s, d.number);
-    s += "\n";
-    appendInt(s, d.hang);
-    s += "\t";
-    appendInt(s, d.lie);
-    s += "\n";
-    appendInt(s, d.sampleLength);
-    s += "\t";
+    s += text::cformat("\n%d\n%d\t%d\n%d\t", d.number, d.hang, d.lie, d.sampleLength);
     appendNumber(s, d.xInitial);
     s += "\t";
     appendNumber(s, d.xStep);
@@ -155,7 +145,7 @@ bool format(const AnalysisPrint& d, const Sink& sink) {
         s += "\n";
     }
 
-    appendInt(s, d.yRise);
+    s += std::to_string(d.yRise);
     for (const std::string* label : {&d.xTop, &d.xBottom}) {
         s += '\t';
         s += text::toGbk(*label);
@@ -165,7 +155,7 @@ bool format(const AnalysisPrint& d, const Sink& sink) {
         appendNumber(s, v);
         s += "\t";
     }
-    appendInt(s, d.yunits);
+    s += std::to_string(d.yunits);
     s += '\t';
     s += text::toGbk(d.ylabel);
     s += '\n';

@@ -12,13 +12,16 @@ std::string oneToken(std::string field, std::string_view empty) {
     return field;
 }
 
-std::optional<std::string> FieldReader::gbkText(std::size_t capacity) {
-    const std::size_t width = capacity > 0 ? capacity - 1 : 0;
+std::optional<std::string> gbkField(text::TokenReader& tokens, std::size_t width) {
     std::string token;
     // One byte more than the field holds, so that a character cut by the field's end is
     // seen whole and dropped rather than halved.
-    if (tokens_.next(token, width + 1) == text::TokenReader::Status::End) return std::nullopt;
+    if (tokens.next(token, width + 1) == text::TokenReader::Status::End) return std::nullopt;
     return std::string(text::gbkPrefix(token, width));
+}
+
+std::optional<std::string> FieldReader::gbkText(std::size_t capacity) {
+    return gbkField(tokens_, capacity > 0 ? capacity - 1 : 0);
 }
 
 std::optional<std::string> FieldReader::text(std::size_t capacity) {

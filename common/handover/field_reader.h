@@ -66,6 +66,11 @@ std::optional<Data> parseHeadSamplesTail(std::string_view bytes, ReadHead readHe
 // bytes are never white space, so the bytes may be GBK or UTF-8.)
 std::string oneToken(std::string field, std::string_view empty);
 
+// The readers' side: the next token of `tokens` as the GBK bytes of a field of `width` bytes
+// as stored, cut at a character boundary (a character the cut would halve is dropped);
+// nullopt at the end.
+std::optional<std::string> gbkField(text::TokenReader& tokens, std::size_t width);
+
 // Sampled values, one array per channel or curve, shared with the graphs that plot them.
 using SampleArrays = std::vector<std::shared_ptr<const std::vector<double>>>;
 

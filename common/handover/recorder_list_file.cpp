@@ -14,11 +14,11 @@ namespace {
 constexpr std::int64_t kMaxRecorderListBytes = 1 << 20;
 
 // One field of at most `width` stored bytes, as UTF-8. A cut that splits a double-byte
-// character drops its lone first byte (one byte more is read, so the cut sees it whole).
+// character drops its lone first byte.
 bool readField(text::TokenReader& reader, std::size_t width, std::string& out) {
-    std::string raw;
-    if (reader.next(raw, width + 1) == text::TokenReader::Status::End) return false;
-    out = text::fromGbk(text::gbkPrefix(raw, width));
+    const auto gbk = gbkField(reader, width);
+    if (!gbk) return false;
+    out = text::fromGbk(*gbk);
     return true;
 }
 

@@ -120,45 +120,23 @@ TEST_F(ConfigurationTest, EachWriterSendsEveryFieldAndTakesItsValues) {
 }
 
 TEST_F(ConfigurationTest, ReplyThresholds) {
+    using Write = std::function<bool(Configuration&)>;
+    const Write zero = [](Configuration& c) { return c.zeroCB({7.0, 7.0, 7.0, 7.0}); };
+    const Write gain = [](Configuration& c) { return c.plusCB({3.0, 3.0, 3.0, 3.0}); };
+    const Write name = [](Configuration& c) { return c.setName("X"); };
+    const Write range = [](Configuration& c) { return c.rangeOk({5, 5, 5, 5}); };
+    const Write clock = [](Configuration& c) { return c.timeSynchronizationCB(); };
     const struct {
         const char* name;
-        std::function<bool(Configuration&)> write;
+        Write write;
         std::size_t replyBytes;
         bool taken;
     } cases[] = {
-        {"zero, 99 bytes",
-         [](Configuration& c) {
-             return c.zeroCB({7.0, 7.0, 7.0, 7.0});
-         },
-         99, false},
-        {"zero, 100 bytes",
-         [](Configuration& c) {
-             return c.zeroCB({7.0, 7.0, 7.0, 7.0});
-         },
-         100, true},
-        {"gain, 100 bytes",
-         [](Configuration& c) {
-             return c.plusCB({3.0, 3.0, 3.0, 3.0});
-         },
-         100, false},
-        {"gain, 109 bytes",
-         [](Configuration& c) {
-             return c.plusCB({3.0, 3.0, 3.0, 3.0});
-         },
-         109, false},
-        {"gain, 110 bytes",
-         [](Configuration& c) {
-             return c.plusCB({3.0, 3.0, 3.0, 3.0});
-         },
-         110, true},
-        {"name, 100 bytes", [](Configuration& c) { return c.setName("X"); }, 100, true},
-        {"range, 99 bytes",
-         [](Configuration& c) {
-             return c.rangeOk({5, 5, 5, 5});
-         },
-         99, false},
-        {"clock, 99 bytes", [](Configuration& c) { return c.timeSynchronizationCB(); }, 99, false},
-        {"clock, 100 bytes", [](Configuration& c) { return c.timeSynchronizationCB(); }, 100, true},
+        {"zero, 99 bytes", zero, 99, false},    {"zero, 100 bytes", zero, 100, true},
+        {"gain, 100 bytes", gain, 100, false},  {"gain, 109 bytes", gain, 109, false},
+        {"gain, 110 bytes", gain, 110, true},   {"name, 100 bytes", name, 100, true},
+        {"range, 99 bytes", range, 99, false},  {"clock, 99 bytes", clock, 99, false},
+        {"clock, 100 bytes", clock, 100, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
