@@ -46,22 +46,6 @@ std::string fitTableText(const std::string& utf8) {
     return cutToFit(s, kTableTextBytes);
 }
 
-std::string printTitle(AnalysisKind kind, int channel) {
-    switch (kind) {
-        case AnalysisKind::AmplitudeSpectrum:
-            return channelName(channel) + "FFT分析波形";
-        case AnalysisKind::PowerSpectrum:
-            return channelName(channel) + "功率谱分析波形";
-        case AnalysisKind::Integration:
-            return channelName(channel) + "积分分析波形";
-        case AnalysisKind::Differentiation:
-            return channelName(channel) + "微分分析波形";
-        case AnalysisKind::VectorSynthesis:
-            break;
-    }
-    return "矢量合成波形";
-}
-
 std::string printName(AnalysisKind kind) {
     switch (kind) {
         case AnalysisKind::AmplitudeSpectrum:
@@ -78,8 +62,13 @@ std::string printName(AnalysisKind kind) {
     return "矢量合成";
 }
 
+std::string printTitle(AnalysisKind kind, int channel) {
+    const std::string name = printName(kind) + "波形";
+    return hasChannel(kind) ? channelName(channel) + name : name;
+}
+
 std::string printTopLabel(AnalysisKind kind) {
-    return kind == AnalysisKind::VectorSynthesis ? "矢量合成波形" : printName(kind);
+    return hasChannel(kind) ? printName(kind) : printTitle(kind, -1);
 }
 
 std::string printAxisName(AnalysisKind kind) {

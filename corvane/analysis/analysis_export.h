@@ -32,6 +32,8 @@ inline constexpr std::size_t kTableTextBytes = 19;
 std::string fitTableText(const std::string& utf8);
 
 // Title (item 1), name (item 8) and top label (item 10) of a kind's file, and its x-axis name.
+// The title is the channel's name (none for the vector sum), the kind's name and "波形"; the
+// top label is the name, or the title for the vector sum.
 std::string printTitle(AnalysisKind kind, int channel);
 std::string printName(AnalysisKind kind);
 std::string printTopLabel(AnalysisKind kind);

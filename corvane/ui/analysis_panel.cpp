@@ -103,10 +103,8 @@ RangeField::RangeField(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight);
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (!isModified()) return;
-        bool ok = false;
-        const double v = text().trimmed().toDouble(&ok);
         // A text that is no number keeps the value, which the check then judges.
-        if (ok) value_ = v;
+        value_ = value();
         setModified(false);
         if (committed) committed();
     });

@@ -82,8 +82,7 @@ bool CommandRunner::start(std::string_view text, std::function<void(CommandProgr
 
 void CommandRunner::watchPopup() {
     // The work starts once the popup is painted on the screen.
-    popup_ = window_.progressPanelHandle();
-    watch_->watch(popup_, [this] { launch(); });
+    watch_->watch(window_.progressPanelHandle(), [this] { launch(); });
 }
 
 void CommandRunner::launch() {
@@ -106,7 +105,6 @@ void CommandRunner::complete() {
     worker_.join();
     if (closing_) return;
     watch_->release();
-    popup_ = nullptr;
     window_.FileProFun();
     endBusyCursor();
     std::function<void()> done = std::move(done_);
@@ -138,8 +136,7 @@ void CommandRunner::setPopupText(const std::string& text) {
 
 void CommandRunner::closePopup() {
     if (!busy_ || closing_ || popupClosed_) return;
-    if (popup_) popup_->removeEventFilter(this);
-    popup_ = nullptr;
+    watch_->release();
     window_.FileProFun();
     // The window is uncovered while the work goes on: the cursor says it is still busy.
     popupClosed_ = true;

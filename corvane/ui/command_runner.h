@@ -16,7 +16,6 @@
 // window, so only a timer or the program itself could ask); while a download worker of the
 // window holds the link, a command is refused with kMsgLinkBusy.
 #include <QObject>
-#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -28,8 +27,6 @@
 #include <vector>
 
 #include "corvane/ui/served_worker.h"
-
-class QDialog;
 
 namespace qtui {
 class PopupWatch;
@@ -119,7 +116,6 @@ class CommandRunner : public QObject {
     bool chained_ = false;
     bool closing_ = false;
     bool popupClosed_ = false;  // the work took the popup down before its end
-    QPointer<QDialog> popup_;
     qtui::PopupWatch* watch_ = nullptr;
     std::vector<std::function<bool()>> busyChecks_;
 };

@@ -14,7 +14,6 @@
 #include "corvane/link/device_discovery.h"
 #include "corvane/link/device_list.h"
 #include "corvane/ui/command_runner.h"
-#include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/panel_parts.h"
 #include "corvane/ui/recorder_panels.h"
@@ -113,11 +112,7 @@ void DeviceListPanels::clearFields() {
     for (QLineEdit* e : {name_, address_, ip_}) e->clear();
 }
 
-bool DeviceListPanels::save() {
-    if (link::saveDeviceList(workingFolder().toStdString(), window_.state.devices)) return true;
-    prompt::message(kTitle, handover::kMsgRecorderListFailed);
-    return false;
-}
+bool DeviceListPanels::save() { return recorder_.writeDeviceList(); }
 
 void DeviceListPanels::add_device() {
     if (!panel_) return;

@@ -41,7 +41,8 @@ class DeviceListPanels : public QObject {
     QDialog* panel() const { return panel_; }
 
   private:
-    // Writes the list; false (after the message) when it cannot be written.
+    // Writes the list (RecorderPanels::writeDeviceList); false (after the message) when it
+    // cannot be written.
     bool save();
     void fillList();
     void clearFields();

@@ -38,16 +38,16 @@ int MainWindow::SetWorkMode(int mode) {
 
 void MainWindow::Set_Graph() {
     auto& display = state.display;
+    const auto& codes = state.record.file_head.typeCodes;
+    const auto units = display::channelUnits(display.unit_head);
     for (int g : display::graphsToRelabel(display.next)) {
         graph::Graph* gr = graph(g);
         const graph::AxisRange y = gr->axisRange(graph::Axis::Y);
-        const auto& codes = state.record.file_head.typeCodes;
-        display.graph_unit = display::mainGraphExponent(y.min, y.max, display.graph_unit, codes[0],
-                                                        codes[std::size_t(g - 1)]);
+        const std::size_t c = std::size_t(g - 1);
+        display.graph_unit =
+            display::mainGraphExponent(y.min, y.max, display.graph_unit, codes[0], codes[c]);
         gr->setAxisExponent(graph::Axis::Y, -3 * display.graph_unit);
-        gr->setAxisName(graph::Axis::Y,
-                        qs(display::mainAxisName(g, display.unit_head[std::size_t(2 * (g - 1) + 1)],
-                                                 display.graph_unit)));
+        gr->setAxisName(graph::Axis::Y, qs(display::mainAxisName(g, units[c], display.graph_unit)));
     }
 }
 

@@ -112,10 +112,10 @@ int RecorderPanels::selectedIndex() const {
 
 // ---- Connection ---------------------------------------------------------------------------
 
-void RecorderPanels::writeDeviceList() {
-    if (!link::saveDeviceList(workingFolder().toStdString(), window_.state.devices)) {
-        prompt::message(kTitle, handover::kMsgRecorderListFailed);
-    }
+bool RecorderPanels::writeDeviceList() {
+    if (link::saveDeviceList(workingFolder().toStdString(), window_.state.devices)) return true;
+    prompt::message(kTitle, handover::kMsgRecorderListFailed);
+    return false;
 }
 
 void RecorderPanels::ConnectDeviceCallback() {

@@ -58,6 +58,9 @@ class RecorderPanels : public QObject {
     void DeleteDeviceFile();
     void DeleteSelectedFile();
     void Save_device_file();
+    // Writes the device list to the working folder's "device_congif"; a failure is said
+    // (kMsgRecorderListFailed) and gives false.
+    bool writeDeviceList();
 
     QDialog* addressPanel() const { return addressPanel_; }
     QDialog* formatPanel() const { return formatPanel_; }
@@ -72,7 +75,6 @@ class RecorderPanels : public QObject {
     // After a failed connection: the system information and the recordings of the recorder
     // connected before are no longer shown.
     void forgetRecorder();
-    void writeDeviceList();
     void showRecordings();
     // Recorder index of the recording list's current row, or -1.
     int selectedIndex() const;
