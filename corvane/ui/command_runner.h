@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "corvane/ui/served_worker.h"
+#include "platform/qt/served_worker.h"
 
 namespace qtui {
 class PopupWatch;
@@ -108,7 +108,7 @@ class CommandRunner : public QObject {
     std::unique_ptr<Progress> progress_;
     std::function<void(CommandProgress&)> work_;
     std::function<void()> done_;
-    ServedWorker worker_;
+    qtui::ServedWorker worker_;
     std::atomic<bool> ran_{false};
     bool busy_ = false;
     bool launched_ = false;

@@ -27,7 +27,7 @@
 #include "common/waveform/waveform_record.h"
 #include "corvane/display/window_ids.h"
 #include "corvane/link/recording_export.h"
-#include "corvane/ui/served_worker.h"
+#include "platform/qt/served_worker.h"
 
 namespace corvane::ui {
 
@@ -90,7 +90,7 @@ class RecordingOpeners : public QObject {
     RecorderPanels& panels_;
     bool busy_ = false;
     bool closing_ = false;
-    ServedWorker worker_;
+    qtui::ServedWorker worker_;
     link::ExportOutcome lastExport_;
     int fileIndex = -1;         // recorder index or file number handed to the last download
     std::string all_save_path;  // the export folder, with its trailing separator

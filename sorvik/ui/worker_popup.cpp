@@ -1,9 +1,7 @@
 #include "sorvik/ui/worker_popup.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <chrono>
 
 #include "platform/qt/progress_popup.h"
 #include "platform/qt/ui_thread.h"
@@ -36,16 +34,14 @@ bool WorkerPopup::run(const QString& text, std::function<bool()> work,
 void WorkerPopup::launch() {
     if (launched_ || !busy_ || closing_) return;
     launched_ = true;
-    working_ = true;
-    worker_ = std::thread([this, work = std::move(work_)] {
+    worker_.start([this, work = std::move(work_)] {
         const bool result = work();
-        working_ = false;
         qtui::runOnUiThread(this, [this, result] { complete(result); });
     });
 }
 
 void WorkerPopup::complete(bool result) {
-    if (worker_.joinable()) worker_.join();
+    worker_.join();
     if (closing_) return;
     closePopup();
     std::function<void(bool)> done = std::move(done_);
@@ -74,11 +70,7 @@ void WorkerPopup::shutdown() {
     if (closing_) return;
     closing_ = true;
     // A message the worker shows is answered on this thread meanwhile.
-    while (working_) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (worker_.joinable()) worker_.join();
+    worker_.joinServed();
     closePopup();
     const bool wasBusy = busy_;
     busy_ = false;

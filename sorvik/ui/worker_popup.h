@@ -8,9 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <atomic>
 #include <functional>
-#include <thread>
+
+#include "platform/qt/served_worker.h"
 
 class QDialog;
 class QWidget;
@@ -53,8 +53,7 @@ class WorkerPopup : public QObject {
     QWidget* window_;
     qtui::PopupWatch* watch_;
     QPointer<QDialog> popup_;
-    std::thread worker_;
-    std::atomic<bool> working_{false};
+    qtui::ServedWorker worker_;
     std::function<bool()> work_;
     std::function<void(bool)> done_;
     bool busy_ = false;

@@ -1,11 +1,11 @@
-#include "corvane/ui/served_worker.h"
+#include "platform/qt/served_worker.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <chrono>
 #include <utility>
 
-namespace corvane::ui {
+namespace qtui {
 
 void ServedWorker::start(std::function<void()> job) {
     join();
@@ -30,4 +30,4 @@ void ServedWorker::joinServed() {
     join();
 }
 
-}  // namespace corvane::ui
+}  // namespace qtui

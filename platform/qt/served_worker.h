@@ -7,7 +7,7 @@
 #include <functional>
 #include <thread>
 
-namespace corvane::ui {
+namespace qtui {
 
 class ServedWorker {
   public:
@@ -30,4 +30,4 @@ class ServedWorker {
     std::atomic<bool> running_{false};
 };
 
-}  // namespace corvane::ui
+}  // namespace qtui
