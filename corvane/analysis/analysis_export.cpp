@@ -17,11 +17,6 @@ std::string withoutBlanks(const std::string& s) {
 
 std::size_t gbkBytes(const std::string& utf8) { return text::toGbk(utf8).size(); }
 
-// A text cut to `limit` GBK bytes between characters.
-std::string cutToFit(const std::string& utf8, std::size_t limit) {
-    return text::fromGbk(text::gbkPrefix(text::toGbk(utf8), limit));
-}
-
 }  // namespace
 
 PrintGraph graphAfterRun(const RunResult& r) {
@@ -43,7 +38,7 @@ std::string fitTableText(const std::string& utf8) {
             }
         }
     }
-    return cutToFit(s, kTableTextBytes);
+    return text::fitGbkBytes(s, kTableTextBytes);
 }
 
 std::string printName(AnalysisKind kind) {
@@ -98,7 +93,8 @@ handover::AnalysisPrint analysisPrintOf(const RunResult& r, const PrintGraph& g)
     d.ymin = g.y10;
     d.ymax = g.y20;
     d.yunits = g.mid;
-    d.ylabel = cutToFit(withoutBlanks(g.ylabel), handover::AnalysisPrint::kAxisNameField - 1);
+    d.ylabel =
+        text::fitGbkBytes(withoutBlanks(g.ylabel), handover::AnalysisPrint::kAxisNameField - 1);
     return d;
 }
 

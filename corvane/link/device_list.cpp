@@ -8,11 +8,6 @@ namespace corvane::link {
 
 namespace {
 
-// The longest start of a text whose GBK form fits `bytes`.
-std::string fitted(std::string_view utf8, std::size_t bytes) {
-    return text::fromGbk(text::gbkPrefix(text::toGbk(utf8), bytes));
-}
-
 bool chosen(const handover::RecorderList& list, int index) {
     return index >= 0 && index < static_cast<int>(list.devices.size());
 }
@@ -36,9 +31,9 @@ ListEdit changeDevice(handover::RecorderList& list, int index, std::string_view 
                       std::string_view address, std::string_view ip) {
     if (!chosen(list, index)) return ListEdit::Unchanged;
     handover::DeviceEntry& e = list.devices[static_cast<std::size_t>(index)];
-    e.name = fitted(name, handover::kDeviceNameField);
-    e.address = fitted(address, handover::kDeviceAddressField);
-    e.ip = fitted(ip, kDeviceIpInput);
+    e.name = text::fitGbkBytes(name, handover::kDeviceNameField);
+    e.address = text::fitGbkBytes(address, handover::kDeviceAddressField);
+    e.ip = text::fitGbkBytes(ip, kDeviceIpInput);
     return ListEdit::Changed;
 }
 

@@ -132,6 +132,10 @@ std::string_view gbkPrefix(std::string_view gbk, std::size_t maxBytes) {
     return gbk.substr(0, end);
 }
 
+std::string fitGbkBytes(std::string_view utf8, std::size_t maxBytes) {
+    return fromGbk(gbkPrefix(toGbk(utf8), maxBytes));
+}
+
 TokenReader::Status TokenReader::next(std::string& out, std::size_t maxLen) {
     out.clear();
     while (pos_ < data_.size() && isBlank(data_[pos_])) ++pos_;

@@ -23,6 +23,9 @@ std::string fromGbk(std::string_view gbk);
 // The longest prefix of GBK bytes of at most maxBytes that does not split a double-byte
 // character (for fixed-size fields of frames and files).
 std::string_view gbkPrefix(std::string_view gbk, std::size_t maxBytes);
+// The longest beginning of a UTF-8 text whose GBK form fits maxBytes (a field of a file or
+// frame), cut between characters.
+std::string fitGbkBytes(std::string_view utf8, std::size_t maxBytes);
 
 // Reads whitespace-separated tokens from a buffer, never more than a field's width,
 // like a width-limited "%Ns". A token longer than the width is reported as truncated
