@@ -46,8 +46,7 @@ std::int64_t channelSamples(const waveform::WaveformRecord& rec, int ch) {
 // An empty vector with room for n values, huge-page backed when large.
 std::vector<double> reservedLarge(std::size_t n) {
     std::vector<double> v;
-    v.reserve(n);
-    parallel::adviseHugePages(v.data(), n * sizeof(double));
+    parallel::reserveLarge(v, n);
     return v;
 }
 
