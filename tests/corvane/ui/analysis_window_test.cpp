@@ -30,6 +30,7 @@
 #include "platform/qt/graph.h"
 #include "platform/text/text.h"
 #include "recorder-sim/recorder_sim.h"
+#include "tests/corvane/ui/analysis_opening.h"
 #include "tests/corvane/ui/window_fixture.h"
 #include "tests/support/files.h"
 
@@ -42,22 +43,6 @@ using Kind = prompt::RecordingPrompt::Call::Kind;
 
 constexpr float kRate = 1000.0f;
 constexpr int kSamples = 6000, kStart = -500;
-
-const char* menuOf(AK kind) {
-    switch (kind) {
-        case AK::AmplitudeSpectrum:
-            return "FFTFun";
-        case AK::PowerSpectrum:
-            return "FFTphaseFun";
-        case AK::Integration:
-            return "IntegraphFun";
-        case AK::Differentiation:
-            return "DifferentFun";
-        case AK::VectorSynthesis:
-            break;
-    }
-    return "VectorSynthesisFun";
-}
 
 class AnalysisWindowTest : public testing::WindowTest {
   protected:
@@ -95,17 +80,7 @@ class AnalysisWindowTest : public testing::WindowTest {
     }
     // Opens a panel of a kind for channel ch through the menu and the chooser.
     AnalysisPanel* open(AK kind, int ch = 0) {
-        EXPECT_TRUE(w->runCallback(menuOf(kind)));
-        if (kind != AK::VectorSynthesis) {
-            EXPECT_NE(chooser(), nullptr);
-            if (!chooser()) return nullptr;
-            const auto items = chooser()->list()->findItems(
-                QString::fromStdString(analysis::channelName(ch)), Qt::MatchExactly);
-            EXPECT_EQ(items.size(), 1);
-            chooser()->list()->setCurrentItem(items.value(0));
-            chooser()->okButton()->click();
-        }
-        AnalysisPanel* p = a->panelOf(kind, kind == AK::VectorSynthesis ? -1 : ch);
+        AnalysisPanel* p = testing::openAnalysisPanel(*w, *a, kind, ch);
         if (p) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(p));
         }

@@ -18,28 +18,13 @@
 #include "platform/docx/save.h"
 #include "platform/launch/launcher.h"
 #include "report/ui/analysis_program.h"
+#include "tests/corvane/ui/analysis_opening.h"
 #include "tests/corvane/ui/window_fixture.h"
 
 namespace {
 
 using corvane::analysis::AnalysisKind;
 using report::ui::AnalysisProgram;
-
-const char* menuOf(AnalysisKind kind) {
-    switch (kind) {
-        case AnalysisKind::AmplitudeSpectrum:
-            return "FFTFun";
-        case AnalysisKind::PowerSpectrum:
-            return "FFTphaseFun";
-        case AnalysisKind::Integration:
-            return "IntegraphFun";
-        case AnalysisKind::Differentiation:
-            return "DifferentFun";
-        case AnalysisKind::VectorSynthesis:
-            break;
-    }
-    return "VectorSynthesisFun";
-}
 
 class FromCorvaneAnalysis : public corvane::testing::WindowTest {
   protected:
@@ -65,19 +50,7 @@ class FromCorvaneAnalysis : public corvane::testing::WindowTest {
 
     // Opens the panel of a kind for channel ch through the menu and the chooser.
     corvane::ui::AnalysisPanel* open(AnalysisKind kind, int ch) {
-        EXPECT_TRUE(w->runCallback(menuOf(kind)));
-        if (kind != AnalysisKind::VectorSynthesis) {
-            corvane::ui::ChannelChooser* chooser = a->chooser();
-            EXPECT_NE(chooser, nullptr);
-            if (!chooser) return nullptr;
-            const auto items = chooser->list()->findItems(
-                QString::fromStdString(corvane::analysis::channelName(ch)), Qt::MatchExactly);
-            EXPECT_EQ(items.size(), 1);
-            chooser->list()->setCurrentItem(items.value(0));
-            chooser->okButton()->click();
-        }
-        QApplication::processEvents();
-        return a->panelOf(kind, kind == AnalysisKind::VectorSynthesis ? -1 : ch);
+        return corvane::testing::openAnalysisPanel(*w, *a, kind, ch);
     }
 
     std::unique_ptr<corvane::ui::MainWindow> w;
