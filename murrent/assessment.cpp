@@ -24,18 +24,6 @@ const std::array<StructureLimits, kStructureTypes> AssessmentLimitTable = {{
      {{{7.0, 8.0, "7.0～8.0"}, {8.0, 10.0, "8.0～10.0"}, {10.0, 12.0, "10.0～12"}}}},
 }};
 
-int frequencyBand(double hz) {
-    if (hz < 10.0) return 0;
-    if (hz < 50.0) return 1;
-    return 2;
-}
-
-int verdictCode(double peak, const LimitCell& cell) {
-    if (peak < cell.low) return kBelowRange;
-    if (peak <= cell.high) return kWithinRange;
-    return kAboveRange;
-}
-
 std::string Assessment::text() const {
     std::string out;
     for (const auto& line : lines) out += line + "\n";
@@ -50,15 +38,15 @@ std::optional<Assessment> assess(int type, const std::array<double, 3>& maxabs,
     a.lines[0] = std::string("对于 ") + limits.name + " 本次测量：";
     static const char* const kAxes[3] = {"X", "Y", "Z"};
     for (std::size_t i = 0; i < 3; ++i) {
-        const int band = frequencyBand(frehalf[i]);
+        const int band = verdict::frequencyBand(frehalf[i]);
         const LimitCell& cell = limits.bands[std::size_t(band)];
         a.bands[i] = band;
-        a.codes[i] = verdictCode(maxabs[i], cell);
+        a.codes[i] = verdict::velocityCode(maxabs[i], cell.low, cell.high);
         const std::string range = std::string(kBandLabels[std::size_t(band)]) + ";" + cell.text;
         a.lines[i + 1] = std::string(kAxes[i]) +
-                         (a.codes[i] == kAboveRange
-                              ? "方向质点振动速度超过频率" + range + "cm/s 的标准规定的上限值"
-                              : "方向质点振动速度在频率" + range + "cm/s 的标准规定范围内");
+                         (verdict::withinStandard(a.codes[i])
+                              ? "方向质点振动速度在频率" + range + "cm/s 的标准规定范围内"
+                              : "方向质点振动速度超过频率" + range + "cm/s 的标准规定的上限值");
     }
     return a;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "common/verdict/velocity_verdict.h"
+
 namespace murrent {
 
 // One cell of the table: the allowed range in cm/s and its text.
@@ -16,7 +18,8 @@ struct LimitCell {
 
 struct StructureLimits {
     const char* name;
-    std::array<LimitCell, 3> bands;  // below 10 Hz, 10 to below 50 Hz, from 50 Hz
+    // Below 10 Hz, 10 to below 50 Hz, from 50 Hz (verdict::frequencyBand).
+    std::array<LimitCell, verdict::kFrequencyBands> bands;
 };
 
 inline constexpr int kStructureTypes = 12;
@@ -31,18 +34,14 @@ inline constexpr const char* kMsgNoInput = "请确认操作的正确性    ";
 // table is kept as the assessment has always shown it.
 extern const std::array<StructureLimits, kStructureTypes> AssessmentLimitTable;
 
-inline constexpr std::array<const char*, 3> kBandLabels = {"<10Hz", "10Hz～50Hz", ">50Hz"};
-
-// The band of a frequency in Hz: below 10 -> 0, below 50 -> 1, else 2.
-int frequencyBand(double hz);
-
-// Verdict codes: below the range, within it (bounds included), above it.
-enum VerdictCode { kBelowRange = 0, kWithinRange = 1, kAboveRange = 2 };
-int verdictCode(double peak, const LimitCell& cell);
+inline constexpr std::array<const char*, verdict::kFrequencyBands> kBandLabels = {
+    "<10Hz", "10Hz～50Hz", ">50Hz"};
 
 struct Assessment {
-    std::array<int, 3> bands{};
-    std::array<int, 3> codes{};
+    std::array<int, 3> bands{};  // verdict::frequencyBand of each axis
+    // Each axis's peak against the range of its band; a peak below the range is judged
+    // within the standard.
+    std::array<verdict::VelocityCode, 3> codes{};
     // The heading and one line per axis X, Y, Z, without line ends.
     std::array<std::string, 4> lines;
     // The verdict text box: every line followed by a line end.

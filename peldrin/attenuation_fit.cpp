@@ -50,9 +50,11 @@ Outcome<AttenuationFit> fitAttenuation(std::span<const SampleValues> samples) {
     fit.a = a;
     fit.K = std::exp(b);
     if (!std::isfinite(fit.K)) return notConverging();
-    const double lnTenth = std::log(0.1);
+    // Over the samples and no further, so that the curve and the samples share one view.
+    const auto [first, last] = std::minmax_element(x.begin(), x.end());
+    const double steps = kFitCurvePoints - 1;
     for (int j = 0; j < kFitCurvePoints; ++j) {
-        const double s = lnTenth - j * lnTenth / 100.0;
+        const double s = j == kFitCurvePoints - 1 ? *last : *first + j * (*last - *first) / steps;
         fit.curve[std::size_t(j)] = {std::exp(s), std::exp(a * s + b)};
     }
     return fit;

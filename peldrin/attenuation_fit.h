@@ -20,7 +20,8 @@ inline constexpr int kFitCurvePoints = 101;
 struct AttenuationFit {
     double K = 1.0;
     double a = 1.0;
-    // The fitted law at 101 points log-spaced in Q^(1/3)/R from 0.1 to 1.0.
+    // The fitted law at 101 points log-spaced in Q^(1/3)/R over the samples' range: from the
+    // smallest to the largest Q^(1/3)/R of the samples fitted.
     std::array<PlotPoint, kFitCurvePoints> curve{};
 };
 

@@ -1,5 +1,7 @@
 #include "peldrin/file_requests.h"
 
+#include "common/waveform/waveform_file.h"
+
 namespace peldrin {
 
 namespace {
@@ -19,8 +21,11 @@ constexpr const char* kSaveTitle = "输入保存文件名";
 
 }  // namespace
 
-prompt::FileRequest importWaveformRequest() {
-    return request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;*.dat", {"*.txt;*.dat"});
+prompt::FileRequest importWaveformRequest(const std::string& workingFolder) {
+    prompt::FileRequest r =
+        request(prompt::FileRequest::Mode::Open, kOpenTitle, "*.txt;*.dat", {"*.txt;*.dat"});
+    r.folder = waveform::dataFolder(workingFolder);
+    return r;
 }
 
 prompt::FileRequest loadListRequest() {

@@ -23,6 +23,35 @@ std::string reportCurvesLine(double fixedQ, double fixedR) {
         fixedQ, fixedR);
 }
 
+void PredictionHistory::madeRange(const PredictionTable& table) {
+    Range& r = table.mode == RangeMode::Charge ? charge_ : distance_;
+    r = {++count_, table.fixed, table.minimum, table.maximum};
+}
+
+void PredictionHistory::madePoint(double Q, double R) {
+    pointNumber_ = ++count_;
+    pointQ_ = Q;
+    pointR_ = R;
+}
+
+void PredictionHistory::takeOver(ReportSettings& settings, int since) const {
+    auto& d = settings.dayin_data;
+    if (charge_.number > since) {
+        d[5] = charge_.fixed;
+        d[3] = charge_.minimum;
+        d[4] = charge_.maximum;
+    }
+    if (distance_.number > since) {
+        d[2] = distance_.fixed;
+        d[0] = distance_.minimum;
+        d[1] = distance_.maximum;
+    }
+    if (pointNumber_ > since) {
+        d[6] = pointR_;
+        d[7] = pointQ_;
+    }
+}
+
 int reportTableRows(std::size_t samples) { return int(std::max(samples + 1, kReportTableRows)); }
 
 ReportPreview buildReportPreview(const ReportSettings& settings,

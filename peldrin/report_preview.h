@@ -37,6 +37,30 @@ struct ReportSettings {
     double pointCharge() const { return dayin_data[7]; }
 };
 
+// The predictions the prediction page made, the last of each kind, counted as they come:
+// the report's settings take over their values, so that they are not typed twice (a charge
+// range its fixed R and its Q range, a distance range its fixed Q and its R range, a single
+// point its R and Q).
+class PredictionHistory {
+  public:
+    void madeRange(const PredictionTable& table);
+    void madePoint(double Q, double R);
+    // How many predictions were made.
+    int count() const { return count_; }
+    // Puts into `settings` the values of the predictions made after the first `since`.
+    void takeOver(ReportSettings& settings, int since = 0) const;
+
+  private:
+    struct Range {
+        int number = 0;  // 0: none made yet
+        double fixed = 0.0, minimum = 0.0, maximum = 0.0;
+    };
+    Range charge_, distance_;
+    int pointNumber_ = 0;
+    double pointQ_ = 0.0, pointR_ = 0.0;
+    int count_ = 0;
+};
+
 struct ReportPreview {
     std::string title;
     std::string line1;

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "common/waveform/waveform_record.h"
-#include "peldrin/list_text.h"
 #include "platform/text/text.h"
 
 namespace peldrin {
@@ -30,16 +29,14 @@ std::string fileEnding(const std::string& path) {
     return path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
 }
 
-std::string typedRowText(int label, double Q, double R, double V) {
-    return text::cformat(" %4d  %13.3f%13.3f%13.3f ", label, Q, R, V);
-}
-
-std::string importedRowText(const std::string& fileName, double Q, double R,
-                            const std::array<double, 3>& peaks) {
-    std::string row(" ");
-    row += rightAligned(fileName, 14);
-    row += text::cformat("  %10.3f%13.3f%15.2f%16.2f%15.2f ", Q, R, peaks[0], peaks[1], peaks[2]);
-    return row;
+std::array<std::string, kSampleColumns> sampleRowCells(const PredictionSample& s) {
+    std::array<std::string, kSampleColumns> cells{std::to_string(s.label), s.fileName,
+                                                  text::cformat("%.3f", s.R),
+                                                  text::cformat("%.3f", s.Q)};
+    if (!s.imported || s.V != 0.0) cells[4] = text::cformat("%.3f", s.V);
+    if (s.imported)
+        for (std::size_t c = 0; c < 3; ++c) cells[5 + c] = text::cformat("%.2f", s.peaks[c]);
+    return cells;
 }
 
 std::string waveformBaseName(const std::string& path) {
@@ -60,6 +57,7 @@ void SampleList::append(PredictionSample s) {
     }
     samples_.push_back(std::move(s));
     ++pindex_;
+    changed_ = true;
 }
 
 Refused SampleList::addTyped(double Q, double R, double V) {
@@ -70,7 +68,6 @@ Refused SampleList::addTyped(double Q, double R, double V) {
     s.Q = Q;
     s.R = R;
     s.V = V;
-    s.listText = typedRowText(pindex_, Q, R, V);
     append(std::move(s));
     return std::nullopt;
 }
@@ -94,7 +91,6 @@ Refused SampleList::importFile(const std::string& path, double Q, double R) {
     s.fileName = name;
     const std::size_t n = std::size_t(std::max(record->file_head.samples, 0));
     for (int c = 0; c < 3; ++c) s.peaks[std::size_t(c)] = channelPeak(record->chDoubleData[c], n);
-    s.listText = importedRowText(name, Q, R, s.peaks);
     append(std::move(s));
     return std::nullopt;
 }
@@ -103,6 +99,7 @@ bool SampleList::remove(std::size_t row) {
     if (row >= samples_.size()) return false;
     if (row + 1 == samples_.size()) --pindex_;
     samples_.erase(samples_.begin() + std::ptrdiff_t(row));
+    changed_ = true;
     return true;
 }
 
@@ -111,7 +108,7 @@ bool SampleList::edit(std::size_t row, double Q, double R) {
     PredictionSample& s = samples_[row];
     s.Q = Q;
     s.R = R;
-    s.listText = importedRowText(s.fileName, Q, R, s.peaks);
+    changed_ = true;
     return true;
 }
 
@@ -120,6 +117,7 @@ void SampleList::clear() {
     maxsj_ = 1.0;
     minsj_ = 0.1;
     pindex_ = 0;
+    changed_ = false;
 }
 
 Refused SampleList::replace(const std::vector<SampleValues>& values) {
@@ -130,9 +128,9 @@ Refused SampleList::replace(const std::vector<SampleValues>& values) {
         s.Q = v.Q;
         s.R = v.R;
         s.V = v.V;
-        s.listText = typedRowText(pindex_, v.Q, v.R, v.V);
         append(std::move(s));
     }
+    changed_ = false;
     return std::nullopt;
 }
 
@@ -145,8 +143,12 @@ std::vector<SampleValues> SampleList::values() const {
 
 void SampleList::takePeaks(int channel) {
     if (channel < 0 || channel > 2) return;
-    for (auto& s : samples_)
-        if (s.imported) s.V = s.peaks[std::size_t(channel)];
+    for (auto& s : samples_) {
+        if (!s.imported || s.V == s.peaks[std::size_t(channel)]) continue;
+        s.V = s.peaks[std::size_t(channel)];
+        s.point.y = s.V;
+        changed_ = true;
+    }
 }
 
 }  // namespace peldrin

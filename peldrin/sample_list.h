@@ -20,6 +20,10 @@ inline constexpr const char* kMsgNotPositive = "输入量均为正值\n请重新
 inline constexpr const char* kMsgDuplicateFile = "文件重复！";                   // kTitleNotice
 inline constexpr const char* kMsgListFull = "样本数据最多50组   ";               // kTitleNotice
 
+// The question before the program ends with samples that were not saved (SampleList::unsaved).
+inline constexpr const char* kTitleQuit = "退出";
+inline constexpr const char* kMsgQuitUnsaved = "样本数据尚未保存，确定要退出吗？";
+
 // What a list file keeps of a sample.
 struct SampleValues {
     double Q = 0.0;
@@ -48,7 +52,6 @@ struct PredictionSample {
     double Q = 0.0;         // charge per delay, kg
     double R = 0.0;         // distance, m
     double V = 0.0;         // peak particle velocity, cm/s (0 for an imported one until a fit)
-    std::string listText;   // the list row (UTF-8, no line end)
     bool imported = false;  // from a waveform file
     std::string fileName;   // imported: the file's base name
     std::array<double, 3> peaks{};  // imported: peaks of channels X, Y, Z
@@ -56,10 +59,15 @@ struct PredictionSample {
     PlotPoint point;                // where the point was drawn (x, V when added)
 };
 
-// Row texts of the list.
-std::string typedRowText(int label, double Q, double R, double V);
-std::string importedRowText(const std::string& fileName, double Q, double R,
-                            const std::array<double, 3>& peaks);
+// The columns of the list shown on the sample page: the sample's number (the one beside its
+// point), the file an imported sample came from, R, Q and V in the order the sample form asks
+// for them, and an imported sample's peaks. (The list file keeps Q, R, V in its own order.)
+inline constexpr std::size_t kSampleColumns = 8;
+inline constexpr std::array<const char*, kSampleColumns> kSampleColumnNames = {
+    "编号", "文件名", "距离R(m)", "药量Q(kg)", "振速V(cm/s)", "径向X", "切向Y", "垂向Z"};
+// A sample's row: R, Q and V as "%.3f", the peaks as "%.2f"; an imported sample shows no V
+// until a fit gives it the peak of the fitted channel, a typed or loaded one no file or peaks.
+std::array<std::string, kSampleColumns> sampleRowCells(const PredictionSample& sample);
 // The base name of a waveform file: after the last '/' or '\', without the last four
 // characters (".txt", ".dat").
 std::string waveformBaseName(const std::string& path);
@@ -94,13 +102,20 @@ class SampleList {
     // peaks). More than 50 samples are refused and the list stays.
     Refused replace(const std::vector<SampleValues>& values);
     std::vector<SampleValues> values() const;
-    // Before a fit: V of every imported sample becomes its peak on `channel` (0 X, 1 Y, 2 Z).
+    // Before a fit: V of every imported sample becomes its peak on `channel` (0 X, 1 Y, 2 Z),
+    // and its point moves to that V.
     void takePeaks(int channel);
+
+    // Samples that would be lost with the program: the list holds samples and has changed
+    // since it was last loaded, saved (markSaved) or cleared.
+    bool unsaved() const { return changed_ && !samples_.empty(); }
+    void markSaved() { changed_ = false; }
 
   private:
     void append(PredictionSample s);
 
     std::vector<PredictionSample> samples_;
+    bool changed_ = false;
     int pindex_ = 0;
     double maxsj_ = 1.0;
     double minsj_ = 0.1;

@@ -76,8 +76,10 @@ Refused loadSampleList(SampleList& list, const std::string& path) {
     return list.replace(read.value());
 }
 
-Refused saveSampleList(const SampleList& list, const std::string& path) {
-    return writeSampleListFile(path, list.values());
+Refused saveSampleList(SampleList& list, const std::string& path) {
+    Refused refused = writeSampleListFile(path, list.values());
+    if (!refused) list.markSaved();
+    return refused;
 }
 
 }  // namespace peldrin

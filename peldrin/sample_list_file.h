@@ -40,8 +40,8 @@ Outcome<std::vector<SampleValues>> readSampleListFile(const std::string& path);
 Refused writeSampleListFile(const std::string& path, std::span<const SampleValues> samples);
 
 // Loading a list replaces the samples of `list` (the list stays as it was when refused);
-// saving writes them.
+// saving writes them. Either leaves nothing unsaved (SampleList::unsaved) when it is done.
 Refused loadSampleList(SampleList& list, const std::string& path);
-Refused saveSampleList(const SampleList& list, const std::string& path);
+Refused saveSampleList(SampleList& list, const std::string& path);
 
 }  // namespace peldrin

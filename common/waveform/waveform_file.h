@@ -29,6 +29,10 @@ inline constexpr std::int64_t kDataOffset = 16384;            // first sample of
 inline constexpr std::int64_t kMaxFileSize = 209715200;       // 200 MiB
 inline constexpr int kTxtChannels = 4;                        // .txt files hold 4 channels
 
+// The folder of the waveform files in a working folder, where every dialog that opens or
+// saves them starts: its "data/" folder (with the trailing separator).
+inline std::string dataFolder(const std::string& workingFolder) { return workingFolder + "/data/"; }
+
 // Messages (title kMessageTitle).
 inline constexpr const char* kMessageTitle = "提示";
 inline constexpr const char* kMsgOpenFailed = "打开文件失败!";

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "common/waveform/waveform_file.h"
 #include "platform/numeric/numeric.h"
 #include "platform/text/text.h"
 
@@ -75,7 +76,7 @@ prompt::FileRequest openRequest(const std::string& projectDir) {
     prompt::FileRequest r;
     r.mode = prompt::FileRequest::Mode::Open;
     r.title = kOpenTitle;
-    r.folder = projectDir + "/data/";
+    r.folder = waveform::dataFolder(projectDir);
     r.defaultName = "*.txt";
     // All three layouts first, then each on its own.
     r.filters = {kWaveformFilter, "*.txt", "*.dat", "*.bin"};
@@ -86,7 +87,7 @@ prompt::FileRequest saveRequest(const std::string& projectDir, const FileHead& h
     prompt::FileRequest r;
     r.mode = prompt::FileRequest::Mode::Save;
     r.title = kSaveTitle;
-    r.folder = projectDir + "/data/";
+    r.folder = waveform::dataFolder(projectDir);
     r.defaultName = waveform::fieldText(head.name) + ".txt";
     r.filters = {"*.txt", "*.dat"};
     return r;

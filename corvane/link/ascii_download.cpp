@@ -207,7 +207,7 @@ SaveCommandOutcome saveDownload(const SaveDownload& download, const std::string&
     prompt::FileRequest request;
     request.mode = prompt::FileRequest::Mode::Save;
     request.title = kSaveTitle;
-    request.folder = projectDir + "/data/";
+    request.folder = waveform::dataFolder(projectDir);
     request.defaultName = isRecordingName(download.name) ? download.name : "";
     request.filters = {"*.txt", "*.bin", "*.dat"};
     const prompt::FileChoice choice = prompt::chooseFile(request);

@@ -4,16 +4,20 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "peldrin/attenuation_fit.h"
@@ -43,6 +47,15 @@ QFont listFont() {
 }
 
 constexpr int kLabelOffsetY = 5;
+
+// The x axis of the sample graph after a fit: the curve's range (the samples'), with a little
+// room on both sides so that no point sits on the frame.
+void fitXAxis(graph::Graph& g, const AttenuationFit& fit) {
+    const double first = fit.curve.front().x, last = fit.curve.back().x;
+    const double room = 0.05 * (last - first);
+    g.setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, std::max(0.0, first - room),
+                   last + room);
+}
 
 // The y axis follows what the graph shows, widened to whole tick steps (and down to 0 for
 // positive values) as an automatic scale rounds its ends, so no point sits on the frame.
@@ -188,9 +201,18 @@ QWidget* PeldrinWindow::buildSamplePage() {
 
     auto* caption = new QLabel(QStringLiteral("样本数据列表"), page);
     grid->addWidget(caption, 1, 0, 1, 2);
-    sampleListBox_ = new QListWidget(page);
+    sampleListBox_ = new QTreeWidget(page);
     sampleListBox_->setObjectName(QStringLiteral("sampleList"));
-    sampleListBox_->setFont(listFont());
+    sampleListBox_->setRootIsDecorated(false);
+    sampleListBox_->setUniformRowHeights(true);
+    sampleListBox_->setAllColumnsShowFocus(true);
+    sampleListBox_->setColumnCount(int(kSampleColumns));
+    QStringList headers;
+    for (const char* name : kSampleColumnNames) headers << QString::fromUtf8(name);
+    sampleListBox_->setHeaderLabels(headers);
+    sampleListBox_->header()->setDefaultAlignment(Qt::AlignCenter);
+    sampleListBox_->header()->setSectionResizeMode(QHeaderView::Stretch);
+    sampleListBox_->header()->setStretchLastSection(true);
     sampleListBox_->setMinimumHeight(150);
     grid->addWidget(sampleListBox_, 2, 0, 1, 2);
     grid->setRowStretch(0, 3);
@@ -339,9 +361,20 @@ void PeldrinWindow::clearSampleGraph() {
     ghh_ = 0;
 }
 
+void PeldrinWindow::showSampleRow(std::size_t row) {
+    QTreeWidgetItem* item = sampleListBox_->topLevelItem(int(row));
+    if (!item) {
+        item = new QTreeWidgetItem;
+        for (int c = 0; c < int(kSampleColumns); ++c) item->setTextAlignment(c, Qt::AlignCenter);
+        sampleListBox_->addTopLevelItem(item);
+    }
+    const auto cells = sampleRowCells(list.samples()[row]);
+    for (std::size_t c = 0; c < cells.size(); ++c) item->setText(int(c), q(cells[c]));
+}
+
 void PeldrinWindow::showAppendedSample() {
     removeFitCurve();
-    sampleListBox_->addItem(q(list.samples().back().listText));
+    showSampleRow(list.size() - 1);
     plotSample(list.size() - 1);
 }
 
@@ -349,15 +382,15 @@ void PeldrinWindow::showLoadedList() {
     clearSampleGraph();
     sampleListBox_->clear();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        sampleListBox_->addItem(q(list.samples()[i].listText));
+        showSampleRow(i);
         plotSample(i);
     }
     setSampleRange();
 }
 
 int PeldrinWindow::selectedRow() const {
-    const QListWidgetItem* item = sampleListBox_->currentItem();
-    return item && item->isSelected() ? sampleListBox_->row(item) : -1;
+    QTreeWidgetItem* item = sampleListBox_->currentItem();
+    return item && item->isSelected() ? sampleListBox_->indexOfTopLevelItem(item) : -1;
 }
 
 // ---- Sample page callbacks ---------------------------------------------------------------------
@@ -371,7 +404,8 @@ void PeldrinWindow::r1cb() {
 }
 
 void PeldrinWindow::daoru_data() {
-    const prompt::FileChoice choice = prompt::chooseFile(importWaveformRequest());
+    const prompt::FileChoice choice =
+        prompt::chooseFile(importWaveformRequest(QDir::currentPath().toStdString()));
     if (choice.kind != prompt::FileChoice::Kind::Existing) return;
     if (auto r = list.importFile(choice.path, sampleQ_->value(), sampleR_->value())) {
         tell(*r);
@@ -384,7 +418,7 @@ void PeldrinWindow::rsc() {
     const int row = selectedRow();
     if (row < 0 || list.empty()) return;
     if (!list.remove(std::size_t(row))) return;
-    delete sampleListBox_->takeItem(row);
+    delete sampleListBox_->takeTopLevelItem(row);
     sampleGraph_->deletePlot(ghpoint_[std::size_t(row)]);
     sampleGraph_->deleteAnnotation(labels_[std::size_t(row)]);
     ghpoint_.erase(ghpoint_.begin() + row);
@@ -396,7 +430,7 @@ void PeldrinWindow::rxg() {
     const int row = selectedRow();
     if (row < 0) return;
     if (!list.edit(std::size_t(row), sampleQ_->value(), sampleR_->value())) return;
-    sampleListBox_->item(row)->setText(q(list.samples()[std::size_t(row)].listText));
+    showSampleRow(std::size_t(row));
 }
 
 void PeldrinWindow::rqc() {
@@ -433,15 +467,20 @@ void PeldrinWindow::r2cb() {
         return;
     }
     fitChannel_ = channel;
-    // The curve replaces every plot of the graph, the samples' points too; their numbers stay.
-    sampleGraph_->deleteAllPlots();
-    std::fill(ghpoint_.begin(), ghpoint_.end(), 0);
+    // The samples stay with their numbers, the imported ones now at the V they were fitted
+    // with; the curve runs over them, and the graph shows them together.
+    clearSampleGraph();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        showSampleRow(i);
+        plotSample(i);
+    }
     std::array<double, kFitCurvePoints> x{}, y{};
     for (std::size_t j = 0; j < x.size(); ++j) {
         x[j] = fit->curve[j].x;
         y[j] = fit->curve[j].y;
     }
     ghh_ = sampleGraph_->plotXY(x, y, Qt::red);
+    fitXAxis(*sampleGraph_, *fit);
     fitYAxis(*sampleGraph_);
     showFit(fit->K, fit->a);
 }
@@ -481,14 +520,18 @@ void PeldrinWindow::bcnhmc() {
 
 void PeldrinWindow::quit() {
     if (quitting_) return;
+    if (list.unsaved() && !prompt::confirm(kTitleQuit, kMsgQuitUnsaved)) return;
     quitting_ = true;
     hide();
     emit quitRequested();
 }
 
 void PeldrinWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
     quit();
+    if (quitting_)
+        event->accept();
+    else
+        event->ignore();
 }
 
 }  // namespace peldrin::ui

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "peldrin/prediction.h"
+#include "peldrin/report_preview.h"
 #include "peldrin/sample_list.h"
 #include "platform/qt/panel_print.h"
 
@@ -28,6 +29,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
+class QTreeWidget;
 class QWidget;
 
 namespace docx {
@@ -67,6 +69,8 @@ class PeldrinWindow : public QMainWindow {
     // The last 51-row table (a range prediction or the preview's distance table), with the
     // mode it was computed in; none after a single-point prediction or before any.
     std::optional<PredictionTable> yv1;
+    // The predictions made on the prediction page, whose values the report's settings take.
+    PredictionHistory predictions;
     std::string path;  // the last list or prediction file chosen
 
     // ---- Sample page ---------------------------------------------------------------------------
@@ -89,13 +93,16 @@ class PeldrinWindow : public QMainWindow {
     void drmc();    // load a list
     void bcmc();    // save the list
     void bcnhmc();  // save the prediction
-    void quit();    // the quit button: the program ends
+    // The quit button: the program ends, after asking when samples would be lost.
+    void quit();
 
     // ---- Report --------------------------------------------------------------------------------
-    void print_set();  // a new settings panel
+    // The settings panel: the one open, or a new one with the values of the predictions made.
+    void print_set();
     // The settings panel's preview button: builds a preview from it.
     void print_yulan(SettingsPanel* settings);
-    // The preview's controls: back to a new settings panel, print, Word document, close.
+    // The preview's controls: back to the settings (the panel open, or a new one with what the
+    // preview was built from), print, Word document, close.
     void printSet(PreviewPanel* preview);
     void printcallback(PreviewPanel* preview);
     void printWord(PreviewPanel* preview);
@@ -114,7 +121,7 @@ class PeldrinWindow : public QMainWindow {
     QWidget* predictionPage() const { return predictionPage_; }
     graph::Graph* sampleGraph() const { return sampleGraph_; }
     graph::Graph* predictionGraph() const { return predictionGraph_; }
-    QListWidget* sampleListBox() const { return sampleListBox_; }
+    QTreeWidget* sampleListBox() const { return sampleListBox_; }
     QListWidget* resultList() const { return resultList_; }
     NumberField* sampleR() const { return sampleR_; }
     NumberField* sampleQ() const { return sampleQ_; }
@@ -134,7 +141,7 @@ class PeldrinWindow : public QMainWindow {
     QLabel* rangeCaption() const { return rangeCaption_; }
     QLabel* cursorReadout() const { return cursorReadout_; }
     QAction* menuAction(const char* objectName) const;
-    // The settings panel and the preview opened last (null when closed).
+    // The settings panel (one at a time) and the preview opened last (null when closed).
     SettingsPanel* settingsPanel() const;
     PreviewPanel* previewPanel() const;
     // The channel whose peaks the report's sample table stands for (0 X, 1 Y, 2 Z): that of
@@ -159,6 +166,8 @@ class PeldrinWindow : public QMainWindow {
     // After a new sample was appended to the list: the fitted curve goes, its row and its
     // point with its number are shown.
     void showAppendedSample();
+    // The list row of a sample shown anew, or appended.
+    void showSampleRow(std::size_t row);
     void plotSample(std::size_t row);
     void setSampleRange();
     void removeFitCurve();
@@ -169,6 +178,10 @@ class PeldrinWindow : public QMainWindow {
     std::optional<int> chosenChannel() const;
     void choose(int channel);
     void showFit(double K, double a);
+    // Shows a new settings panel filled with `settings`.
+    void openSettings(const ReportSettings& settings);
+    // After a prediction: the settings panel that is open takes its values.
+    void madePrediction();
     // Single-point mode on or off: which inputs are dimmed.
     void applyModeControls();
     void showTable(const PredictionTable& table);
@@ -177,7 +190,7 @@ class PeldrinWindow : public QMainWindow {
     QWidget* samplePage_ = nullptr;
     QWidget* predictionPage_ = nullptr;
     graph::Graph* sampleGraph_ = nullptr;
-    QListWidget* sampleListBox_ = nullptr;
+    QTreeWidget* sampleListBox_ = nullptr;
     NumberField *sampleR_ = nullptr, *sampleQ_ = nullptr, *sampleV_ = nullptr;
     NumberField *sampleK_ = nullptr, *sampleA_ = nullptr;
     std::array<QCheckBox*, 3> channelBoxes_{};

@@ -45,6 +45,8 @@ void PeldrinWindow::r3cb() {
         }
         pointResult_->setText(QString::fromStdString(pointResultText(V.value())));
         yv1.reset();
+        predictions.madePoint(predictQ_->value(), predictR_->value());
+        madePrediction();
         return;
     }
     const RangeMode mode = zsjc == 1 ? RangeMode::Distance : RangeMode::Charge;
@@ -60,6 +62,8 @@ void PeldrinWindow::r3cb() {
     yv1 = table.value();
     showTable(*yv1);
     plotPredictionCurve(*predictionGraph_, *yv1);
+    predictions.madeRange(*yv1);
+    madePrediction();
 }
 
 void PeldrinWindow::showTable(const PredictionTable& table) {

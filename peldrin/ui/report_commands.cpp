@@ -16,10 +16,44 @@ namespace peldrin::ui {
 SettingsPanel* PeldrinWindow::settingsPanel() const { return settingsPanel_; }
 PreviewPanel* PeldrinWindow::previewPanel() const { return previewPanel_; }
 
-void PeldrinWindow::print_set() {
+namespace {
+
+void bringUp(QWidget& panel) {
+    panel.show();
+    panel.raise();
+    panel.activateWindow();
+}
+
+// The panel while it is open (a closed one is on its way out).
+SettingsPanel* openPanel(const QPointer<SettingsPanel>& panel) {
+    return panel && panel->isVisible() ? panel.data() : nullptr;
+}
+
+}  // namespace
+
+void PeldrinWindow::openSettings(const ReportSettings& settings) {
     auto* panel = new SettingsPanel(*this);
+    panel->setSettings(settings);
     settingsPanel_ = panel;
-    panel->show();
+    bringUp(*panel);
+}
+
+void PeldrinWindow::print_set() {
+    if (SettingsPanel* panel = openPanel(settingsPanel_)) {
+        bringUp(*panel);
+        return;
+    }
+    ReportSettings settings;
+    predictions.takeOver(settings);
+    openSettings(settings);
+}
+
+void PeldrinWindow::madePrediction() {
+    SettingsPanel* panel = openPanel(settingsPanel_);
+    if (!panel) return;
+    ReportSettings settings = panel->settings();
+    predictions.takeOver(settings, predictions.count() - 1);
+    panel->setSettings(settings);
 }
 
 void PeldrinWindow::print_yulan(SettingsPanel* settings) {
@@ -27,6 +61,7 @@ void PeldrinWindow::print_yulan(SettingsPanel* settings) {
     previewPanel_ = preview;
     preview->show();
     preview->settings = settings->settings();
+    preview->predictionsSeen = predictions.count();
     preview->preview =
         buildReportPreview(preview->settings, list.samples(), csb, csa, reportChannel());
     const ReportPreview& p = preview->preview;
@@ -45,8 +80,14 @@ void PeldrinWindow::print_yulan(SettingsPanel* settings) {
 }
 
 void PeldrinWindow::printSet(PreviewPanel* preview) {
+    // Back to what the preview was built from, with the predictions made since.
+    ReportSettings settings = preview->settings;
+    predictions.takeOver(settings, preview->predictionsSeen);
     preview->close();
-    print_set();
+    if (SettingsPanel* panel = openPanel(settingsPanel_))
+        bringUp(*panel);
+    else
+        openSettings(settings);
 }
 
 void PeldrinWindow::printcallback(PreviewPanel* preview) {

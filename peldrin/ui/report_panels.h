@@ -100,8 +100,10 @@ class PreviewPanel : public QWidget {
     explicit PreviewPanel(PeldrinWindow& window);
 
     PreviewContent* content() const { return content_; }
-    // What the preview was built from, for the Word document.
+    // What the preview was built from, for the Word document and the way back to the
+    // settings, and how many predictions those settings had seen.
     ReportSettings settings;
+    int predictionsSeen = 0;
     ReportPreview preview;
 
     void printQuit();  // discards the panel

@@ -62,17 +62,9 @@ std::string fill(std::string_view format, std::initializer_list<std::string_view
 
 }  // namespace
 
-int frequencyBand(double hz) {
-    if (hz < 10.0) return 0;
-    if (hz < 50.0) return 1;
-    return 2;
-}
-
-int vibrationCode(int type, int band, double peak) {
+VelocityCode vibrationCode(int type, int band, double peak) {
     const VibrationLimit& limit = kVibrationLimitTable.at(type, band);
-    if (peak < limit.low) return kBelowLow;
-    if (peak <= limit.high) return kWithin;
-    return kAboveHigh;
+    return verdict::velocityCode(peak, limit.low, limit.high);
 }
 
 std::string vibrationText(int type, const std::array<int, 3>& bands,
@@ -100,7 +92,7 @@ std::optional<VibrationVerdict> vibrationVerdict(int type, const AxisValues& pea
     for (std::size_t i = 0; i < 3; ++i) {
         v.bands[i] = frequencyBand(frequencies[i]);
         v.codes[i] = vibrationCode(type, v.bands[i], peaks[i]);
-        within[i] = v.codes[i] != kAboveHigh;
+        within[i] = verdict::withinStandard(v.codes[i]);
     }
     v.text = vibrationText(type, v.bands, within);
     return v;
@@ -169,7 +161,7 @@ std::optional<EvaluationTable> choose_LX(int type, const AxisValues& maxabs,
     for (std::size_t i = 0; i < 3; ++i) {
         const VibrationLimit& limit = kVibrationLimitTable.at(type, v->bands[i]);
         t.word_PJ[3][i] = limit.text;
-        t.word_PJ[4][i] = v->codes[i] != kAboveHigh ? kWithinWord : kExceedsWord;
+        t.word_PJ[4][i] = verdict::withinStandard(v->codes[i]) ? kWithinWord : kExceedsWord;
         t.word_PJ[5][i] = text::cformat("%.1f%%", 100 * maxabs[i] / limit.high);
     }
     return t;

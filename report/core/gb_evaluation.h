@@ -15,21 +15,17 @@ namespace report {
 
 using AxisValues = std::array<double, 3>;  // X, Y, Z
 
-// Band of a dominant frequency: 0 below 10 Hz, 1 from 10 to below 50 Hz, 2 from 50 Hz.
-int frequencyBand(double hz);
+// The band of a dominant frequency and the code of a peak against its range follow the
+// rule of common/verdict.
+using verdict::frequencyBand;
+using verdict::VelocityCode;
 
-// Verdict codes of one axis.
-enum VerdictCode : int {
-    kBelowLow = 1,   // below the lower allowed velocity
-    kWithin = 2,     // between the lower and the upper one, both included
-    kAboveHigh = 3,  // above the upper one: exceeds the standard
-};
 // Code of a peak velocity (cm/s) for a structure type and band (both valid).
-int vibrationCode(int type, int band, double peak);
+VelocityCode vibrationCode(int type, int band, double peak);
 
 struct VibrationVerdict {
     std::array<int, 3> bands{};
-    std::array<int, 3> codes{};
+    std::array<VelocityCode, 3> codes{};
     std::string text;  // evaluation[0]
 };
 // nullopt for a type outside the table.

@@ -7,10 +7,12 @@
 #include <array>
 #include <string_view>
 
+#include "common/verdict/velocity_verdict.h"
+
 namespace report {
 
 constexpr int kStructureTypes = 11;  // rows of the velocity table, the structure-type ring
-constexpr int kFrequencyBands = 3;   // below 10 Hz, 10 to 50 Hz, 50 Hz and above
+using verdict::kFrequencyBands;      // below 10 Hz, 10 to 50 Hz, 50 Hz and above
 constexpr int kBuildingElements = 9;
 constexpr int kDamageLevels = 7;  // below the first threshold, between them, above the last
 constexpr int kNoiseClasses = 5;  // functional-area classes 0 to 4

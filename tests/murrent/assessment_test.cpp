@@ -6,6 +6,11 @@
 namespace murrent {
 namespace {
 
+using verdict::VelocityCode;
+constexpr auto kBelowRange = VelocityCode::BelowRange;
+constexpr auto kWithinRange = VelocityCode::WithinRange;
+constexpr auto kAboveRange = VelocityCode::AboveRange;
+
 TEST(AssessmentTest, TableAsTabled) {
     const auto& t = AssessmentLimitTable;
     EXPECT_STREQ(t[0].name, "土窑洞、土坯房、毛石房屋");
@@ -30,7 +35,8 @@ TEST(AssessmentTest, BandsAndCodesAtTheirBoundaries) {
     const struct {
         int type;
         double peak, hz;
-        int band, code;
+        int band;
+        VelocityCode code;
     } cases[] = {
         {1, 2.2, 25.0, 1, kWithinRange},
         {1, 2.5, 25.0, 1, kWithinRange},  // the upper bound is within
@@ -62,7 +68,7 @@ TEST(AssessmentTest, TheFourLines) {
     // X within, Y below (the same "within" line), Z above.
     const auto v = assess(1, {2.2, 0.15, 3.1}, {25.0, 9.999, 50.0});
     ASSERT_TRUE(v);
-    EXPECT_EQ(v->codes, (std::array<int, 3>{1, 0, 2}));
+    EXPECT_EQ(v->codes, (std::array{kWithinRange, kBelowRange, kAboveRange}));
     EXPECT_EQ(v->lines[0], "对于 一般民用建筑物 本次测量：");
     EXPECT_EQ(v->lines[1], "X方向质点振动速度在频率10Hz～50Hz;2.0～2.5cm/s 的标准规定范围内");
     EXPECT_EQ(v->lines[2], "Y方向质点振动速度在频率<10Hz;1.5～2.0cm/s 的标准规定范围内");

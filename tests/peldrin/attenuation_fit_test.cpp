@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,18 +49,25 @@ TEST_F(AttenuationFitTest, ExactSamplesGiveTheirLaw) {
     }
 }
 
-TEST_F(AttenuationFitTest, CurveRunsLogSpacedFromATenthToOne) {
-    auto fit = fitAttenuation(reference["published"].samples);
+TEST_F(AttenuationFitTest, CurveRunsLogSpacedOverTheSamples) {
+    const auto& samples = reference["published"].samples;
+    auto fit = fitAttenuation(samples);
     ASSERT_TRUE(fit);
+    double first = 1e9, last = 0.0;
+    for (const SampleValues& s : samples) {
+        first = std::min(first, scaledDistance(s.Q, s.R));
+        last = std::max(last, scaledDistance(s.Q, s.R));
+    }
     ASSERT_EQ(fit->curve.size(), 101u);
+    const double ratio = std::pow(last / first, 1.0 / 100.0);
     for (int j = 0; j <= 100; ++j) {
         const PlotPoint p = fit->curve[std::size_t(j)];
-        EXPECT_NEAR(p.x, std::pow(10.0, -1.0 + j / 100.0), 1e-15) << j;
+        EXPECT_NEAR(p.x, first * std::pow(ratio, j), 1e-13 * last) << j;
         EXPECT_NEAR(p.y, fit->K * std::pow(p.x, fit->a), fit->K * 1e-13) << j;
     }
-    EXPECT_NEAR(fit->curve[0].x, 0.1, 1e-16);
-    EXPECT_EQ(fit->curve[100].x, 1.0);
-    EXPECT_NEAR(fit->curve[100].y, fit->K, 1e-12 * fit->K);
+    EXPECT_NEAR(fit->curve[0].x, first, 1e-16);
+    EXPECT_NEAR(fit->curve[100].x, last, 1e-16);
+    EXPECT_NEAR(fit->curve[100].y, fit->K * std::pow(last, fit->a), 1e-12 * fit->K);
 }
 
 TEST_F(AttenuationFitTest, AListFileFitsLikeItsValues) {

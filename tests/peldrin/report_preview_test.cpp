@@ -126,5 +126,33 @@ TEST_F(ReportPreviewTest, DocumentTexts) {
     EXPECT_EQ(sampleRowNumber(11), "12");
 }
 
+TEST(PredictionHistory, SettingsTakeOverTheLastPredictionOfEachKind) {
+    PredictionHistory made;
+    ReportSettings s;
+    s.dayin_data = {1, 2, 3, 4, 5, 6, 7, 8};
+    made.takeOver(s);
+    EXPECT_EQ(s.dayin_data, (std::array<double, 8>{1, 2, 3, 4, 5, 6, 7, 8}));  // none yet
+
+    auto range = [](RangeMode mode, double fixed, double minimum, double maximum) {
+        auto t = predictRange(mode, 150, 1.5, fixed, minimum, maximum);
+        EXPECT_TRUE(t);
+        return t.value();
+    };
+    made.madeRange(range(RangeMode::Charge, 40, 1, 10));
+    made.madeRange(range(RangeMode::Charge, 50, 0, 100));  // the later one counts
+    made.madeRange(range(RangeMode::Distance, 64, 10, 110));
+    made.madePoint(8, 20);
+    EXPECT_EQ(made.count(), 4);
+    made.takeOver(s);
+    // R range and fixed Q, Q range (the minimum as used) and fixed R, the point's R and Q.
+    EXPECT_EQ(s.dayin_data, (std::array<double, 8>{10, 110, 64, 0.01, 100, 50, 20, 8}));
+
+    // Only what came after the first `since` predictions.
+    made.madeRange(range(RangeMode::Charge, 80, 5, 40));
+    ReportSettings later;
+    made.takeOver(later, 4);
+    EXPECT_EQ(later.dayin_data, (std::array<double, 8>{0, 0, 0, 5, 40, 80, 0, 0}));
+}
+
 }  // namespace
 }  // namespace peldrin

@@ -59,10 +59,11 @@ TEST_F(SampleListFileTest, LoadingReplacesTheListAndItsLabels) {
         const PredictionSample& s = list.samples()[i];
         EXPECT_EQ(s.label, int(i));
         EXPECT_FALSE(s.imported);
-        EXPECT_EQ(s.listText, typedRowText(int(i), s.Q, s.R, s.V));
     }
-    EXPECT_EQ(list.samples()[11].listText, "   11         88.250       45.500        4.665 ");
+    EXPECT_EQ(sampleRowCells(list.samples()[11]),
+              (std::array<std::string, kSampleColumns>{"11", "", "45.500", "88.250", "4.665"}));
     EXPECT_EQ(list.values(), published);
+    EXPECT_FALSE(list.unsaved());  // the file holds them
 
     // Saving the loaded list gives the file again.
     ASSERT_FALSE(saveSampleList(list, path("again.bin")));
@@ -121,6 +122,7 @@ TEST_F(SampleListFileTest, FilesThatCannotBeOpenedOrCreated) {
     auto create = saveSampleList(list, nowhere);
     ASSERT_TRUE(create);
     EXPECT_EQ(create->text, "无法创建文件：" + nowhere);
+    EXPECT_TRUE(list.unsaved());  // nothing holds the sample yet
 
     for (const std::string name : {"list.dat", "list", "txt.list"}) {
         auto save = saveSampleList(list, path(name));

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
+#include "peldrin/sample_list_file.h"
 #include "tests/peldrin/peldrin_test.h"
 
 namespace peldrin {
@@ -14,6 +16,7 @@ namespace {
 
 using testing::PeldrinTest;
 using testing::writeBytes;
+using Cells = std::array<std::string, kSampleColumns>;
 
 class SampleListTest : public PeldrinTest {
   protected:
@@ -48,7 +51,8 @@ TEST_F(SampleListTest, TypedSamplesNeedThreePositiveValues) {
 
     ASSERT_FALSE(list.addTyped(8, 20, 1.25));
     const PredictionSample& s = list.samples()[0];
-    EXPECT_EQ(s.listText, "    0          8.000       20.000        1.250 ");
+    // R before Q, as the form asks for them; no file or peaks.
+    EXPECT_EQ(sampleRowCells(s), (Cells{"0", "", "20.000", "8.000", "1.250", "", "", ""}));
     EXPECT_DOUBLE_EQ(s.point.x, 0.1);  // 8 kg at 20 m
     EXPECT_EQ(s.point.y, 1.25);
     EXPECT_EQ(s.label, 0);
@@ -84,7 +88,7 @@ TEST_F(SampleListTest, RemovingTheLastRowGivesItsLabelBack) {
     EXPECT_EQ(list.samples().back().label, 3);
 }
 
-TEST_F(SampleListTest, EditTakesQAndRAndTheImportedRowLayout) {
+TEST_F(SampleListTest, EditTakesQAndRAndKeepsVAndThePoint) {
     ASSERT_FALSE(list.addTyped(8, 20, 1.5));
     const PlotPoint before = list.samples()[0].point;
     ASSERT_TRUE(list.edit(0, 27, 30));
@@ -92,9 +96,7 @@ TEST_F(SampleListTest, EditTakesQAndRAndTheImportedRowLayout) {
     EXPECT_EQ(s.Q, 27);
     EXPECT_EQ(s.R, 30);
     EXPECT_EQ(s.V, 1.5);
-    EXPECT_EQ(s.listText,
-              "                     27.000       30.000           0.00            0.00"
-              "           0.00 ");
+    EXPECT_EQ(sampleRowCells(s), (Cells{"0", "", "30.000", "27.000", "1.500", "", "", ""}));
     EXPECT_EQ(s.point.x, before.x);
     EXPECT_EQ(s.point.y, before.y);
     EXPECT_FALSE(list.edit(1, 1, 1));
@@ -130,9 +132,9 @@ TEST_F(SampleListTest, ImportTakesTheBaseNameAndThePeaksOfXYZ) {
     EXPECT_EQ(s.peaks[2], 0.5);
     EXPECT_EQ(s.V, 0.0);
     EXPECT_EQ(s.label, 1);
-    EXPECT_EQ(s.listText,
-              "        shot_01     120.000       80.000           1.75            3.20"
-              "           0.50 ");
+    // No V until a fit gives it one.
+    EXPECT_EQ(sampleRowCells(s),
+              (Cells{"1", "shot_01", "80.000", "120.000", "", "1.75", "3.20", "0.50"}));
     EXPECT_DOUBLE_EQ(s.point.x, std::cbrt(120.0) / 80.0);
 
     const std::string dat = waveformFile("shot_02.dat", {-0.5, -0.25, -4.5}, {0.75, 0.5, 4.0});
@@ -145,6 +147,8 @@ TEST_F(SampleListTest, ImportTakesTheBaseNameAndThePeaksOfXYZ) {
     EXPECT_EQ(list.samples()[0].V, 1.5);
     EXPECT_EQ(list.samples()[1].V, 0.5);
     EXPECT_EQ(list.samples()[2].V, 4.5);
+    EXPECT_EQ(sampleRowCells(list.samples()[1])[4], "0.500");
+    EXPECT_EQ(list.samples()[1].point.y, 0.5);  // its point with it
     EXPECT_TRUE(messages().empty());
 }
 
@@ -183,9 +187,43 @@ TEST_F(SampleListTest, BaseNames) {
     EXPECT_EQ(waveformBaseName("txt"), "");
 }
 
-TEST_F(SampleListTest, ImportedRowsAlignChineseNamesByTheirStoredWidth) {
-    // Two bytes a character in GBK: "爆破一" fills 6 of the 14 columns.
-    EXPECT_EQ(importedRowText("爆破一", 1, 2, {0, 0, 0}).substr(0, 18), "         爆破一");
+TEST_F(SampleListTest, UnsavedFromTheFirstChangeUntilSavedLoadedOrCleared) {
+    EXPECT_FALSE(list.unsaved());
+    ASSERT_FALSE(list.addTyped(8, 20, 1.5));
+    EXPECT_TRUE(list.unsaved());
+    ASSERT_FALSE(saveSampleList(list, path("list.txt")));
+    EXPECT_FALSE(list.unsaved());
+    // Every change of a sample counts: an edit, a removal, a new V from the peaks.
+    const std::string dat = waveformFile("shot.dat", {-1, -1, -1}, {2, 2, 2});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"edit", [&] { ASSERT_TRUE(list.edit(0, 27, 30)); }},
+        {"import", [&] { ASSERT_FALSE(list.importFile(dat, 100, 50)); }},
+        {"peaks", [&] { list.takePeaks(1); }},
+        {"remove", [&] { ASSERT_TRUE(list.remove(0)); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_TRUE(list.unsaved()) << c.what;
+        list.markSaved();
+    }
+    // Peaks taken again on the same channel change nothing.
+    list.takePeaks(1);
+    EXPECT_FALSE(list.unsaved());
+    // A list just loaded, or an empty one, has nothing to lose.
+    ASSERT_FALSE(list.addTyped(8, 20, 1.5));
+    ASSERT_FALSE(loadSampleList(list, path("list.txt")));
+    EXPECT_FALSE(list.unsaved());
+    ASSERT_FALSE(list.addTyped(8, 20, 1.5));
+    list.clear();
+    EXPECT_FALSE(list.unsaved());
+    ASSERT_FALSE(list.addTyped(8, 20, 1.5));
+    ASSERT_FALSE(list.addTyped(27, 30, 1.5));
+    ASSERT_TRUE(list.remove(1));
+    ASSERT_TRUE(list.remove(0));
+    EXPECT_FALSE(list.unsaved());
 }
 
 }  // namespace

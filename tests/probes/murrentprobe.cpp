@@ -5,6 +5,7 @@
 //     {"lines": [heading, X, Y, Z], "codes": [3], "maxabs": [3], "frehalf": [3]}
 // TYPE is the structure type, 0 to 11. A missing file, or one without six numbers, prints
 // {"refused": "<message>"} and exits 1; a usage error exits 2.
+#include <array>
 #include <cstdio>
 
 #include "common/handover/assessment_input_file.h"
@@ -27,7 +28,10 @@ int main(int argc, char** argv) {
     probe::Json j;
     j.beginObject();
     j.key("lines").strings(verdict->lines);
-    j.key("codes").numbers(verdict->codes);
+    // Murrent numbers the velocity codes from 0: 0 below the range, 1 within it, 2 above it.
+    std::array<int, 3> codes{};
+    for (std::size_t i = 0; i < 3; ++i) codes[i] = int(verdict->codes[i]);
+    j.key("codes").numbers(codes);
     j.key("maxabs").numbers(input->maxabs);
     j.key("frehalf").numbers(input->frehalf);
     j.endObject().print();

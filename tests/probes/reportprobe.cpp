@@ -23,6 +23,7 @@
 // V are peak velocities in cm/s, F dominant frequencies in Hz, P an air overpressure in kPa,
 // LEVEL a sound level in dB, TIME14 an acquisition time YYYYMMDDhhmmss, S an allowed velocity.
 // A refusal prints {"refused": "<message>"} and exits 1; a wrong command line exits 2.
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -45,6 +46,14 @@ void axes(const Args& args, std::size_t first, report::AxisValues& peaks,
     }
 }
 
+// The measurement reports number the velocity codes from 1: 1 below the range, 2 within it,
+// 3 above it.
+std::array<int, 3> codeNumbers(const std::array<report::VelocityCode, 3>& codes) {
+    std::array<int, 3> out{};
+    for (std::size_t i = 0; i < 3; ++i) out[i] = 1 + int(codes[i]);
+    return out;
+}
+
 int vibration(const Args& args) {
     if (args.size() != 7) throw Usage{};
     report::AxisValues peaks{}, frequencies{};
@@ -54,7 +63,7 @@ int vibration(const Args& args) {
     probe::Json j;
     j.beginObject();
     j.key("bands").numbers(v->bands);
-    j.key("codes").numbers(v->codes);
+    j.key("codes").numbers(codeNumbers(v->codes));
     j.key("text").string(v->text);
     j.endObject().print();
     return 0;

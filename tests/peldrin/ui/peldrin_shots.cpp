@@ -1,7 +1,7 @@
-// peldrin-shots OUTDIR LIST: Peldrin's window filled as a user would fill it (the sample
-// list LIST loaded, fitted on Z, a charge prediction with the cursor placed, a report set up
-// and previewed), saved as PNGs of both pages, the settings panel and the preview, and the
-// preview's Word document.
+// peldrin-shots OUTDIR LIST [WAVEFORM]: Peldrin's window filled as a user would fill it (the
+// sample list LIST loaded, the waveform file WAVEFORM imported beside it, fitted on Z, a
+// charge prediction with the cursor placed, a report set up and previewed), saved as PNGs of
+// both pages, the settings panel and the preview, and the preview's Word document.
 // Run it under xvfb-run (scripts/screenshot-peldrin) or offscreen.
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "peldrin/ui/number_field.h"
@@ -35,8 +36,8 @@ bool save(QWidget& w, const QString& folder, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: peldrin-shots OUTDIR LIST\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: peldrin-shots OUTDIR LIST [WAVEFORM]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -49,10 +50,21 @@ int main(int argc, char** argv) {
     w.show();
     prompts.queueFile({prompt::FileChoice::Kind::Existing, argv[2]});
     w.drmc();
-    w.sampleListBox()->setCurrentRow(2);
+    if (argc == 4) {
+        w.sampleQ()->setValue(150.0);
+        w.sampleR()->setValue(90.0);
+        prompts.queueFile({prompt::FileChoice::Kind::Existing, argv[3]});
+        w.daoru_data();
+    }
+    w.sampleListBox()->setCurrentItem(w.sampleListBox()->topLevelItem(2));
     bool ok = save(w, out, "peldrin-samples.png");
     w.channelBox(2)->click();
     w.r2cb();
+    // The imported sample in sight, with its file name, peaks and fitted V.
+    if (argc == 4) {
+        QTreeWidget* samples = w.sampleListBox();
+        samples->setCurrentItem(samples->topLevelItem(samples->topLevelItemCount() - 1));
+    }
     ok = save(w, out, "peldrin-samples-fitted.png") && ok;
 
     w.tabs()->setCurrentIndex(1);

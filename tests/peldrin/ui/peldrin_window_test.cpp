@@ -1,6 +1,8 @@
 // Peldrin's main window offscreen: the sample page's commands, the fit, the prediction
 // page in its three modes, the list and prediction files through the menu, the quit.
+#include <QDir>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <cmath>
 #include <filesystem>
 
@@ -21,8 +23,9 @@ TEST_F(PeldrinWindowTest, AddsTypedSamplesWithTheirPointsAndNumbers) {
     press("add");
     typeSample(27, 30, 6.0);
     press("add");
-    EXPECT_EQ(rows(window.sampleListBox()),
-              (std::vector<std::string>{typedRowText(0, 8, 20, 1.5), typedRowText(1, 27, 30, 6)}));
+    using Row = std::vector<std::string>;
+    EXPECT_EQ(sampleRows(), (std::vector<Row>{{"0", "", "20.000", "8.000", "1.500", "", "", ""},
+                                              {"1", "", "30.000", "27.000", "6.000", "", "", ""}}));
     // Q 8 kg at R 20 m plots at x = 0.1.
     ASSERT_EQ(window.list.size(), 2u);
     EXPECT_DOUBLE_EQ(window.list.samples()[0].point.x, 0.1);
@@ -44,7 +47,7 @@ TEST_F(PeldrinWindowTest, RefusesATypedSampleThatIsNotPositive) {
     press("add");
     EXPECT_EQ(lastTitle(), "注意");
     EXPECT_EQ(lastMessage(), "输入量均为正值\n请重新输入   ");
-    EXPECT_EQ(window.sampleListBox()->count(), 0);
+    EXPECT_EQ(window.sampleListBox()->topLevelItemCount(), 0);
     EXPECT_EQ(window.sampleGraph()->plotCount(), 0);
     EXPECT_EQ(window.list.nextLabel(), 0);
 }
@@ -56,15 +59,15 @@ TEST_F(PeldrinWindowTest, ImportsAWaveformFileOnceAndKeepsItsPeaks) {
     chooseFile(path("blast1.dat"), Kind::Existing);
     press("import");
     ASSERT_EQ(window.list.size(), 1u);
-    EXPECT_EQ(window.sampleListBox()->item(0)->text().toStdString(),
-              importedRowText("blast1", 120, 80, {1.0, 3.2, 0.9}));
+    EXPECT_EQ(sampleRows()[0], (std::vector<std::string>{"0", "blast1", "80.000", "120.000", "",
+                                                         "1.00", "3.20", "0.90"}));
     EXPECT_EQ(window.sampleGraph()->plotCount(), 1);
     // The same file again.
     chooseFile(path("blast1.dat"), Kind::Existing);
     press("import");
     EXPECT_EQ(lastTitle(), "提示");
     EXPECT_EQ(lastMessage(), "文件重复！");
-    EXPECT_EQ(window.sampleListBox()->count(), 1);
+    EXPECT_EQ(window.sampleListBox()->topLevelItemCount(), 1);
     // A name that is not there, and a cancelled dialog, import nothing.
     chooseFile(path("missing.dat"), Kind::New);
     press("import");
@@ -85,32 +88,34 @@ TEST_F(PeldrinWindowTest, DeletesTheSelectedSampleWithItsPointAndNumber) {
     }
     press("delete");  // nothing selected
     EXPECT_EQ(window.list.size(), 3u);
-    window.sampleListBox()->setCurrentRow(1);
+    selectSample(1);
     press("delete");
     EXPECT_EQ(window.list.size(), 2u);
     EXPECT_EQ(window.list.nextLabel(), 3);  // not the last row: the numbers go on
     EXPECT_EQ(window.sampleGraph()->plotCount(), 2);
     EXPECT_EQ(window.sampleGraph()->annotationCount(), 2);
-    window.sampleListBox()->setCurrentRow(1);
+    selectSample(1);
     press("delete");
     EXPECT_EQ(window.list.nextLabel(), 2);  // the last row gives its number back
-    EXPECT_EQ(rows(window.sampleListBox()), (std::vector<std::string>{typedRowText(0, 8, 20, 1)}));
+    EXPECT_EQ(
+        sampleRows(),
+        (std::vector<std::vector<std::string>>{{"0", "", "20.000", "8.000", "1.000", "", "", ""}}));
     EXPECT_EQ(window.sampleGraph()->plotCount(), 1);
     EXPECT_EQ(window.sampleGraph()->annotationCount(), 1);
 }
 
-TEST_F(PeldrinWindowTest, EditsTheSelectedSampleInTheImportedLayout) {
+TEST_F(PeldrinWindowTest, EditsTheSelectedSample) {
     typeSample(8, 20, 1.5);
     press("add");
     typeSample(64, 40);
     press("edit");  // nothing selected
     EXPECT_EQ(window.list.samples()[0].Q, 8.0);
-    window.sampleListBox()->setCurrentRow(0);
+    selectSample(0);
     press("edit");
     EXPECT_EQ(window.list.samples()[0].Q, 64.0);
     EXPECT_EQ(window.list.samples()[0].V, 1.5);
-    EXPECT_EQ(window.sampleListBox()->item(0)->text().toStdString(),
-              importedRowText("", 64, 40, {0, 0, 0}));
+    EXPECT_EQ(sampleRows()[0],
+              (std::vector<std::string>{"0", "", "40.000", "64.000", "1.500", "", "", ""}));
 }
 
 TEST_F(PeldrinWindowTest, ClearEmptiesTheListAndTheGraph) {
@@ -119,7 +124,7 @@ TEST_F(PeldrinWindowTest, ClearEmptiesTheListAndTheGraph) {
     press("fit");
     ASSERT_NE(window.fitCurve(), 0);
     press("clear");
-    EXPECT_EQ(window.sampleListBox()->count(), 0);
+    EXPECT_EQ(window.sampleListBox()->topLevelItemCount(), 0);
     EXPECT_TRUE(window.list.empty());
     EXPECT_EQ(window.sampleGraph()->plotCount(), 0);
     EXPECT_EQ(window.sampleGraph()->annotationCount(), 0);
@@ -150,11 +155,11 @@ TEST_F(PeldrinWindowTest, LoadingAListReplacesPointsAndNumbers) {
     loadPublished();
     // Twice: the earlier points and numbers go with the earlier list.
     loadPublished();
-    EXPECT_EQ(window.sampleListBox()->count(), 12);
+    EXPECT_EQ(window.sampleListBox()->topLevelItemCount(), 12);
     EXPECT_EQ(window.sampleGraph()->plotCount(), 12);
     EXPECT_EQ(window.sampleGraph()->annotationCount(), 12);
-    EXPECT_EQ(window.sampleListBox()->item(11)->text().toStdString(),
-              typedRowText(11, 88.25, 45.5, 4.665));
+    EXPECT_EQ(sampleRows()[11],
+              (std::vector<std::string>{"11", "", "45.500", "88.250", "4.665", "", "", ""}));
     EXPECT_EQ(window.path, fixture("published.txt"));
     const auto calls = prompt_.calls();
     ASSERT_FALSE(calls.back().request.filters.empty());
@@ -195,7 +200,7 @@ TEST_F(PeldrinWindowTest, ABadListFileIsReportedAndTheListStays) {
     menu("loadList");
     EXPECT_EQ(lastMessage(), std::string(kMsgBadListFile) + path("short.txt"));
     EXPECT_EQ(window.list.size(), 1u);
-    EXPECT_EQ(window.sampleListBox()->count(), 1);
+    EXPECT_EQ(window.sampleListBox()->topLevelItemCount(), 1);
     EXPECT_EQ(window.sampleGraph()->plotCount(), 1);
 }
 
@@ -261,15 +266,130 @@ TEST_F(PeldrinWindowTest, FitShowsKAndAOnBothPagesAndDrawsTheCurve) {
     EXPECT_EQ(window.sampleA()->value(), window.csa);
     EXPECT_EQ(window.predictA()->value(), window.csa);
     EXPECT_EQ(window.sampleK()->text(), QStringLiteral("150.0000"));
-    // The curve replaces the points; their numbers stay.
-    EXPECT_EQ(window.sampleGraph()->plotCount(), 1);
+    // The curve beside the points and their numbers.
+    EXPECT_EQ(window.sampleGraph()->plotCount(), 4);
     EXPECT_NE(window.fitCurve(), 0);
     EXPECT_EQ(window.sampleGraph()->annotationCount(), 3);
     // A new sample removes the curve.
     typeSample(8, 40, 1.0);
     press("add");
     EXPECT_EQ(window.fitCurve(), 0);
-    EXPECT_EQ(window.sampleGraph()->plotCount(), 1);
+    EXPECT_EQ(window.sampleGraph()->plotCount(), 4);
+}
+
+TEST_F(PeldrinWindowTest, AFitKeepsTheSamplesAndItsCurveInView) {
+    loadPublished();
+    window.channelBox(2)->click();
+    press("fit");
+    ASSERT_TRUE(messages().empty());
+    ASSERT_NE(window.fitCurve(), 0);
+    // The samples stay on the graph beside the curve, with their numbers.
+    EXPECT_EQ(window.sampleGraph()->plotCount(), 13);
+    EXPECT_EQ(window.sampleGraph()->annotationCount(), 12);
+    double xLow = 1e9, xHigh = 0, vLow = 1e9, vHigh = 0;
+    for (const PredictionSample& s : window.list.samples()) {
+        xLow = std::min(xLow, s.point.x);
+        xHigh = std::max(xHigh, s.point.x);
+        vLow = std::min(vLow, s.V);
+        vHigh = std::max(vHigh, s.V);
+    }
+    // Both axes take in every sample, and the samples fill most of each (the curve runs over
+    // the samples' range only, so it does not stretch the axes beyond them).
+    const graph::AxisRange x = window.sampleGraph()->axisRange(graph::Axis::X);
+    const graph::AxisRange y = window.sampleGraph()->axisRange(graph::Axis::Y);
+    EXPECT_LE(x.min, xLow);
+    EXPECT_GE(x.max, xHigh);
+    EXPECT_GT(xHigh - xLow, 0.75 * (x.max - x.min)) << x.min << ".." << x.max;
+    EXPECT_LE(y.min, vLow);
+    EXPECT_GE(y.max, vHigh);
+    EXPECT_GT(vHigh, 0.6 * y.max) << y.min << ".." << y.max;
+    // A new sample takes the curve away; the points stay.
+    typeSample(8, 40, 1.0);
+    press("add");
+    EXPECT_EQ(window.fitCurve(), 0);
+    EXPECT_EQ(window.sampleGraph()->plotCount(), 13);
+}
+
+TEST_F(PeldrinWindowTest, TheSampleListNamesItsColumnsInTheFormsOrder) {
+    auto* list = window.findChild<QTreeWidget*>(QStringLiteral("sampleList"));
+    ASSERT_NE(list, nullptr);
+    QStringList headers;
+    for (int c = 0; c < list->columnCount(); ++c) headers << list->headerItem()->text(c);
+    EXPECT_EQ(headers, (QStringList{"编号", "文件名", "距离R(m)", "药量Q(kg)", "振速V(cm/s)",
+                                    "径向X", "切向Y", "垂向Z"}));
+    EXPECT_FALSE(list->isHeaderHidden());
+    // A typed sample: R before Q, as typed; an imported one: its file name and peaks, no V
+    // until a fit gives it one.
+    typeSample(8, 20, 1.5);
+    press("add");
+    ASSERT_TRUE(writeWaveform(path("blast1.dat"),
+                              {{{0.5, -1.0, 0.2}, {-3.2, 2.5, 0.1}, {0.3, 0.9, -0.4}}}));
+    typeSample(120, 80);
+    chooseFile(path("blast1.dat"), Kind::Existing);
+    press("import");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    auto cells = [&](int row) {
+        QStringList out;
+        for (int c = 0; c < list->columnCount(); ++c) out << list->topLevelItem(row)->text(c);
+        return out;
+    };
+    EXPECT_EQ(cells(0), (QStringList{"0", "", "20.000", "8.000", "1.500", "", "", ""}));
+    EXPECT_EQ(cells(1),
+              (QStringList{"1", "blast1", "80.000", "120.000", "", "1.00", "3.20", "0.90"}));
+    // The list file keeps Q, R, V in its own order.
+    chooseFile(path("list.txt"), Kind::New);
+    menu("saveList");
+    const std::vector<SampleValues> stored = {{8, 20, 1.5}, {120, 80, 0}};
+    EXPECT_EQ(readBytes(path("list.txt")), sampleListBytes(stored, SampleListVariant::Text));
+}
+
+TEST_F(PeldrinWindowTest, QuitAsksBeforeUnsavedSamplesAreLost) {
+    QSignalSpy quit(&window, &ui::PeldrinWindow::quitRequested);
+    window.show();
+    typeSample(8, 20, 1.5);
+    press("add");
+    // Declined: the program goes on with its samples.
+    prompt_.queueConfirm(false);
+    press("quit");
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    const auto asked = prompt_.calls();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back().kind, prompt::RecordingPrompt::Call::Kind::Confirm);
+    EXPECT_EQ(asked.back().title, "退出");
+    EXPECT_EQ(asked.back().text, "样本数据尚未保存，确定要退出吗？");
+    // The close box asks the same.
+    prompt_.queueConfirm(false);
+    window.close();
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_TRUE(window.isVisible());
+    // Saved: nothing would be lost, nothing is asked.
+    chooseFile(path("list.txt"), Kind::New);
+    menu("saveList");
+    prompt_.clear();
+    press("quit");
+    EXPECT_EQ(quit.count(), 1);
+    for (const auto& call : prompt_.calls())
+        EXPECT_NE(call.kind, prompt::RecordingPrompt::Call::Kind::Confirm);
+}
+
+TEST_F(PeldrinWindowTest, QuitWithUnsavedSamplesEndsWhenConfirmed) {
+    QSignalSpy quit(&window, &ui::PeldrinWindow::quitRequested);
+    window.show();
+    loadPublished();
+    typeSample(8, 20, 1.5);
+    press("add");
+    prompt_.queueConfirm(true);
+    window.close();
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(PeldrinWindowTest, TheImportDialogStartsInTheDataFolder) {
+    press("import");
+    const auto calls = prompt_.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].request.folder, QDir::currentPath().toStdString() + "/data/");
 }
 
 class PredictionPageTest : public WindowTest {

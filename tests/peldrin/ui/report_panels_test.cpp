@@ -60,13 +60,15 @@ TEST_F(ReportPanelsTest, SettingsAreReadAsTyped) {
     EXPECT_EQ(s.wordBUF[7], "单点");
     EXPECT_EQ(s.dayin_data[3], 2.5);
     EXPECT_EQ(s.dayin_data[1], 110.0);
-    // Each press opens another one; the close button discards it.
+    // Another press shows the same one; the close button discards it, and the next press
+    // opens a new one.
     menu("report");
-    ui::SettingsPanel* second = window.settingsPanel();
-    EXPECT_NE(second, &panel);
-    press("quit_set", second);
+    EXPECT_EQ(window.settingsPanel(), &panel);
+    press("quit_set", &panel);
     settle();
     EXPECT_EQ(window.settingsPanel(), nullptr);
+    menu("report");
+    EXPECT_NE(window.settingsPanel(), nullptr);
 }
 
 TEST_F(ReportPanelsTest, PreviewShowsSamplesResultCurvesAndPoint) {
@@ -175,6 +177,78 @@ TEST_F(ReportPanelsTest, BackToTheSettingsAndClose) {
     settle();
     EXPECT_EQ(window.previewPanel(), nullptr);
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ReportPanelsTest, OneSettingsPanelAtATime) {
+    // A refused preview leaves its settings panel open: back to the settings is that panel.
+    ui::SettingsPanel& settings = openSettings({10, 110, 64, 200, 100, 50, 20, 8});
+    ui::PreviewPanel& p = preview(settings);
+    settle();
+    ASSERT_EQ(window.settingsPanel(), &settings);
+    settings.text(0)->setText(QStringLiteral("改过的标题"));
+    press("printSet", &p);
+    settle();
+    EXPECT_EQ(window.previewPanel(), nullptr);
+    EXPECT_EQ(window.findChildren<ui::SettingsPanel*>().size(), 1);
+    EXPECT_EQ(window.settingsPanel(), &settings);
+    // The menu as well: the open panel, with what was typed into it.
+    menu("report");
+    EXPECT_EQ(window.findChildren<ui::SettingsPanel*>().size(), 1);
+    EXPECT_EQ(window.settingsPanel(), &settings);
+    EXPECT_EQ(settings.text(0)->text(), QStringLiteral("改过的标题"));
+}
+
+TEST_F(ReportPanelsTest, BackToTheSettingsShowsWhatThePreviewWasBuiltFrom) {
+    ui::PreviewPanel& p = preview(openSettings());
+    settle();
+    const ReportSettings built = p.settings;
+    press("printSet", &p);
+    settle();
+    ASSERT_NE(window.settingsPanel(), nullptr);
+    EXPECT_EQ(window.findChildren<ui::SettingsPanel*>().size(), 1);
+    const ReportSettings shown = window.settingsPanel()->settings();
+    EXPECT_EQ(shown.wordBUF, built.wordBUF);
+    EXPECT_EQ(shown.dayin_data, built.dayin_data);
+}
+
+TEST_F(ReportPanelsTest, SettingsTakeOverTheLastPredictions) {
+    auto ring = [&](int mode) {
+        window.modeRing()->setCurrentIndex(mode);
+        emit window.modeRing()->activated(mode);
+    };
+    auto range = [&](double fixed, double minimum, double maximum) {
+        (window.zsbl == 0 ? window.predictR() : window.predictQ())->setValue(fixed);
+        window.rangeMin()->setValue(minimum);
+        window.rangeMax()->setValue(maximum);
+        press("predict");
+    };
+    window.predictK()->setValue(150);
+    window.predictA()->setValue(1.5);
+    range(50, 0, 100);  // charge range at R 50 m (its minimum becomes 0.01)
+    ring(1);
+    range(64, 10, 110);  // distance range at Q 64 kg
+    window.pointBox()->click();
+    window.predictQ()->setValue(8);
+    window.predictR()->setValue(20);
+    press("predict");
+    ASSERT_TRUE(messages().empty());
+    menu("report");
+    ui::SettingsPanel* settings = window.settingsPanel();
+    ASSERT_NE(settings, nullptr);
+    // R minimum and maximum, fixed Q; Q minimum and maximum, fixed R; the point's R and Q.
+    EXPECT_EQ(settings->settings().dayin_data,
+              (std::array<double, 8>{10, 110, 64, 0.01, 100, 50, 20, 8}));
+    // A prediction made while the panel is open goes into it too; the others stay as typed.
+    settings->number(0)->setValue(12);
+    window.pointBox()->click();
+    ring(0);
+    range(80, 5, 40);
+    EXPECT_EQ(settings->settings().dayin_data,
+              (std::array<double, 8>{12, 110, 64, 5, 40, 80, 20, 8}));
+    // The preview from these settings computes what the prediction page computed.
+    ui::PreviewPanel& p = preview(*settings);
+    ASSERT_TRUE(p.preview.chargeTable);
+    EXPECT_EQ(p.preview.chargeTable->fixed, 80.0);
 }
 
 TEST_F(ReportPanelsTest, PrintsThePreviewToPdf) {

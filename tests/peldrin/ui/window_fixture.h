@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <string>
+#include <vector>
 
 #include "peldrin/ui/number_field.h"
 #include "peldrin/ui/peldrin_window.h"
@@ -40,6 +42,20 @@ class WindowTest : public PeldrinTest {
     }
     void chooseFile(const std::string& file, prompt::FileChoice::Kind kind) {
         prompt_.queueFile({kind, file});
+    }
+    // The sample list's rows, cell by cell, and the choice of a row.
+    std::vector<std::vector<std::string>> sampleRows() const {
+        std::vector<std::vector<std::string>> out;
+        QTreeWidget* list = window.sampleListBox();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            out.emplace_back();
+            for (int c = 0; c < list->columnCount(); ++c)
+                out.back().push_back(list->topLevelItem(i)->text(c).toStdString());
+        }
+        return out;
+    }
+    void selectSample(int row) {
+        window.sampleListBox()->setCurrentItem(window.sampleListBox()->topLevelItem(row));
     }
     std::vector<std::string> rows(QListWidget* list) const {
         std::vector<std::string> out;

@@ -18,17 +18,23 @@ TEST(GbBands, BoundariesBelongToTheUpperBand) {
 }
 
 TEST(GbVibration, CodesAroundTheLimits) {
+    constexpr auto below = report::VelocityCode::BelowRange;
+    constexpr auto within = report::VelocityCode::WithinRange;
+    constexpr auto above = report::VelocityCode::AboveRange;
     struct Case {
         int type, band;
         double v;
-        int code;
+        report::VelocityCode code;
     };
     const Case cases[] = {
-        {1, 0, 1.99, 1}, {1, 0, 2.0, 2},  {1, 0, 2.4, 2}, {1, 0, 2.5, 2},   // high included
-        {1, 0, 2.51, 3}, {1, 1, 2.29, 1}, {1, 1, 2.8, 2}, {1, 1, 2.81, 3},  //
-        {1, 2, 3.0, 2},  {1, 2, 3.01, 3}, {7, 0, 0.5, 2}, {7, 2, 0.5, 2},   // one value
-        {7, 1, 0.49, 1}, {7, 1, 0.51, 3}, {10, 2, 12, 2}, {4, 0, 15, 2},
-        {4, 0, 15.1, 3}, {0, 0, 0.0, 1},
+        {1, 0, 1.99, below}, {1, 0, 2.0, within}, {1, 0, 2.4, within},
+        {1, 0, 2.5, within},  // high included
+        {1, 0, 2.51, above}, {1, 1, 2.29, below}, {1, 1, 2.8, within},
+        {1, 1, 2.81, above}, {1, 2, 3.0, within}, {1, 2, 3.01, above},
+        {7, 0, 0.5, within},  // one value
+        {7, 2, 0.5, within}, {7, 1, 0.49, below}, {7, 1, 0.51, above},
+        {10, 2, 12, within}, {4, 0, 15, within},  {4, 0, 15.1, above},
+        {0, 0, 0.0, below},
     };
     for (const Case& c : cases)
         EXPECT_EQ(report::vibrationCode(c.type, c.band, c.v), c.code)
@@ -41,7 +47,8 @@ TEST(GbVibration, TextByBandWithItsIrregularities) {
     auto v = report::vibrationVerdict(1, {2.5, 2.6, 3.2}, {10.0, 9.9, 50.0});
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->bands, (std::array<int, 3>{1, 0, 2}));
-    EXPECT_EQ(v->codes, (std::array<int, 3>{2, 3, 3}));
+    using C = report::VelocityCode;
+    EXPECT_EQ(v->codes, (std::array{C::WithinRange, C::AboveRange, C::AboveRange}));
     EXPECT_EQ(v->text, kVibrationHead +
                            "一般砖房、非抗震的大型砌块建筑物 本次测量：\n"
                            "X方向质点振动速度 在 频率10Hz～50Hz 2.3～2.8cm/s 的标准规定范围内\n"
@@ -53,7 +60,8 @@ TEST(GbVibration, TextByBandWithItsIrregularities) {
 TEST(GbVibration, EachAxisNamesItsOwnBand) {
     auto v = report::vibrationVerdict(0, {0.1, 0.1, 0.1}, {5, 20, 120});
     ASSERT_TRUE(v.has_value());
-    EXPECT_EQ(v->codes, (std::array<int, 3>{1, 1, 1}));
+    using C = report::VelocityCode;
+    EXPECT_EQ(v->codes, (std::array{C::BelowRange, C::BelowRange, C::BelowRange}));
     EXPECT_EQ(v->text, kVibrationHead +
                            "土窑洞、土坯房、毛石房屋 本次测量：\n"
                            "X方向质点振动速度 在 频率<10Hz 0.5～1.0cm/s 的标准规定范围内\n"
