@@ -223,19 +223,33 @@ std::string dataPacket(int fill, std::size_t bytes = 1440) {
     return p;
 }
 
-TEST_F(SessionTest, ShortPacketsCarryNoStaleBytes) {
-    ScriptedRecorder recorder([](const std::string& request) {
-        return std::vector<std::string>{request,    headPacket(100, '+', 0), dataPacket(1), "junk",
-                                        "starte-x", dataPacket(2, 10),       "startend"};
-    });
-    pointAt(recorder.port());
-    waveform::FileHead head = waveform::emptyFileHead();
-    std::int64_t size = 0;
+// A recorder scripted byte for byte: recording "0000" answered with the echo, a head for
+// `rows` rows and then `datagrams` as they stand.
+class ScriptedAsciiTest : public SessionTest {
+  protected:
+    std::optional<std::vector<unsigned char>> download(long long rows,
+                                                       const std::vector<std::string>& datagrams,
+                                                       AsciiTransferStats& stats) {
+        ScriptedRecorder recorder([&](const std::string& request) {
+            std::vector<std::string> out{request, headPacket(rows, '+', 0)};
+            out.insert(out.end(), datagrams.begin(), datagrams.end());
+            return out;
+        });
+        pointAt(recorder.port());
+        waveform::FileHead head = waveform::emptyFileHead();
+        std::int64_t size = 0;
+        auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000",
+                                "20230115083000", size, head, &stats);
+        if (raw) EXPECT_EQ(size, rows * 16);
+        return raw;
+    }
+};
+
+TEST_F(ScriptedAsciiTest, ShortPacketsCarryNoStaleBytes) {
     AsciiTransferStats stats;
-    const auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000",
-                                  "20230115083000", size, head, &stats);
+    const auto raw =
+        download(100, {dataPacket(1), "junk", "starte-x", dataPacket(2, 10), "startend"}, stats);
     ASSERT_TRUE(raw);
-    EXPECT_EQ(size, 1600);
     EXPECT_EQ(stats.expectedPackets, 2);
     EXPECT_EQ(stats.dataPackets, 2);
     EXPECT_EQ(stats.droppedPackets, 0);
@@ -250,7 +264,7 @@ TEST_F(SessionTest, ShortPacketsCarryNoStaleBytes) {
 // The data packets carry no number: of more packets than announced, repeats of their
 // predecessor are dropped when that decides which are extra; otherwise the download fails
 // rather than shift the samples.
-TEST_F(SessionTest, ExtraPacketsAreDroppedOnlyWhenTheyAreKnownRepeats) {
+TEST_F(ScriptedAsciiTest, ExtraPacketsAreDroppedOnlyWhenTheyAreKnownRepeats) {
     struct Case {
         const char* what;
         long long rows;
@@ -271,18 +285,11 @@ TEST_F(SessionTest, ExtraPacketsAreDroppedOnlyWhenTheyAreKnownRepeats) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        ScriptedRecorder recorder([&](const std::string& request) {
-            std::vector<std::string> out{request, headPacket(k.rows, '+', 0)};
-            for (int fill : k.packets) out.push_back(dataPacket(fill));
-            out.push_back("startend");
-            return out;
-        });
-        pointAt(recorder.port());
-        waveform::FileHead head = waveform::emptyFileHead();
-        std::int64_t size = 0;
+        std::vector<std::string> datagrams;
+        for (int fill : k.packets) datagrams.push_back(dataPacket(fill));
+        datagrams.push_back("startend");
         AsciiTransferStats stats;
-        const auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000",
-                                      "20230115083000", size, head, &stats);
+        const auto raw = download(k.rows, datagrams, stats);
         EXPECT_EQ(stats.dataPackets, static_cast<std::int64_t>(k.packets.size()));
         if (k.expected.empty()) {
             EXPECT_FALSE(raw);
@@ -290,7 +297,6 @@ TEST_F(SessionTest, ExtraPacketsAreDroppedOnlyWhenTheyAreKnownRepeats) {
             continue;
         }
         ASSERT_TRUE(raw);
-        ASSERT_EQ(raw->size(), static_cast<std::size_t>(k.rows * 16));
         EXPECT_EQ(stats.droppedPackets,
                   static_cast<std::int64_t>(k.packets.size() - k.expected.size()));
         for (std::size_t p = 0; p < k.expected.size(); ++p) {
@@ -300,17 +306,9 @@ TEST_F(SessionTest, ExtraPacketsAreDroppedOnlyWhenTheyAreKnownRepeats) {
     }
 }
 
-TEST_F(SessionTest, EarlyEndMarkerFailsTheDownload) {
-    ScriptedRecorder recorder([](const std::string& request) {
-        return std::vector<std::string>{request, headPacket(181, '+', 0), dataPacket(1),
-                                        dataPacket(2), "startend"};
-    });
-    pointAt(recorder.port());
-    waveform::FileHead head{};
-    std::int64_t size = 0;
+TEST_F(ScriptedAsciiTest, EarlyEndMarkerFailsTheDownload) {
     AsciiTransferStats stats;
-    EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000", "",
-                              size, head, &stats));
+    EXPECT_FALSE(download(181, {dataPacket(1), dataPacket(2), "startend"}, stats));
     EXPECT_EQ(stats.expectedPackets, 3);
     EXPECT_EQ(stats.failure, AsciiFailure::PacketLost);
 }
