@@ -113,6 +113,13 @@ struct FaultPlan {
     double corruptData = 0.0;
     bool sensorDisconnected = false;  // a start of acquisition is answered with 'C'
     int badHeadSums = 0;              // the first k binary head frames carry a sum off by one
+    // The ASCII transfer, packet by packet (data packets counted from 0): packet k sent twice
+    // in a row; after packet k one more that is none of the recording's (packet k with one
+    // data byte changed); a datagram shaped like a data packet from another port of the
+    // recorder's address before the head and after every n data packets.
+    int repeatPacket = -1;
+    int extraPacketAfter = -1;
+    int strayPortEvery = 0;
 };
 
 // The live stream. Packets of 90 rows leave at the nominal rate of the rate code of

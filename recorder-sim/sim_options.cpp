@@ -191,6 +191,19 @@ const Option kOptions[] = {
      [](SimOptions& o, std::string_view v) {
          return setProbability(o.config.faults.corruptData, v);
      }},
+    {"", "--repeat-packet", "K", "ASCII download: send data packet K twice in a row",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.faults.repeatPacket, v, 0, kMaxCount);
+     }},
+    {"", "--extra-packet", "K", "ASCII download: after data packet K one that is none of it",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.faults.extraPacketAfter, v, 0, kMaxCount);
+     }},
+    {"", "--stray-port", "N",
+     "ASCII download: a packet from another port before the head and after every N",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.faults.strayPortEvery, v, 1, kMaxCount);
+     }},
     {"The live stream: rate codes 6 to 12 give 93.75 to 9375 samples/s, others none",
      "--stream-interval", "MS", "one packet per MS ms, whatever the code",
      [](SimOptions& o, std::string_view v) {

@@ -436,8 +436,30 @@ void SimServer::sendAsciiRecording(const std::string& request, int index, const 
         return;
     }
     const SimRecording& r = recordings_[static_cast<std::size_t>(index)];
+    const FaultPlan& f = faults_.plan();
+    // A datagram from another port of this address that looks like a data packet.
+    const std::string stray = wire::dataPacket(std::string(wire::kPacketPayload, '\x5A'));
+    if (f.strayPortEvery > 0) strayPort_.send(config_.address, to, stray);
     sendPaced(to, wire::asciiHead(r));
-    sendData(to, wire::dataPackets(r.frames()));
+    std::vector<std::string> packets;
+    const std::vector<std::string> data = wire::dataPackets(r.frames());
+    for (std::size_t k = 0; k < data.size(); ++k) {
+        const auto number = static_cast<long long>(k);
+        packets.push_back(data[k]);
+        if (number == f.repeatPacket) packets.push_back(data[k]);
+        if (number == f.extraPacketAfter) {
+            std::string extra = data[k];
+            extra[6] = static_cast<char>(extra[6] ^ 0x01);
+            packets.push_back(std::move(extra));
+        }
+    }
+    const std::vector<std::string> shaped = faults_.shape(packets);
+    for (std::size_t k = 0; k < shaped.size(); ++k) {
+        sendPaced(to, shaped[k]);
+        if (f.strayPortEvery > 0 && (k + 1) % static_cast<std::size_t>(f.strayPortEvery) == 0) {
+            strayPort_.send(config_.address, to, stray);
+        }
+    }
     sendPaced(to, wire::kListEnd);
 }
 

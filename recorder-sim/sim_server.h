@@ -148,6 +148,7 @@ class SimServer {
     udp::Channel channel_;
     ForeignSender foreignReply_;
     ForeignSender foreignStream_;
+    ForeignSender strayPort_;  // the recorder's address, another port
     std::uint16_t port_ = 0;
     std::string error_;
     mutable std::mutex mutex_;

@@ -140,7 +140,6 @@ void commitArray(std::vector<T>& target, std::vector<T>&& fresh) {
 // The .txt layout.
 
 constexpr std::size_t kNumberWidth = 512;  // "%f" of the largest double fits
-constexpr std::size_t kDroppedWidth = 64;  // channel names and units, read and dropped
 constexpr std::int64_t kTxtHeadWindow = 1 << 20;
 
 std::optional<float> toFloat(std::optional<double> v) {
@@ -155,10 +154,43 @@ std::optional<std::int32_t> toInt32(std::optional<std::int64_t> v) {
     return static_cast<std::int32_t>(*v);
 }
 
+bool isBlankByte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && isBlankByte(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlankByte(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The header's text lines: each line is one item, whatever it holds (an empty line is an
+// empty field), read without the blanks around it.
+class TxtLines {
+  public:
+    explicit TxtLines(std::string_view bytes) : bytes_(bytes) {}
+    // The next line; none at the end of the file.
+    std::optional<std::string_view> next() {
+        if (pos_ >= bytes_.size()) return std::nullopt;
+        const std::size_t nl = bytes_.find('\n', pos_);
+        const std::size_t end = nl == std::string_view::npos ? bytes_.size() : nl;
+        const std::string_view line = bytes_.substr(pos_, end - pos_);
+        pos_ = end == bytes_.size() ? end : end + 1;
+        return trimBlanks(line);
+    }
+    // Blank lines before the first item are no items.
+    void skipBlanks() {
+        while (pos_ < bytes_.size() && isBlankByte(bytes_[pos_])) ++pos_;
+    }
+    std::string_view rest() const { return bytes_.substr(pos_); }
+
+  private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
 template <std::size_t N>
-bool readTextField(text::TokenReader& in, char (&field)[N]) {
-    std::string tok;
-    return in.next(tok, N) == text::TokenReader::Status::Ok && setFieldText(field, tok);
+bool readTextLine(TxtLines& in, char (&field)[N]) {
+    const auto line = in.next();
+    return line && setFieldText(field, *line);
 }
 
 bool readFloats(text::TokenReader& in, float* out, int n) {
@@ -174,28 +206,34 @@ enum class TxtStatus { Ok, NotOurs, Bad };
 
 // Parses a .txt file. With `data` null only the header lines up to the sensitivities
 // are read. Nothing is written to the outputs unless the whole parse succeeds.
+//
+// The text items of the header (signature, instrument number, name, time text, channel
+// count, channel names, units) are read line by line, so that an empty or blank-holding
+// field stays in its line; the numbers that follow are read as blank-separated tokens.
 TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSignature,
                    FileHead& headOut, ChannelArrays* dataOut) {
-    using Status = text::TokenReader::Status;
-    text::TokenReader in(bytes);
-    std::string tok;
-    if (checkSignature) {
-        // Only the first six characters of the first token are compared.
-        Status s = in.next(tok, 6);
-        if (s == Status::End || tok != "RarIZI") return TxtStatus::NotOurs;
-    } else if (in.next(tok, kDroppedWidth) == Status::End) {
-        return TxtStatus::Bad;
-    }
+    TxtLines lines(bytes);
+    lines.skipBlanks();
+    const auto signature = lines.next();
+    if (!signature) return checkSignature ? TxtStatus::NotOurs : TxtStatus::Bad;
+    // Only the first six characters of the first token are compared.
+    if (checkSignature && signature->substr(0, 6) != "RarIZI") return TxtStatus::NotOurs;
     FileHead h = emptyFileHead();
-    if (!readTextField(in, h.instrument) || !readTextField(in, h.name) ||
-        !readTextField(in, h.timeText))
+    if (!readTextLine(lines, h.instrument) || !readTextLine(lines, h.name) ||
+        !readTextLine(lines, h.timeText))
         return TxtStatus::Bad;
-    auto n = in.nextInt();
-    if (!n || *n != kTxtChannels) return TxtStatus::Bad;
-    h.channelCount = kTxtChannels;
-    const int count = kTxtChannels;
+    const auto countLine = lines.next();
+    if (!countLine) return TxtStatus::Bad;
+    text::TokenReader countReader(*countLine);
+    const auto n = countReader.nextInt();
+    // The writer writes the record's 1 to 4 channels.
+    if (!n || *n < 1 || *n > kMaxChannels || !countReader.atEnd()) return TxtStatus::Bad;
+    const int count = int(*n);
+    h.channelCount = count;
     for (int i = 0; i < 2 * count; ++i)  // channel names, then units: dropped
-        if (in.next(tok, kDroppedWidth) == Status::End) return TxtStatus::Bad;
+        if (!lines.next()) return TxtStatus::Bad;
+
+    text::TokenReader in(lines.rest());
     auto samples = toInt32(in.nextInt());
     auto rate = toFloat(in.nextDouble(kNumberWidth));
     auto start = toInt32(in.nextInt());
@@ -226,12 +264,16 @@ TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSign
     if (!readFloats(in, h.gain, count) || !readFloats(in, h.offset, count) ||
         !readFloats(in, h.reserved, count) || !readFloats(in, &h.spare, 1))
         return TxtStatus::Bad;
-    // Status: the next character after white space; then the type codes, one character
-    // each, taken as they stand.
-    std::string_view rest = in.rest();
+    // The status follows the spare value after one tab, the type codes follow it, one
+    // character each, taken as they stand. A status that is a blank character is kept so;
+    // a file without that tab gets the next character after white space, as before.
+    const std::string_view rest = in.rest();
     std::size_t p = 0;
-    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (p < rest.size() && isSpace(rest[p])) ++p;
+    if (rest.empty() || rest[0] != '\t' || rest.size() < 2 + std::size_t(count)) {
+        while (p < rest.size() && isBlankByte(rest[p])) ++p;
+    } else {
+        p = 1;
+    }
     if (p + 1 + std::size_t(count) > rest.size()) return TxtStatus::Bad;
     h.status = rest[p];
     for (int c = 0; c < count; ++c) h.typeCodes[c] = rest[p + 1 + std::size_t(c)];

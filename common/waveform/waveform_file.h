@@ -3,6 +3,8 @@
 // writers, and the conversion of raw SampleFrames into engineering units.
 //
 // .txt: text lines (header, one line per sample, coefficients and type codes at the end).
+//       The header's text items are read a line each (an empty line is an empty field);
+//       the file holds the record's 1 to 4 channels.
 // .dat: "RarIZI\0", the 6468-byte FileHead at 7, zeros up to 16384, then each channel's
 //       samples as float64 LE, channel after channel.
 // .bin: the same first 16384 bytes, then samples x 16 bytes of SampleFrames.
@@ -27,7 +29,6 @@ using ChannelArrays = std::array<std::vector<double>, kMaxChannels>;
 inline constexpr std::string_view kSignature{"RarIZI\0", 7};  // first 7 bytes of .dat/.bin
 inline constexpr std::int64_t kDataOffset = 16384;            // first sample of .dat/.bin
 inline constexpr std::int64_t kMaxFileSize = 209715200;       // 200 MiB
-inline constexpr int kTxtChannels = 4;                        // .txt files hold 4 channels
 
 // The folder of the waveform files in a working folder, where every dialog that opens or
 // saves them starts: its "data/" folder (with the trailing separator).

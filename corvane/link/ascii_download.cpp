@@ -21,10 +21,9 @@ std::int64_t fieldNumber(std::string_view packet, std::size_t at, std::size_t wi
     return fields::leadingDecimal(fields::fieldAt(packet, at, width));
 }
 
-template <typename T>
-std::optional<T> fail(AsciiTransferStats* stats, const char* why) {
-    if (stats) stats->failure = why;
-    return std::nullopt;
+// The last three characters of a path, which name the layout it is written in.
+std::string endingOf(const std::string& path) {
+    return path.size() >= 3 ? path.substr(path.size() - 3) : "";
 }
 
 // Grows buffer to bytes (zero-filled); one retry after a failed allocation.
@@ -82,66 +81,192 @@ bool parseFileHeadPacket(std::string_view p, std::string_view recordingName,
     return true;
 }
 
+namespace {
+
+bool isRefusal(const char* p, std::size_t size) {
+    return size >= 7 && p[0] == 's' && p[5] == 'e' && p[6] == 'r';
+}
+
+// The head of the binary transfer: the recorder answered the request, but not with the
+// ASCII transfer.
+bool isBinaryHead(const char* p, std::size_t size) {
+    return size >= 2 && static_cast<unsigned char>(p[0]) == 0xFA &&
+           static_cast<unsigned char>(p[1]) == 0xE8;
+}
+
+// The data packets of one transfer in arrival order, kept as runs of packets that repeat
+// their predecessor byte for byte: each run's data once, and how often it came.
+class PacketRuns {
+  public:
+    explicit PacketRuns(std::int64_t expected) : expected_(expected) {}
+
+    // A data packet as received (the whole datagram). False once more distinct packets came
+    // than were announced: the extra ones cannot be told apart from the others.
+    bool add(const char* datagram, std::size_t size) {
+        ++packets_;
+        if (!runs_.empty() && std::string_view(datagram, size) == previous_) {
+            ++runs_.back().count;
+            return true;
+        }
+        if (static_cast<std::int64_t>(runs_.size()) >= expected_) return false;
+        previous_.assign(datagram, size);
+        Run run;
+        // The data bytes this datagram carried (bytes 5 to 1444 of a full packet); the rest
+        // of the packet's place stays zero.
+        const std::size_t carried = std::min<std::size_t>(size, 5 + kDataPacketBytes) - 5;
+        run.data.assign(kDataPacketBytes, 0);
+        std::memcpy(run.data.data(), datagram + 5, carried);
+        runs_.push_back(std::move(run));
+        return true;
+    }
+
+    // How many packets are dropped as repeats so that `expected` remain, or none when that
+    // cannot be decided: the surplus must be repeats, all of them (every run then counts
+    // once) or all within the only run of repeats (any other choice would give other data).
+    std::optional<std::int64_t> settle() {
+        const std::int64_t extra = packets_ - expected_;
+        if (extra <= 0) return 0;
+        std::int64_t repeats = 0;
+        int repeatedRuns = 0;
+        for (const Run& r : runs_) {
+            repeats += r.count - 1;
+            if (r.count > 1) ++repeatedRuns;
+        }
+        if (repeats < extra) return std::nullopt;
+        if (repeats == extra) {
+            for (Run& r : runs_) r.count = 1;
+            return extra;
+        }
+        if (repeatedRuns != 1) return std::nullopt;
+        for (Run& r : runs_) {
+            if (r.count > 1) r.count -= extra;
+        }
+        return extra;
+    }
+
+    // The packets, run by run, into `total` bytes (a last packet cut at the end).
+    bool writeTo(std::vector<unsigned char>& raw, std::int64_t total) const {
+        if (!growTo(raw, static_cast<std::size_t>(total))) return false;
+        std::int64_t at = 0;
+        for (const Run& r : runs_) {
+            for (std::int64_t k = 0; k < r.count && at < total; ++k) {
+                const std::int64_t n =
+                    std::min<std::int64_t>(static_cast<std::int64_t>(kDataPacketBytes), total - at);
+                std::memcpy(raw.data() + at, r.data.data(), static_cast<std::size_t>(n));
+                at += n;
+            }
+        }
+        return true;
+    }
+
+  private:
+    struct Run {
+        std::vector<unsigned char> data;
+        std::int64_t count = 1;
+    };
+    std::int64_t expected_;
+    std::int64_t packets_ = 0;
+    std::vector<Run> runs_;
+    std::string previous_;
+};
+
+}  // namespace
+
+const char* asciiFailureMessage(AsciiFailure failure) {
+    switch (failure) {
+        case AsciiFailure::Busy:
+            return kMsgLinkBusy;
+        case AsciiFailure::NoAnswer:
+            return kMsgAsciiNoAnswer;
+        case AsciiFailure::Refused:
+            return kMsgAsciiRefused;
+        case AsciiFailure::NotAscii:
+            return kMsgAsciiNotServed;
+        case AsciiFailure::PacketLost:
+            return kMsgAsciiPacketLost;
+        case AsciiFailure::ExtraPacket:
+            return kMsgAsciiExtraPacket;
+        case AsciiFailure::None:
+        case AsciiFailure::Request:
+        case AsciiFailure::HeadUnreadable:
+        case AsciiFailure::Memory:
+            break;
+    }
+    return waveform::kMsgNoData;
+}
+
 std::optional<std::vector<unsigned char>> ReadFileData(
     RecorderLink& link, int mode, std::uint16_t port, std::string_view address,
     std::string_view numberText, std::string_view recordingName, std::int64_t& size,
     waveform::FileHead& headOut, AsciiTransferStats* stats) {
     using Raw = std::vector<unsigned char>;
-    if (stats) *stats = AsciiTransferStats{};
-    if (mode != 1 && mode != 2 && mode != 3) return fail<Raw>(stats, "mode");
-    if (numberText.size() != 4 || !fields::isDigits(numberText)) return fail<Raw>(stats, "number");
+    AsciiTransferStats scratch;
+    AsciiTransferStats& st = stats ? *stats : scratch;
+    st = AsciiTransferStats{};
+    auto fail = [&](AsciiFailure why) -> std::optional<Raw> {
+        st.failure = why;
+        return std::nullopt;
+    };
+    if (mode != 1 && mode != 2 && mode != 3) return fail(AsciiFailure::Request);
+    if (numberText.size() != 4 || !fields::isDigits(numberText)) return fail(AsciiFailure::Request);
+    const auto recorderAddress = udp::parseIPv4(address);
+    if (!recorderAddress) return fail(AsciiFailure::Request);
+    // Every datagram of the transfer comes from the recorder's address and port; others
+    // (a program or a second recorder on the same machine) are no part of it.
+    const udp::Endpoint recorder{*recorderAddress, port};
     const RecorderLink::Guard guard = link.acquire();
-    if (!guard) return fail<Raw>(stats, "busy");
+    if (!guard) return fail(AsciiFailure::Busy);
     if (mode != 3) {
         std::array<char, recorder::kShortStartCSize> echo{};
-        if (!link.exchange(*recorder::FileReadRequest(numberText), echo.data(), echo.size(),
-                           kEchoWaitMs, kCommandTries, address, port)) {
-            return fail<Raw>(stats, "no echo");
+        if (!link.exchangeFor(*recorder::FileReadRequest(numberText), echo.data(), echo.size(),
+                              kEchoWaitMs, kCommandTries, address, port, true)) {
+            return fail(AsciiFailure::NoAnswer);
         }
     }
+    // The head: a datagram that is no head (a late echo, a stray) is passed over while the
+    // wait goes on.
     std::array<char, recorder::kMaxDatagram> packet{};
-    udp::ReadResult got = link.receive(packet.data(), kFileHeadPacketSize, kEchoWaitMs, address);
-    if (got.status != udp::Status::Ok) return fail<Raw>(stats, "no head");
+    udp::ReadResult got =
+        link.receive(packet.data(), kFileHeadPacketSize, kEchoWaitMs, recorder, [&](std::size_t n) {
+            return isRefusal(packet.data(), n) || isBinaryHead(packet.data(), n) ||
+                   (n >= kFileHeadPacketSize && packet[0] == 's');
+        });
+    if (got.status != udp::Status::Ok) return fail(AsciiFailure::NoAnswer);
+    if (isRefusal(packet.data(), got.size)) return fail(AsciiFailure::Refused);
+    if (isBinaryHead(packet.data(), got.size)) return fail(AsciiFailure::NotAscii);
     waveform::FileHead head = headOut;
     if (!parseFileHeadPacket(std::string_view(packet.data(), got.size), recordingName, head)) {
-        return fail<Raw>(stats, "head refused");
+        return fail(AsciiFailure::HeadUnreadable);
     }
 
     const std::int64_t samples = head.samples;
     const std::int64_t expected = (samples + kFramesPerPacket - 1) / kFramesPerPacket;
     const std::int64_t total = samples * static_cast<std::int64_t>(waveform::kFrameSize);
-    const auto packetBytes = static_cast<std::int64_t>(kDataPacketBytes);
-    if (stats) stats->expectedPackets = expected;
-    Raw raw;
-    std::int64_t packets = 0;
+    st.expectedPackets = expected;
+    PacketRuns runs(expected);
+    bool undecidable = false;
     for (;;) {
         packet.fill('\0');
-        got = link.receive(packet.data(), packet.size(), kEchoWaitMs, address);
-        if (got.status != udp::Status::Ok) return fail<Raw>(stats, "data missing");
+        got = link.receive(packet.data(), packet.size(), kEchoWaitMs, recorder);
+        if (got.status != udp::Status::Ok) return fail(AsciiFailure::PacketLost);
         if (got.size < 6 || packet[0] != 's') continue;
         if (packet[5] == 'e') {
             if (packet[7] == 'd') break;
             continue;
         }
-        const std::int64_t at = packets++ * packetBytes;
-        if (stats) stats->dataPackets = packets;
-        if (at >= total) {
-            if (stats) ++stats->droppedPackets;
-            continue;
-        }
-        const std::int64_t end = std::min(at + packetBytes, total);
-        if (static_cast<std::int64_t>(raw.size()) < end &&
-            !growTo(raw, static_cast<std::size_t>(end))) {
-            return fail<Raw>(stats, "memory");
-        }
-        // The data bytes this datagram carried (bytes 5 to 1444 of a full packet).
-        const std::int64_t carried =
-            static_cast<std::int64_t>(std::min<std::size_t>(got.size, 5 + kDataPacketBytes)) - 5;
-        std::memcpy(raw.data() + at, packet.data() + 5,
-                    static_cast<std::size_t>(std::min(carried, end - at)));
+        // Past what can be stored, only the end marker is awaited; a recorder that sends on
+        // and on is given up.
+        ++st.dataPackets;
+        if (!undecidable && !runs.add(packet.data(), got.size)) undecidable = true;
+        if (st.dataPackets > 2 * expected + 16) return fail(AsciiFailure::ExtraPacket);
     }
-    if (packets < expected) return fail<Raw>(stats, "end before all packets");
-    if (!growTo(raw, static_cast<std::size_t>(total))) return fail<Raw>(stats, "memory");
+    if (undecidable) return fail(AsciiFailure::ExtraPacket);
+    if (st.dataPackets < expected) return fail(AsciiFailure::PacketLost);
+    const std::optional<std::int64_t> dropped = runs.settle();
+    if (!dropped) return fail(AsciiFailure::ExtraPacket);
+    st.droppedPackets = *dropped;
+    Raw raw;
+    if (!runs.writeTo(raw, total)) return fail(AsciiFailure::Memory);
     size = total;
     headOut = head;
     return raw;
@@ -149,7 +274,7 @@ std::optional<std::vector<unsigned char>> ReadFileData(
 
 SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& head,
                             const std::vector<unsigned char>& raw) {
-    const std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : "";
+    const std::string ending = endingOf(path);
     if (ending == "bin") {
         return waveform::SaveFilebin(path, head, raw) == 0 ? SaveOutcome::Saved
                                                            : SaveOutcome::WriteFailed;
@@ -171,9 +296,12 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 }
 
 SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, int row,
-                             const std::string& instrument) {
+                             const std::string& instrument, AsciiTransferStats* stats) {
     SaveDownload d;
     d.head = waveform::emptyFileHead();
+    AsciiTransferStats scratch;
+    AsciiTransferStats& st = stats ? *stats : scratch;
+    st = AsciiTransferStats{};
     const int index = lists.indexOfRow(row);
     std::optional<std::vector<unsigned char>> raw;
     // Indexes from 10000 on do not fit the four-digit request: refused, not truncated.
@@ -187,10 +315,12 @@ SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, in
         }
         std::int64_t size = 0;
         raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(),
-                           text::cformat("%.4d", index), d.name, size, d.head);
+                           text::cformat("%.4d", index), d.name, size, d.head, &st);
+    } else {
+        st.failure = AsciiFailure::Request;
     }
     if (!raw) {
-        prompt::message(waveform::kMessageTitle, waveform::kMsgNoData);
+        prompt::message(waveform::kMessageTitle, asciiFailureMessage(st.failure));
         d.outcome = SaveCommandOutcome::DownloadFailed;
         return d;
     }
@@ -210,10 +340,14 @@ SaveCommandOutcome saveDownload(const SaveDownload& download, const std::string&
     request.folder = waveform::dataFolder(projectDir);
     request.defaultName = isRecordingName(download.name) ? download.name : "";
     request.filters = {"*.txt", "*.bin", "*.dat"};
-    const prompt::FileChoice choice = prompt::chooseFile(request);
-    if (!choice) return SaveCommandOutcome::Cancelled;
     // The suggested name has no extension: the type chosen in the dialog gives it one.
-    const std::string path = prompt::withFilterExtension(choice, request);
+    const prompt::FileChoice choice =
+        prompt::chooseFileToWrite(request, true, [](const std::string& path) {
+            const std::string ending = endingOf(path);
+            return ending == "txt" || ending == "dat" || ending == "bin";
+        });
+    if (!choice) return SaveCommandOutcome::Cancelled;
+    const std::string& path = choice.path;
     switch (saveRecordingAs(path, download.head, download.raw)) {
         case SaveOutcome::Saved:
             if (written) *written = path;

@@ -17,10 +17,16 @@
 // Safe forms: the head is refused unless the channel count is 1-4, every present
 // channel's type code is '0'-'9', the sample-rate code is one of 6-13 (100 to 50000
 // samples per second; with any other the saved file would carry no rate) and the sample
-// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit; the raw buffer grows with the
-// packets that arrive (never sized up front from the head) and holds samples x 16 bytes once
-// complete; a data packet's bytes beyond what its datagram carried stay zero; packets beyond the
-// buffer are dropped.
+// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit; a data packet's bytes beyond
+// what its datagram carried stay zero.
+//
+// The transfer's datagrams are taken from the recorder's address and port only, and a
+// datagram that is no head is passed over while the head is awaited. The data packets carry
+// no number, so one that arrives twice would shift every later sample: when more data packets
+// arrive than the head announced, packets that repeat their predecessor byte for byte are
+// dropped, as long as that decides which ones are extra (all repeats are extra, or all the
+// extra ones repeat within the only run of repeats); otherwise the download fails rather than
+// give shifted samples. At most as many distinct packets as announced are kept.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +36,7 @@
 #include "common/waveform/file_head.h"
 #include "corvane/link/recorder_link.h"
 #include "corvane/link/recording_list.h"
+#include "platform/prompt/prompt.h"
 
 namespace corvane::link {
 
@@ -47,11 +54,35 @@ inline constexpr const char* kSaveTitle = "输入保存文件名";
 bool parseFileHeadPacket(std::string_view packet, std::string_view recordingName,
                          waveform::FileHead& head);
 
+// Why an ASCII download failed.
+enum class AsciiFailure {
+    None,
+    Request,         // a mode or number that cannot be sent
+    Busy,            // another thread holds the link
+    NoAnswer,        // no echo, or no head after it
+    Refused,         // the recorder refused the number
+    NotAscii,        // the recorder answered with the binary transfer
+    HeadUnreadable,  // a head that fails the checks
+    PacketLost,      // a data packet missing, or the end before all of them
+    ExtraPacket,     // more data packets than announced that are no repeats
+    Memory,
+};
+
+// The messages of the failures whose cause the user can act on (title "提示"); the others
+// show "空数据指针！".
+inline constexpr const char* kMsgAsciiNoAnswer = "文件读取失败：仪器没有应答！";
+inline constexpr const char* kMsgAsciiRefused = "文件读取失败：仪器拒绝读取该文件！";
+inline constexpr const char* kMsgAsciiNotServed = "文件读取失败：仪器没有按ASCII方式发送文件！";
+inline constexpr const char* kMsgAsciiPacketLost = "文件读取失败：有数据包丢失，请重新读取！";
+inline constexpr const char* kMsgAsciiExtraPacket =
+    "文件读取失败：收到多余的数据包，无法确定数据的顺序，请重新读取！";
+const char* asciiFailureMessage(AsciiFailure failure);
+
 struct AsciiTransferStats {
     std::int64_t dataPackets = 0;  // data packets received (dropped ones included)
     std::int64_t expectedPackets = 0;
-    std::int64_t droppedPackets = 0;  // beyond the end of the buffer
-    std::string failure;              // why the download failed ("" on success)
+    std::int64_t droppedPackets = 0;  // repeats dropped
+    AsciiFailure failure = AsciiFailure::None;
 };
 
 // The ASCII download of recording numberText (four characters). Mode 1 or 2 sends the
@@ -76,17 +107,19 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 // The download-and-save command for row `row` of the recording list: downloads recorder
 // index filenumber - 1 - row over the ASCII transfer (indexes from 10000 on cannot be
 // requested and are refused), puts instrument into the head, asks for the file (folder
-// projectDir + "/data/", default name the recording's name when it is a valid one) and
-// writes it. A failed download shows "空数据指针！" (title "提示") and asks nothing; one
-// refused because another thread holds the link shows kMsgLinkBusy instead. A name typed
-// without an extension gets the one of the chosen type ("*.txt" when it is not known);
-// an ending the command cannot write says so (kMsgSaveEnding) and writes nothing.
+// projectDir + "/data/", default name the recording's name when it is a valid one; a file
+// that exists is replaced only when the user says so) and writes it. A failed download shows
+// its message (asciiFailureMessage: the cause when it is known, otherwise "空数据指针！",
+// title "提示") and asks nothing; one refused because another thread holds the link shows
+// kMsgLinkBusy. A name typed without an extension gets the one of the chosen type ("*.txt"
+// when it is not known); an ending the command cannot write says so (kMsgSaveEnding) and
+// writes nothing.
 enum class SaveCommandOutcome { Saved, DownloadFailed, Cancelled, WriteFailed, NotWritten, Busy };
 SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
                                     const std::string& instrument, const std::string& projectDir);
 
 // Our texts: where a saved recording went, and an ending that writes nothing.
-inline constexpr const char* kMsgSavedTo = "已保存到：";
+inline constexpr const char* kMsgSavedTo = prompt::kMsgSavedTo;
 inline constexpr const char* kMsgSaveEnding = "文件未保存：文件名须以.txt、.bin或.dat结尾！";
 
 // The two halves of the command: the download (which talks to the recorder, and shows the
@@ -98,7 +131,7 @@ struct SaveDownload {
     std::string name;  // the recording's name
 };
 SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, int row,
-                             const std::string& instrument);
+                             const std::string& instrument, AsciiTransferStats* stats = nullptr);
 // Asks for the file of a download and writes it; *written receives the path on Saved.
 SaveCommandOutcome saveDownload(const SaveDownload& download, const std::string& projectDir,
                                 std::string* written = nullptr);

@@ -80,15 +80,22 @@ int FileCommands::openWaveformFile(const std::string& path) {
 
 int FileCommands::SaveFileCallback() {
     ProgramState& state = window_.state;
-    const prompt::FileChoice choice =
-        prompt::chooseFile(display::saveRequest(projectDir(), state.record.file_head));
+    // An existing file is replaced only when the user says so; a name the save refuses
+    // anyway is not asked about.
+    const prompt::FileChoice choice = prompt::chooseFileToWrite(
+        display::saveRequest(projectDir(), state.record.file_head), false,
+        [](const std::string& path) {
+            return display::waveformKind(path) != display::WaveformKind::Other;
+        });
     if (!choice) return -1;
     state.files.path = choice.path;
     if (display::checkSave(state.files.path, state.record, state.files) != display::SaveCheck::Ok)
         return 0;
     showProgressNow(window_, display::kProgressSave);
-    display::writeWaveformFile(state.files.path, state.record, state.files);
+    const int written = display::writeWaveformFile(state.files.path, state.record, state.files);
     window_.FileProFun();
+    if (written == 0)
+        prompt::message(waveform::kMessageTitle, prompt::kMsgSavedTo + state.files.path);
     return 0;
 }
 
@@ -99,14 +106,19 @@ void FileCommands::fileterCB() {
         return;
     }
     display::removeBandPass(state.record, state.files);
-    window_.showFilterState();
-    window_.ShowSelect();
+    showFilteredOrNot();
 }
 
 void FileCommands::filterOkCB() {
     ProgramState& state = window_.state;
     if (display::applyBandPass(state.record, state.files) != display::FilterResult::Applied) return;
+    showFilteredOrNot();
+}
+
+void FileCommands::showFilteredOrNot() {
     window_.showFilterState();
+    // The features, their texts and the peak markers describe the curves shown.
+    window_.showFeatures(std::int64_t(std::max(window_.state.record.file_head.samples, 0)) * 16);
     window_.ShowSelect();
 }
 

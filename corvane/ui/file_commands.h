@@ -32,10 +32,12 @@ class FileCommands : public QObject {
     // The same for a file chosen otherwise (e.g. named at start-up): from the extension
     // check on. -1 when nothing was opened, 0 otherwise.
     int openWaveformFile(const std::string& path);
-    // Saves the shown record under a name chosen in the save dialog: -1 when cancelled,
-    // 0 otherwise (refusals and writer failures have shown their message).
+    // Saves the shown record under a name chosen in the save dialog (an existing file is
+    // replaced only when the user says so) and says where it went: -1 when cancelled, 0
+    // otherwise (refusals and writer failures have shown their message).
     int SaveFileCallback();
-    // The filter button: filter on when off, off when on.
+    // The filter button: filter on when off, off when on. The features and their texts
+    // follow the samples shown.
     void fileterCB();
     // Applies the band-pass filter; the button changes only when the filter was applied.
     void filterOkCB();
@@ -52,6 +54,9 @@ class FileCommands : public QObject {
     static std::string projectDir();
 
   private:
+    // The window after the filter was switched: the button, the features and the graphs.
+    void showFilteredOrNot();
+
     MainWindow& window_;
     QPointer<QDialog> filterPanel_;
     std::map<int, QWidget*> filterControls_;

@@ -89,6 +89,9 @@ class MainWindow : public QMainWindow {
     // the three graphs redrawn. (QWidget::show stays available.)
     using QMainWindow::show;
     void show(std::int64_t frameBytes);
+    // The features of the four channels over frameBytes / 16 samples of the samples shown,
+    // and their texts (the two text boxes and the labels beside the graphs).
+    void showFeatures(std::int64_t frameBytes);
     void replay_true_data(int channel);
     void Set_X_Time();
     // What every record loader does once `state.record` holds a new record (`name` is the

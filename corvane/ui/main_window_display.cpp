@@ -116,20 +116,24 @@ void MainWindow::plotPeakFromFeatures(int g, int channel) {
                             toColor(display::kPeakColor));
 }
 
+void MainWindow::showFeatures(std::int64_t frameBytes) {
+    const waveform::EigenvalueText text = state.computeFeatures(frameBytes);
+    for (TabPage page : {TabPage::RecorderFiles, TabPage::Features})
+        pageText(page)->setPlainText(qs(text.summary));
+    int labelWidth = 160;
+    for (int c = 0; c < 3; ++c) {
+        featureLabel_[std::size_t(c)]->setText(qs(text.labels[std::size_t(c)]));
+        featureLabel_[std::size_t(c)]->setVisible(true);
+        labelWidth = std::max(labelWidth, featureLabel_[std::size_t(c)]->sizeHint().width());
+    }
+    // One width for the three labels, so the stacked plot areas end at the same x.
+    for (auto* label : featureLabel_) label->setMinimumWidth(labelWidth);
+}
+
 void MainWindow::show(std::int64_t frameBytes) {
     qtui::runOnUiThread(this, [this, frameBytes] {
         clearGraphs();  // the old plots' samples go before the spectra take their room
-        const waveform::EigenvalueText text = state.computeFeatures(frameBytes);
-        for (TabPage page : {TabPage::RecorderFiles, TabPage::Features})
-            pageText(page)->setPlainText(qs(text.summary));
-        int labelWidth = 160;
-        for (int c = 0; c < 3; ++c) {
-            featureLabel_[std::size_t(c)]->setText(qs(text.labels[std::size_t(c)]));
-            featureLabel_[std::size_t(c)]->setVisible(true);
-            labelWidth = std::max(labelWidth, featureLabel_[std::size_t(c)]->sizeHint().width());
-        }
-        // One width for the three labels, so the stacked plot areas end at the same x.
-        for (auto* label : featureLabel_) label->setMinimumWidth(labelWidth);
+        showFeatures(frameBytes);
         for (int c = 0; c < 3; ++c) plotChannel(c + 1, c);
         for (int c = 0; c < 3; ++c) plotPeakFromFeatures(c + 1, c);
         for (int g = 1; g <= 3; ++g) plotZeroLine(g);

@@ -1,6 +1,8 @@
 #include "prompt.h"
 
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 
 namespace prompt {
 namespace {
@@ -64,6 +66,22 @@ std::string withFilterExtension(const FileChoice& choice, const FileRequest& req
     std::string ext = filterExtension(choice.filter);
     if (ext.empty() && !request.filters.empty()) ext = filterExtension(request.filters.front());
     return choice.path + ext;
+}
+
+FileChoice chooseFileToWrite(FileRequest request, bool completeExtension,
+                             const std::function<bool(const std::string& path)>& writable) {
+    for (;;) {
+        FileChoice choice = chooseFile(request);
+        if (!choice) return choice;
+        if (completeExtension) choice.path = withFilterExtension(choice, request);
+        if (writable && !writable(choice.path)) return choice;
+        std::error_code error;
+        if (!std::filesystem::exists(choice.path, error)) return choice;
+        if (confirm(kReplaceTitle, kReplaceQuestion + choice.path)) return choice;
+        const std::filesystem::path chosen(choice.path);
+        request.folder = chosen.parent_path().string();
+        request.defaultName = chosen.filename().string();
+    }
 }
 
 void RecordingPrompt::message(const std::string& title, const std::string& text) {

@@ -43,6 +43,13 @@ std::string filterExtension(const std::string& filter);
 // dialog whose filters imply none, is returned as it is.
 std::string withFilterExtension(const FileChoice& choice, const FileRequest& request);
 
+// The texts around writing a chosen file: the question before an existing file is replaced
+// (its path follows on the next line), and the report of where a file went (its path
+// follows).
+inline constexpr const char* kReplaceTitle = "提示";
+inline constexpr const char* kReplaceQuestion = "文件已存在，是否替换？\n";
+inline constexpr const char* kMsgSavedTo = "已保存到：";
+
 class Prompt {
   public:
     virtual ~Prompt() = default;
@@ -62,6 +69,14 @@ Prompt* install(Prompt* p);
 void message(const std::string& title, const std::string& text);
 bool confirm(const std::string& title, const std::string& text);
 FileChoice chooseFile(const FileRequest& request);
+// The file dialog of a file about to be written (a Save request): when the file chosen
+// exists, the user is asked whether to replace it (kReplaceQuestion); "no" shows the dialog
+// again, opened on the name chosen. With completeExtension, a name without extension first
+// gets the one the dialog implies (withFilterExtension). A path that `writable` refuses
+// (when given) is returned without the question: the caller refuses it. The choice's path is
+// the file to write.
+FileChoice chooseFileToWrite(FileRequest request, bool completeExtension = false,
+                             const std::function<bool(const std::string& path)>& writable = {});
 
 // Records every call and answers from queues (then from the defaults).
 class RecordingPrompt : public Prompt {

@@ -4,9 +4,11 @@
 //   linkprobe --recorder ADDR --port N [--local-port M] [--resume yes|no] COMMAND [ARGS]
 //     connect        the connection sequence: {"system": {...}, "serial": "..."}
 //     list           {"recordings": [{"number": "0000", "name": "..."}, ...]} in list order
-//     ascii K OUT    lists, downloads recorder index K over the ASCII transfer, saves OUT
+//     ascii K OUT    reads the recorder's record (its instrument number goes into the file),
+//                    lists, downloads recorder index K over the ASCII transfer, saves OUT
 //                    (.txt, .dat or .bin): {"outcome": ..., "packets": ..., ...}
-//     binary K OUT   downloads recorder file number K over the binary transfer, saves OUT
+//     binary K OUT   reads the recorder's record, downloads recorder file number K over the
+//                    binary transfer, saves OUT
 //                    (.txt, .dat or .bin): {"outcome": "saved", "packets": ..., ...}; the
 //                    question whether to resume an interrupted download is answered no,
 //                    or yes with --resume yes
@@ -138,25 +140,31 @@ int runList(Probe& p, const std::vector<std::string>&) {
     return succeed(s + "]");
 }
 
+// The connected recorder's record, read as the window's connection reads it: the downloads
+// put its instrument number into the record they save. A recorder that does not answer leaves
+// it empty.
+void readRecorderRecord(Probe& p) { readSystemInformation(p.link); }
+
 int runAscii(Probe& p, const std::vector<std::string>& args) {
     const auto index = parseIndex(args[0]);
     if (!index) return failWith(waveform::kMsgNoData);
+    readRecorderRecord(p);
     std::string failure;
     if (!listFirst(p, failure)) return failWith(failure);
     if (!p.lists.validIndex(*index) || *index > kMaxRequestIndex) {
         return failWith(waveform::kMsgNoData);
     }
-    waveform::FileHead head = waveform::emptyFileHead();
-    std::int64_t size = 0;
     AsciiTransferStats stats;
-    const auto raw = ReadFileData(
-        p.link, 1, p.link.settings().recorderPort, p.link.address(), text::cformat("%.4d", *index),
-        p.lists.timeListArray[static_cast<std::size_t>(*index)], size, head, &stats);
-    if (!raw) return failWith(waveform::kMsgNoData);
+    const SaveDownload d = downloadForSave(p.link, p.lists, p.lists.filenumber - 1 - *index,
+                                           p.link.systemInfo.names, &stats);
+    if (d.outcome != SaveCommandOutcome::Saved) {
+        const auto messages = p.prompt.messages();
+        return failWith(messages.empty() ? waveform::kMsgNoData : messages.back());
+    }
     SaveOutcome saved = SaveOutcome::NotWritten;
     {
         const probe::StdoutToStderr quiet;
-        saved = saveRecordingAs(args[1], head, *raw);
+        saved = saveRecordingAs(args[1], d.head, d.raw);
     }
     if (saved != SaveOutcome::Saved) {
         const auto messages = p.prompt.messages();
@@ -164,8 +172,8 @@ int runAscii(Probe& p, const std::vector<std::string>& args) {
     }
     return succeed("\"outcome\": \"saved\", \"packets\": " + std::to_string(stats.dataPackets) +
                    ", \"expected_packets\": " + std::to_string(stats.expectedPackets) +
-                   ", \"samples\": " + std::to_string(head.samples) +
-                   ", \"bytes\": " + std::to_string(size));
+                   ", \"samples\": " + std::to_string(d.head.samples) +
+                   ", \"bytes\": " + std::to_string(d.raw.size()));
 }
 
 int usage();
@@ -184,6 +192,7 @@ int runBinary(Probe& p, const std::vector<std::string>& args) {
     DownloadOptions options;
     options.frames = &frames;
     DownloadReport report;
+    if (index) readRecorderRecord(p);
     if (!index || ReadCF(p.link, *index, record, options, &report) != 1) {
         return failWith(index ? report.message : kMsgReadFailed);
     }

@@ -67,6 +67,11 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
              return f.dropData == 0.25 && f.duplicateData == 1.0 && f.reorderData == 0.0 &&
                     f.corruptData == 0.5;
          }},
+        {{"--repeat-packet", "3", "--extra-packet", "0", "--stray-port", "2"},
+         [](auto& o) {
+             const auto& f = o.config.faults;
+             return f.repeatPacket == 3 && f.extraPacketAfter == 0 && f.strayPortEvery == 2;
+         }},
         {{"--no-sensor", "--bad-head-sums", "2"},
          [](auto& o) {
              return o.config.faults.sensorDisconnected && o.config.faults.badHeadSums == 2;
@@ -158,6 +163,9 @@ TEST(SimOptionsTest, HelpListsEveryOptionItAccepts) {
                              "--duplicate",
                              "--reorder",
                              "--corrupt",
+                             "--repeat-packet",
+                             "--extra-packet",
+                             "--stray-port",
                              "--stream-burst",
                              "--stream-gap",
                              "--stream-through-query",

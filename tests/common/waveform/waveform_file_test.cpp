@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -271,14 +272,134 @@ TEST_F(WaveformFileTest, SignatureChecks) {
     EXPECT_EQ(OpenFiledat(path("bad7.dat"), h, ch), 1);
 }
 
-TEST_F(WaveformFileTest, TxtWithThreeChannelsIsRefused) {
+TEST_F(WaveformFileTest, TxtWithThreeChannelsReadsItsThreeChannels) {
+    FileHead h = emptyFileHead();
+    ASSERT_EQ(OpenFiletxtHead(fixture("three_channel.txt"), h), 0);
+    EXPECT_EQ(h.channelCount, 3);
+    ChannelArrays ch;
+    ch[3] = {9.0};
+    FileHead full = emptyFileHead();
+    ASSERT_EQ(OpenFiletxt(fixture("three_channel.txt"), full, ch), 1);
+    EXPECT_EQ(full.channelCount, 3);
+    EXPECT_EQ(full.samples, 6);
+    EXPECT_EQ(full.status, 'S');
+    EXPECT_EQ(std::string(full.typeCodes, 3), "059");
+    EXPECT_EQ(fieldText(full.instrument), "R46A12345");
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(full.gain[c], (std::array{1.0f, 2.0f, 0.5f})[c]);
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(ch[c][j], goldenSample(c, j));
+    }
+    EXPECT_EQ(ch[3], std::vector<double>{9.0});  // no fourth channel in the file
+    ASSERT_EQ(SaveFiletxt(path("out.txt"), full, ch), 0);
+    EXPECT_EQ(readBytes(path("out.txt")), readBytes(fixture("three_channel.txt")));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(WaveformFileTest, TxtChannelCountsOutsideOneToFourAreRefused) {
+    const std::string golden = readBytes(fixture("golden.txt"));
+    for (const char* count : {"0", "5", "-1", "4 4"}) {
+        SCOPED_TRACE(count);
+        std::string s = golden;
+        s.replace(s.find("\n4\n"), 3, std::string("\n") + count + "\n");
+        writeBytes(path("bad.txt"), s);
+        prompt_.clear();
+        FileHead h = emptyFileHead();
+        ChannelArrays ch;
+        EXPECT_EQ(OpenFiletxtHead(path("bad.txt"), h), -1);
+        EXPECT_EQ(OpenFiletxt(path("bad.txt"), h, ch), 0);
+        EXPECT_EQ(messages(), std::vector<std::string>(2, kMsgBadFile));
+        EXPECT_EQ(h.samples, 0);
+    }
+}
+
+// Whatever header the writer is given, the reader gives it back: text fields empty or with
+// blanks inside, 1 to 4 channels, a status that is a blank or a control character.
+TEST_F(WaveformFileTest, TxtFilesOfEveryWrittenHeaderReadBack) {
+    struct Case {
+        const char* what;
+        std::string instrument, name, timeText;
+        int channels;
+        char status;
+    };
+    const Case cases[] = {
+        {"empty instrument number", "", "20240101000000", "20240101000000", 4, '1'},
+        {"every text field empty", "", "", "", 4, '1'},
+        {"blank inside the number", "VD 53", "20240101000000", "20240101000000", 4, '1'},
+        {"one channel", "VD5309140", "20240101000000", "20240101000000", 1, '1'},
+        {"two channels", "VD5309140", "20240101000000", "20240101000000", 2, '1'},
+        {"three channels, no number", "", "20240101000000", "20240101000000", 3, '1'},
+        {"status a number byte", "VD5309140", "20240101000000", "20240101000000", 4, '\x01'},
+        {"status blank", "VD5309140", "20240101000000", "20240101000000", 4, ' '},
+        {"status tab", "VD5309140", "20240101000000", "20240101000000", 3, '\t'},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FileHead h = emptyFileHead();
+        setFieldText(h.instrument, k.instrument);
+        setFieldText(h.name, k.name);
+        setFieldText(h.timeText, k.timeText);
+        h.rate = 1000.0f;
+        h.samples = 20;
+        h.start = -5;
+        h.channelCount = k.channels;
+        h.status = k.status;
+        h.spare = 0.5f;
+        ChannelArrays ch;
+        for (int c = 0; c < k.channels; ++c) {
+            h.typeCodes[c] = char('0' + 3 * c);
+            h.sensitivity[c] = 0.28f + float(c);
+            h.zeroOffset[c] = -0.25f * float(c);
+            h.gain[c] = 1.5f;
+            h.offset[c] = 0.005f;
+            h.fullScale[c] = 10.0f;
+            for (int j = 0; j < 20; ++j) ch[c].push_back(std::cos(j * 0.7 + c) * 3.25);
+        }
+        ASSERT_EQ(SaveFiletxt(path("r.txt"), h, ch), 0);
+        prompt_.clear();
+        FileHead head = emptyFileHead();
+        ASSERT_EQ(OpenFiletxtHead(path("r.txt"), head), 0);
+        EXPECT_EQ(head.channelCount, k.channels);
+        FileHead back = emptyFileHead();
+        ChannelArrays got;
+        ASSERT_EQ(OpenFiletxt(path("r.txt"), back, got), 1);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(fieldText(back.instrument), k.instrument);
+        EXPECT_EQ(fieldText(back.name), k.name);
+        EXPECT_EQ(fieldText(back.timeText), k.timeText);
+        EXPECT_EQ(back.channelCount, k.channels);
+        EXPECT_EQ(back.samples, 20);
+        EXPECT_EQ(back.start, -5);
+        EXPECT_EQ(back.rate, 1000.0f);
+        EXPECT_EQ(back.status, k.status);
+        EXPECT_EQ(back.spare, 0.5f);
+        EXPECT_EQ(std::string(back.typeCodes, std::size_t(k.channels)),
+                  std::string(h.typeCodes, std::size_t(k.channels)));
+        for (int c = 0; c < k.channels; ++c) {
+            EXPECT_NEAR(back.sensitivity[c], h.sensitivity[c], 1e-6);
+            EXPECT_NEAR(back.zeroOffset[c], h.zeroOffset[c], 1e-6);
+            EXPECT_EQ(back.gain[c], h.gain[c]);
+            EXPECT_EQ(back.offset[c], h.offset[c]);
+            EXPECT_EQ(back.fullScale[c], h.fullScale[c]);
+            ASSERT_EQ(got[c].size(), 20u);
+            for (int j = 0; j < 20; ++j) EXPECT_NEAR(got[c][j], ch[c][j], 5e-7);
+        }
+        for (int c = k.channels; c < 4; ++c) EXPECT_TRUE(got[c].empty());
+    }
+}
+
+// A file whose lines end in a carriage return and a line feed reads as the one with line
+// feeds only.
+TEST_F(WaveformFileTest, TxtWithWindowsLineEndsReadsTheSame) {
+    std::string golden = readBytes(fixture("golden.txt"));
+    std::string crlf;
+    for (char c : golden) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    writeBytes(path("crlf.txt"), crlf);
     FileHead h = emptyFileHead();
     ChannelArrays ch;
-    EXPECT_EQ(OpenFiletxtHead(fixture("three_channel.txt"), h), -1);
-    EXPECT_EQ(OpenFiletxt(fixture("three_channel.txt"), h, ch), 0);
-    EXPECT_EQ(messages(), std::vector<std::string>(2, kMsgBadFile));
-    EXPECT_EQ(h.samples, 0);
-    EXPECT_TRUE(ch[0].empty());
+    ASSERT_EQ(OpenFiletxt(path("crlf.txt"), h, ch), 1);
+    expectGoldenHead(h, 6, 4, "0594");
+    for (int c = 0; c < 4; ++c)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(ch[c][j], goldenSample(c, j));
 }
 
 TEST_F(WaveformFileTest, MissingFileCannotBeOpened) {

@@ -148,7 +148,7 @@ TEST_F(RecordLoadTest, RefusedFilesLeaveTheRecordAsItWas) {
     const auto before = rec.chDoubleData;
     const auto frames = rec.pg_currentFileData;
     EXPECT_EQ(loadTxtRecord(path("cut.txt"), rec), -1);
-    EXPECT_EQ(loadTxtRecord(fixture("three_channel.txt"), rec), -1);
+    EXPECT_EQ(loadTxtRecord(fixture("zero_channels.txt"), rec), -1);
     EXPECT_EQ(loadDatRecord(path("cut.dat"), rec), -1);
     EXPECT_EQ(loadDatRecord(path("foreign.dat"), rec), -1);
     EXPECT_EQ(loadBinRecord(path("cut.bin"), rec), -1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "common/waveform/waveform_file.h"
 #include "platform/text/text.h"
@@ -49,7 +51,7 @@ TEST_F(AsciiTest, EveryRecordingArrivesSampleBySample) {
         waveform::FileHead head;
         AsciiTransferStats stats;
         const auto raw = download(static_cast<int>(i), head, &stats);
-        ASSERT_TRUE(raw) << r.name << ": " << stats.failure;
+        ASSERT_TRUE(raw) << r.name << ": " << asciiFailureMessage(stats.failure);
         // All four slots of every row, the three-channel recording included.
         ASSERT_EQ(raw->size(), r.rows() * 16) << r.name;
         for (std::size_t k = 0; k < r.samples.size(); ++k) {
@@ -73,13 +75,122 @@ TEST_F(AsciiTest, EveryRecordingArrivesSampleBySample) {
     }
 }
 
+// A data packet that arrives twice, or datagrams from elsewhere amid the transfer: the
+// recording arrives as the recorder holds it.
+TEST_F(AsciiTest, RepeatsAndStraysLeaveTheRecordingWhole) {
+    struct Case {
+        const char* what;
+        recsim::FaultPlan plan;
+        std::int64_t dropped;
+        // A recording whose packets 0 to 4 are alike (a steady signal): a repeat of its last
+        // packet could as well be one of those, and is refused.
+        const char* undecidable = "";
+    };
+    auto plan = [](auto set) {
+        recsim::FaultPlan p;
+        set(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"packet 3 repeated", plan([](auto& p) { p.repeatPacket = 3; }), 1},
+        {"packet 0 repeated", plan([](auto& p) { p.repeatPacket = 0; }), 1},
+        {"packet 5 repeated", plan([](auto& p) { p.repeatPacket = 5; }), 1, "20230116120000"},
+        {"the last packet repeated", plan([](auto& p) { p.repeatPacket = 11; }), 1},
+        {"a packet from another port before the head and after every packet",
+         plan([](auto& p) { p.strayPortEvery = 1; }), 0},
+        {"a stray datagram before every reply", plan([](auto& p) { p.strayBeforeReply = true; }),
+         0},
+    };
+    const auto recordings = sim->recordings();
+    for (const Case& k : cases) {
+        sim->setFaults(k.plan);
+        for (std::size_t i = 0; i < recordings.size(); ++i) {
+            const recsim::SimRecording& r = recordings[i];
+            SCOPED_TRACE(std::string(k.what) + ", " + r.name);
+            const std::int64_t packets = static_cast<std::int64_t>((r.rows() + 89) / 90);
+            if (k.plan.repeatPacket >= packets) continue;
+            waveform::FileHead head;
+            AsciiTransferStats stats;
+            const auto raw = download(static_cast<int>(i), head, &stats);
+            if (r.name == k.undecidable) {
+                EXPECT_FALSE(raw);
+                EXPECT_EQ(stats.failure, AsciiFailure::ExtraPacket);
+                continue;
+            }
+            ASSERT_TRUE(raw) << asciiFailureMessage(stats.failure);
+            EXPECT_EQ(stats.droppedPackets, k.dropped);
+            const std::string frames = r.frames();
+            EXPECT_TRUE(*raw == std::vector<unsigned char>(frames.begin(), frames.end()));
+            EXPECT_EQ(head.samples, static_cast<std::int32_t>(r.rows()));
+        }
+    }
+}
+
+// An extra packet that repeats nothing cannot be told from the recording's own: the save
+// command says so and writes nothing.
+TEST_F(AsciiTest, AnUndecidableExtraPacketWritesNothing) {
+    recsim::FaultPlan p;
+    p.extraPacketAfter = 3;
+    sim->setFaults(p);
+    prompt_.queueFile({prompt::FileChoice::Kind::New, path("r.txt")});
+    EXPECT_EQ(Save_device_file(link, lists, lists.filenumber - 1, "VD5309140", folder_.path()),
+              SaveCommandOutcome::DownloadFailed);
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgAsciiExtraPacket});
+    EXPECT_EQ(prompt_.calls().size(), 1u);  // no file dialog
+    EXPECT_FALSE(std::filesystem::exists(path("r.txt")));
+}
+
+// Each failure names its cause where it is known; the link is free afterwards.
+TEST_F(AsciiTest, EachFailureSaysWhy) {
+    struct Case {
+        const char* what;
+        recsim::FaultPlan plan;
+        recsim::TransferMode mode;
+        bool missingRecording;
+        std::string message;
+    };
+    recsim::FaultPlan silent;
+    silent.silentAlways = true;
+    recsim::FaultPlan lossy;
+    lossy.dropData = 0.3;
+    const recsim::FaultPlan none;
+    const Case cases[] = {
+        {"a silent recorder", silent, recsim::TransferMode::Ascii, false, kMsgAsciiNoAnswer},
+        {"a packet lost", lossy, recsim::TransferMode::Ascii, false, kMsgAsciiPacketLost},
+        {"a number the recorder refuses", none, recsim::TransferMode::Ascii, true,
+         kMsgAsciiRefused},
+        {"a recorder set to the binary transfer", none, recsim::TransferMode::Binary, false,
+         kMsgAsciiNotServed},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sim->setFaults(k.plan);
+        sim->setTransferMode(k.mode);
+        scaleWaits(k.plan.silentAlways ? sessions::testing::kFailScale
+                                       : sessions::testing::kAnswerScale);
+        RecordingLists shown = lists;
+        if (k.missingRecording) {
+            // A row the recorder no longer holds (deleted meanwhile).
+            shown.timeListArray.insert(shown.timeListArray.begin() + shown.filenumber,
+                                       "20250101000000");
+            shown.fileListArray.insert(shown.fileListArray.begin() + shown.filenumber, "0003");
+            ++shown.filenumber;
+        }
+        prompt_.clear();
+        EXPECT_EQ(Save_device_file(link, shown, 0, "VD5309140", folder_.path()),
+                  SaveCommandOutcome::DownloadFailed);
+        EXPECT_EQ(prompt_.messages(), std::vector<std::string>{k.message});
+        EXPECT_TRUE(link.idle());
+    }
+}
+
 TEST_F(AsciiTest, MissingRecordingAndLostPacketsFail) {
     waveform::FileHead head;
     std::int64_t size = 0;
     AsciiTransferStats stats;
     EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0042",
                               "20230115083000", size, head, &stats));
-    EXPECT_EQ(stats.failure, "head refused");
+    EXPECT_EQ(stats.failure, AsciiFailure::Refused);
     for (const char* number : {"42", "00a1", "10000"}) {
         EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.address(), number, "",
                                   size, head));
@@ -88,7 +199,7 @@ TEST_F(AsciiTest, MissingRecordingAndLostPacketsFail) {
     plan.dropData = 0.3;
     sim->setFaults(plan);
     EXPECT_FALSE(download(0, head, &stats));
-    EXPECT_EQ(stats.failure, "end before all packets");
+    EXPECT_EQ(stats.failure, AsciiFailure::PacketLost);
 }
 
 // A recorder scripted byte for byte: the echo, a head for `samples` rows (4 channels,
@@ -112,23 +223,36 @@ std::string dataPacket(int fill, std::size_t bytes = 1440) {
     return p;
 }
 
-TEST_F(SessionTest, ExtraPacketsBeyondTheBufferAreDroppedAndShortOnesCarryNoStaleBytes) {
-    ScriptedRecorder recorder([](const std::string& request) {
-        return std::vector<std::string>{
-            request,    headPacket(100, '+', 0), dataPacket(1), "junk", dataPacket(2, 10),
-            "starte-x", dataPacket(3),           "startend"};
-    });
-    pointAt(recorder.port());
-    waveform::FileHead head = waveform::emptyFileHead();
-    std::int64_t size = 0;
+// A recorder scripted byte for byte: recording "0000" answered with the echo, a head for
+// `rows` rows and then `datagrams` as they stand.
+class ScriptedAsciiTest : public SessionTest {
+  protected:
+    std::optional<std::vector<unsigned char>> download(long long rows,
+                                                       const std::vector<std::string>& datagrams,
+                                                       AsciiTransferStats& stats) {
+        ScriptedRecorder recorder([&](const std::string& request) {
+            std::vector<std::string> out{request, headPacket(rows, '+', 0)};
+            out.insert(out.end(), datagrams.begin(), datagrams.end());
+            return out;
+        });
+        pointAt(recorder.port());
+        waveform::FileHead head = waveform::emptyFileHead();
+        std::int64_t size = 0;
+        auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000",
+                                "20230115083000", size, head, &stats);
+        if (raw) EXPECT_EQ(size, rows * 16);
+        return raw;
+    }
+};
+
+TEST_F(ScriptedAsciiTest, ShortPacketsCarryNoStaleBytes) {
     AsciiTransferStats stats;
-    const auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000",
-                                  "20230115083000", size, head, &stats);
-    ASSERT_TRUE(raw) << stats.failure;
-    EXPECT_EQ(size, 1600);
+    const auto raw =
+        download(100, {dataPacket(1), "junk", "starte-x", dataPacket(2, 10), "startend"}, stats);
+    ASSERT_TRUE(raw);
     EXPECT_EQ(stats.expectedPackets, 2);
-    EXPECT_EQ(stats.dataPackets, 3);
-    EXPECT_EQ(stats.droppedPackets, 1);
+    EXPECT_EQ(stats.dataPackets, 2);
+    EXPECT_EQ(stats.droppedPackets, 0);
     EXPECT_EQ((*raw)[0], 1);
     EXPECT_EQ((*raw)[1439], 1);
     EXPECT_EQ((*raw)[1440], 2);
@@ -137,19 +261,56 @@ TEST_F(SessionTest, ExtraPacketsBeyondTheBufferAreDroppedAndShortOnesCarryNoStal
     EXPECT_EQ((*raw)[1599], 0);
 }
 
-TEST_F(SessionTest, EarlyEndMarkerFailsTheDownload) {
-    ScriptedRecorder recorder([](const std::string& request) {
-        return std::vector<std::string>{request, headPacket(181, '+', 0), dataPacket(1),
-                                        dataPacket(2), "startend"};
-    });
-    pointAt(recorder.port());
-    waveform::FileHead head{};
-    std::int64_t size = 0;
+// The data packets carry no number: of more packets than announced, repeats of their
+// predecessor are dropped when that decides which are extra; otherwise the download fails
+// rather than shift the samples.
+TEST_F(ScriptedAsciiTest, ExtraPacketsAreDroppedOnlyWhenTheyAreKnownRepeats) {
+    struct Case {
+        const char* what;
+        long long rows;
+        std::vector<int> packets;   // fill bytes, in arrival order
+        std::vector<int> expected;  // the packets stored, or none when the download fails
+    };
+    const Case cases[] = {
+        {"as announced", 270, {1, 2, 3}, {1, 2, 3}},
+        {"a repeat in the middle", 270, {1, 2, 2, 3}, {1, 2, 3}},
+        {"a repeat of the last", 270, {1, 2, 3, 3}, {1, 2, 3}},
+        {"a repeat of the first, twice", 270, {1, 1, 1, 2, 3}, {1, 2, 3}},
+        {"two repeats of two packets", 360, {1, 1, 2, 3, 3, 4}, {1, 2, 3, 4}},
+        {"equal packets of the recording, one repeated", 270, {5, 5, 5, 5}, {5, 5, 5}},
+        {"equal packets and a repeat elsewhere", 360, {5, 5, 6, 6, 7}, {}},
+        {"an extra packet that repeats nothing", 270, {1, 2, 9, 3}, {}},
+        {"one packet more at the end", 180, {1, 2, 3}, {}},
+        {"a repeat among equal packets and one more", 270, {5, 5, 5, 6}, {5, 5, 6}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<std::string> datagrams;
+        for (int fill : k.packets) datagrams.push_back(dataPacket(fill));
+        datagrams.push_back("startend");
+        AsciiTransferStats stats;
+        const auto raw = download(k.rows, datagrams, stats);
+        EXPECT_EQ(stats.dataPackets, static_cast<std::int64_t>(k.packets.size()));
+        if (k.expected.empty()) {
+            EXPECT_FALSE(raw);
+            EXPECT_EQ(stats.failure, AsciiFailure::ExtraPacket);
+            continue;
+        }
+        ASSERT_TRUE(raw);
+        EXPECT_EQ(stats.droppedPackets,
+                  static_cast<std::int64_t>(k.packets.size() - k.expected.size()));
+        for (std::size_t p = 0; p < k.expected.size(); ++p) {
+            EXPECT_EQ((*raw)[p * 1440], k.expected[p]) << p;
+            EXPECT_EQ((*raw)[p * 1440 + 1439], k.expected[p]) << p;
+        }
+    }
+}
+
+TEST_F(ScriptedAsciiTest, EarlyEndMarkerFailsTheDownload) {
     AsciiTransferStats stats;
-    EXPECT_FALSE(ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000", "",
-                              size, head, &stats));
+    EXPECT_FALSE(download(181, {dataPacket(1), dataPacket(2), "startend"}, stats));
     EXPECT_EQ(stats.expectedPackets, 3);
-    EXPECT_EQ(stats.failure, "end before all packets");
+    EXPECT_EQ(stats.failure, AsciiFailure::PacketLost);
 }
 
 TEST(FileHeadPacket, HeadsThatCouldMisSizeOrMisIndexAreRefused) {
@@ -256,6 +417,31 @@ TEST_F(AsciiTest, SaveCommandCompletesTheSuggestedNameWithTheChosenType) {
     EXPECT_EQ(waveform::OpenFiletxt(written, head, ch), 1);
     EXPECT_FALSE(std::filesystem::exists(path(name)));
     EXPECT_TRUE(prompt_.messages().empty());
+}
+
+// A file of the chosen name is replaced only after a yes; a no asks for the file again.
+TEST_F(AsciiTest, SaveCommandAsksBeforeReplacingAFile) {
+    const int row = lists.filenumber - 1 - 1;
+    const std::string name = sim->recordings()[1].name;
+    std::ofstream(path(name + ".dat")) << "keep me";
+    prompt_.queueFile({prompt::FileChoice::Kind::New, path(name), "*.dat"});
+    prompt_.queueConfirm(false);
+    EXPECT_EQ(Save_device_file(link, lists, row, "VD5309140", "/work/x"),
+              SaveCommandOutcome::Cancelled);
+    std::ifstream kept(path(name + ".dat"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+    const auto calls = prompt_.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].text, "文件已存在，是否替换？\n" + path(name + ".dat"));
+
+    prompt_.clear();
+    prompt_.queueFile({prompt::FileChoice::Kind::New, path(name), "*.dat"});
+    prompt_.queueConfirm(true);
+    EXPECT_EQ(Save_device_file(link, lists, row, "VD5309140", "/work/x"),
+              SaveCommandOutcome::Saved);
+    waveform::FileHead head;
+    waveform::ChannelArrays ch;
+    EXPECT_EQ(waveform::OpenFiledat(path(name + ".dat"), head, ch), 1);
 }
 
 TEST_F(AsciiTest, SaveCommandRefusesIndexesTheRequestCannotCarry) {

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -99,7 +101,7 @@ TEST_F(FileCommandsTest, RecordCommandsWaitForARecord) {
     // A cancelled dialog, a new name and a refused file leave them dimmed.
     openThroughMenu("", prompt::FileChoice::Kind::Cancelled);
     openThroughMenu(local("nothing.dat"), prompt::FileChoice::Kind::New);
-    openThroughMenu(fixture("three_channel.txt"));
+    openThroughMenu(fixture("zero_channels.txt"));
     EXPECT_FALSE(window_->control(Control::SaveButton)->isEnabled());
     EXPECT_FALSE(window_->control(Control::FilterButton)->isEnabled());
     EXPECT_EQ(window_->state.record.file_head.samples, 0);
@@ -239,6 +241,46 @@ TEST_F(FileCommandsTest, FilterButtonSwitchesOnAndOffExactly) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
+// The features, their texts and the peak markers describe the curves shown, filtered or
+// not.
+TEST_F(FileCommandsTest, FeatureTextsFollowTheFilter) {
+    openThroughMenu(writeFastDat());
+    auto featureText = [&] {
+        return static_cast<QLabel*>(window_->control(Control::FeatureLabelY))->text();
+    };
+    auto summary = [&] { return window_->pageText(corvane::ui::TabPage::Features)->toPlainText(); };
+    // Channel 1's peak as the features give it and as its samples shown give it.
+    auto peaks = [&] {
+        const auto& shown = window_->state.record.chDoubleData[1];
+        const auto [lo, hi] = std::minmax_element(shown.begin(), shown.end());
+        const double fromSamples = std::abs(*lo) > std::abs(*hi) ? std::abs(*lo) : *hi;
+        const double fromFeatures =
+            window_->state.features.p_eigenvalue[1]->at(waveform::kEigenPeak, 1);
+        return std::pair{fromFeatures, fromSamples};
+    };
+    const QString unfilteredText = featureText();
+    const QString unfilteredSummary = summary();
+    const auto unfiltered = peaks();
+    EXPECT_EQ(unfiltered.first, unfiltered.second);
+
+    static_cast<QPushButton*>(window_->control(Control::FilterButton))->click();
+    ASSERT_EQ(window_->state.files.filterJud, 1);
+    const auto filtered = peaks();
+    EXPECT_EQ(filtered.first, filtered.second);
+    EXPECT_LT(filtered.first, 0.5 * unfiltered.first);  // 940 Hz lies outside the band
+    EXPECT_NE(featureText(), unfilteredText);
+    EXPECT_TRUE(featureText().contains(QString::number(filtered.first, 'f', 2)))
+        << featureText().toStdString();
+    EXPECT_NE(summary(), unfilteredSummary);
+    EXPECT_TRUE(summary().contains(featureText().section(QLatin1Char('\n'), 0, 0)));
+
+    static_cast<QPushButton*>(window_->control(Control::FilterButton))->click();
+    ASSERT_EQ(window_->state.files.filterJud, 0);
+    EXPECT_EQ(peaks(), unfiltered);
+    EXPECT_EQ(featureText(), unfilteredText);
+    EXPECT_EQ(summary(), unfilteredSummary);
+}
+
 TEST_F(FileCommandsTest, FilterRefusedAtALowRateLeavesTheButton) {
     openThroughMenu(fixture("golden.dat"));  // 1000 samples per second
     const waveform::ChannelArrays loaded = window_->state.record.chDoubleData;
@@ -256,9 +298,11 @@ TEST_F(FileCommandsTest, SavesThroughTheMenuAndRefusesBinWithoutFrames) {
     prompts_.queueFile({prompt::FileChoice::Kind::New, local("data/copy.bin")});
     ASSERT_TRUE(window_->runCallback("fileSaveFun"));
     auto calls = prompts_.calls();
-    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].request.title, "输入保存文件名");
     EXPECT_EQ(calls[0].request.defaultName, "20230415123456.txt");
+    // The end says where the file went.
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"已保存到：" + local("data/copy.bin")});
     EXPECT_EQ(readBytes(local("data/copy.bin")), readBytes(fixture("golden.bin")));
     EXPECT_EQ(window_->progressPanelHandle(), nullptr);
 
@@ -281,6 +325,49 @@ TEST_F(FileCommandsTest, SavesThroughTheMenuAndRefusesBinWithoutFrames) {
     EXPECT_EQ(commands_->SaveFileCallback(), 0);
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{waveform::kMsgSaveFailed});
     EXPECT_EQ(window_->progressPanelHandle(), nullptr);
+}
+
+// A file of the chosen name is replaced only when the user says so; "no" shows the dialog
+// again.
+TEST_F(FileCommandsTest, SavingOverAFileAsksFirst) {
+    openThroughMenu(fixture("golden.dat"));
+    const std::string target = local("old.txt");
+    writeFile("old.txt", "keep me");
+    prompts_.clear();
+    prompts_.queueFile({prompt::FileChoice::Kind::Existing, target});
+    prompts_.queueConfirm(false);
+    prompts_.queueFile({prompt::FileChoice::Kind::Cancelled, ""});
+    EXPECT_EQ(commands_->SaveFileCallback(), -1);
+    EXPECT_EQ(readBytes(target), "keep me");
+    auto calls = prompts_.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].kind, prompt::RecordingPrompt::Call::Kind::Confirm);
+    EXPECT_EQ(calls[1].title, "提示");
+    EXPECT_EQ(calls[1].text, "文件已存在，是否替换？\n" + target);
+    EXPECT_EQ(calls[2].kind, prompt::RecordingPrompt::Call::Kind::File);
+    EXPECT_EQ(calls[2].request.defaultName, "old.txt");  // the dialog again, on that name
+
+    prompts_.clear();
+    prompts_.queueFile({prompt::FileChoice::Kind::Existing, target});
+    prompts_.queueConfirm(true);
+    EXPECT_EQ(commands_->SaveFileCallback(), 0);
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"已保存到：" + target});
+    waveform::WaveformRecord back;
+    ASSERT_EQ(waveform::loadTxtRecord(target, back), 0);
+    EXPECT_EQ(back.file_head.samples, 5);
+
+    // A new name is not asked about; a name the save refuses anyway neither.
+    prompts_.clear();
+    prompts_.queueFile({prompt::FileChoice::Kind::New, local("new.dat")});
+    EXPECT_EQ(commands_->SaveFileCallback(), 0);
+    writeFile("old.xyz", "keep me");
+    prompts_.queueFile({prompt::FileChoice::Kind::Existing, local("old.xyz")});
+    EXPECT_EQ(commands_->SaveFileCallback(), 0);
+    EXPECT_EQ(readBytes(local("old.xyz")), "keep me");
+    EXPECT_EQ(prompts_.messages(),
+              (std::vector<std::string>{"已保存到：" + local("new.dat"), display::kMsgSaveType}));
+    for (const auto& c : prompts_.calls())
+        EXPECT_NE(c.kind, prompt::RecordingPrompt::Call::Kind::Confirm);
 }
 
 TEST_F(FileCommandsTest, FilterDialogShowsTheFieldsOfItsType) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+#include "common/waveform/waveform_record.h"
 #include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/main_window.h"
@@ -202,6 +203,38 @@ TEST_F(PanelsTest, SaveDownloadsTheSelectedRecording) {
     ASSERT_FALSE(prompts_.calls().empty());
     EXPECT_EQ(prompts_.calls()[0].request.folder, QDir::currentPath().toStdString() + "/data/");
     EXPECT_EQ(QFileInfo(out).size(), 16384 + 1000 * 16);
+}
+
+// A slow recorder: the download of 保存 runs behind the painted popup while the window's
+// event loop goes on; the file then opens again with the recorder's instrument number.
+TEST_F(PanelsTest, ASlowAsciiDownloadLeavesTheWindowServed) {
+    connectSingle();
+    recsim::FaultPlan plan;
+    plan.lateReplyMs = 300;
+    sim->setFaults(plan);
+    list(1)->setCurrentRow(1);  // recorder index 1
+    const QString out = QDir(dir_.path()).filePath("slow.txt");
+    prompts_.clear();
+    prompts_.queueFile({prompt::FileChoice::Kind::New, out.toStdString()});
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    window->runCallback("Save_device_file");
+    QDialog* popup = window->progressPanelHandle();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->findChild<QLabel*>("progressText")->text(),
+              QStringLiteral("正在读取文件数据"));
+    corvane::testing::finishCommand(*window);
+    ticker.stop();
+    EXPECT_GE(ticks, 10);  // the loop ran through the 300 ms before the echo
+    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"已保存到：" + out.toStdString()});
+    waveform::WaveformRecord back;
+    ASSERT_EQ(waveform::loadTxtRecord(out.toStdString(), back), 0);
+    EXPECT_EQ(waveform::fieldText(back.file_head.instrument), "VD5309140");
+    EXPECT_EQ(back.file_head.samples, 451);
 }
 
 TEST_F(PanelsTest, AddressPanelRefusesAWrongOctetAndSetsAGoodFrame) {

@@ -3,8 +3,10 @@
 // with the waveform file open, in the overlay view, connected to a simulated recorder on
 // loopback with its recordings and its system information, the painted progress popup while
 // the recorder keeps silent, double cursors, a window narrower than the screen, and the open
-// dialog, and a .txt file opened with a scale factor. Run it under xvfb-run with the screen size
+// dialog, a .txt file opened with a scale factor, the record filtered and the question before a
+// save replaces a file. Run it under xvfb-run with the screen size
 // to look at (scripts/screenshot-window).
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -147,8 +149,22 @@ int main(int argc, char** argv) {
         save(w, "10-scaled-txt.png");
     }
 
+    // The waveform file again, band-pass filtered: the features beside the graphs and in the
+    // text boxes are those of the filtered curves, where the peak markers are.
+    prompts.queueFile({prompt::FileChoice::Kind::Existing, waveformFile});
+    w.runCallback("FileOpenFun");
+    if (auto* filter = qobject_cast<QAbstractButton*>(w.control(Control::FilterButton)))
+        filter->click();
+    save(w, "11-filtered.png");
+
     // The open dialog, as the program shows it.
     prompt::QtPrompt dialogs(&w);
+    // The question before a save replaces a file.
+    QTimer::singleShot(800, [&w] {
+        save(w, "12-replace-question.png");
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    dialogs.confirm(prompt::kReplaceTitle, prompt::kReplaceQuestion + waveformFile);
     QTimer::singleShot(800, [&w] {
         save(w, "7-open-dialog.png");
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();

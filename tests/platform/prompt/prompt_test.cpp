@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 using prompt::FileChoice;
@@ -130,6 +134,48 @@ TEST(DialogFilter, PatternsOfATypeListStandTogether) {
         {"波形文件 (*.txt;*.bin;)", "波形文件 (*.txt *.bin)"},
     };
     for (const auto& [given, shown] : cases) EXPECT_EQ(prompt::dialogFilter(given), shown) << given;
+}
+
+// A file about to be written: an existing one is replaced only after a yes; a no shows the
+// dialog again, on the name chosen. The name the dialog completes is the one asked about.
+TEST(ChooseFileToWrite, AsksBeforeAFileIsReplaced) {
+    bvtest::TempFolder dir("bv_prompt");
+    std::ofstream(dir.file("old.bin")) << "x";
+    RecordingPrompt p;
+    prompt::ScopedPrompt scoped(p);
+    FileRequest request;
+    request.mode = FileRequest::Mode::Save;
+    request.folder = "/start/";
+    request.filters = {"*.txt", "*.bin"};
+
+    p.queueFile({FileChoice::Kind::New, dir.file("old"), "*.bin"});
+    p.queueConfirm(false);
+    p.queueFile({FileChoice::Kind::New, dir.file("fresh"), "*.bin"});
+    FileChoice c = prompt::chooseFileToWrite(request, true);
+    EXPECT_EQ(c.path, dir.file("fresh.bin"));
+    auto calls = p.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].kind, Kind::Confirm);
+    EXPECT_EQ(calls[1].title, "提示");
+    EXPECT_EQ(calls[1].text, "文件已存在，是否替换？\n" + dir.file("old.bin"));
+    EXPECT_EQ(calls[2].request.folder, dir.path());
+    EXPECT_EQ(calls[2].request.defaultName, "old.bin");
+
+    p.clear();
+    p.queueFile({FileChoice::Kind::Existing, dir.file("old.bin")});
+    p.queueConfirm(true);
+    EXPECT_EQ(prompt::chooseFileToWrite(request).path, dir.file("old.bin"));
+    EXPECT_EQ(p.calls().size(), 2u);
+
+    // A path the caller refuses anyway is not asked about; a cancel is a cancel.
+    p.clear();
+    p.queueFile({FileChoice::Kind::Existing, dir.file("old.bin")});
+    EXPECT_EQ(
+        prompt::chooseFileToWrite(request, false, [](const std::string&) { return false; }).path,
+        dir.file("old.bin"));
+    p.queueFile({FileChoice::Kind::Cancelled, ""});
+    EXPECT_FALSE(prompt::chooseFileToWrite(request));
+    for (const auto& call : p.calls()) EXPECT_NE(call.kind, Kind::Confirm);
 }
 
 }  // namespace
