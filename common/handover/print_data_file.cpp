@@ -36,7 +36,10 @@ void appendVelocityLine(std::string& out, const waveform::FileHead& head,
 
 void appendOtherLine(std::string& out, const waveform::FileHead& head,
                      const waveform::RecordFeatures& f, const UnitLabels& labels, int c) {
-    const int k = std::clamp(f.p_eigenunit[std::size_t(c)].at(1, c), 0, 2);
+    // A unit without prefixed forms (a velocity in cm/s) is never rescaled.
+    const int k = waveform::takesPrefix(labels)
+                      ? std::clamp(f.p_eigenunit[std::size_t(c)].at(1, c), 0, 2)
+                      : 0;
     double scale = 1.0;
     for (int i = 0; i < k; ++i) scale *= 1000.0;
     const std::string& label = labels[std::size_t(k)];

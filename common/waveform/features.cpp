@@ -182,15 +182,18 @@ EigenvalueText showEigenvalue(const FileHead& head, const RecordFeatures& featur
     s += "\n";
     s += "时长：" + text::formatF(timed ? double(head.samples) / rate : 0.0, 1) + "s\n\n";
 
-    const bool velocity = unitHead[0][0] == "cm/s";
+    // A record whose channel X is a velocity in cm/s shows every peak as it is, with two
+    // decimals; so does any channel in cm/s, which is never rescaled.
+    const bool velocityRecord = unitHead[0][0] == "cm/s";
     for (int c = 0; c < 3; ++c) {
         const EigenRecord& r = *features.p_eigenvalue[c];
         const double peak = r.at(kEigenPeak, c);
         std::string line = std::string(kTitles[c]) + "    最大值：";
-        if (velocity) {
+        if (velocityRecord || unitHead[c][0] == "cm/s") {
             line += text::formatF(peak, 2) + unitHead[c][0];
         } else {
-            int k = std::clamp(features.p_eigenunit[c].at(1, c), 0, 2);
+            const int k =
+                takesPrefix(unitHead[c]) ? std::clamp(features.p_eigenunit[c].at(1, c), 0, 2) : 0;
             line += text::formatF(peak * std::pow(1000.0, k), 4) + unitHead[c][std::size_t(k)];
         }
         line += "\n            主振频：" + text::formatF(r.at(kEigenHalfWave, c), 1) + " Hz\n";

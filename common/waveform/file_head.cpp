@@ -131,10 +131,15 @@ std::string_view fileUnit(ChannelTypeCode code) {
     return hasUnitEntry(code) ? unit_name[code - '0'] : std::string_view();
 }
 
-std::array<std::string, 3> unitLabels(ChannelTypeCode code, int channel) {
-    std::string unit(displayUnit(code));
-    if (channel == 3 && unit == "KPa") return {unit, "Pa", "mPa"};
-    return {unit, "m" + unit, "u" + unit};
+std::array<std::string, 3> unitLabels(std::string_view unit) {
+    const std::string u(unit);
+    if (u.empty() || u == "cm/s" || u == "dB") return {u, "", ""};
+    if (u == "KPa") return {u, "Pa", "mPa"};
+    return {u, "m" + u, "u" + u};
+}
+
+std::array<std::string, 3> unitLabels(ChannelTypeCode code, int) {
+    return unitLabels(displayUnit(code));
 }
 
 }  // namespace waveform

@@ -81,9 +81,14 @@ extern const std::array<std::string_view, 10> unit_name;
 std::string_view displayUnit(ChannelTypeCode code);
 std::string_view fileUnit(ChannelTypeCode code);
 
-// The three unit labels of a channel for the prefix exponents 0, 1, 2: unit, "m" + unit,
-// "u" + unit; the fourth channel's "KPa" is labelled "KPa", "Pa", "mPa".
+// The three labels of a unit for the prefix exponents 0, 1, 2: unit, "m" + unit, "u" + unit;
+// "KPa" is labelled "KPa", "Pa", "mPa". A unit that takes no prefix has only its own label and
+// two empty ones: a velocity in "cm/s" (never rescaled), "dB", and no unit at all.
+std::array<std::string, 3> unitLabels(std::string_view unit);
+// The labels of a channel's unit (the channel does not change them).
 std::array<std::string, 3> unitLabels(ChannelTypeCode code, int channel);
+// Whether values in a unit are shown with a prefix: only where its prefixed labels exist.
+inline bool takesPrefix(const std::array<std::string, 3>& labels) { return !labels[1].empty(); }
 
 // 16 bytes for one sampling instant: four 4-byte slots, slot c for channel c. Byte 0 of
 // a slot is unused; bytes 1 to 3 hold a 24-bit two's-complement sample, LSB first.

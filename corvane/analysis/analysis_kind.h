@@ -57,6 +57,7 @@ inline constexpr const char* kMsgMaxBelowMinFrequency = "最大频率小于最�
 inline constexpr const char* kMsgMaxFrequency = "最大频率不能超过500Hz,请重新设置！";
 inline constexpr const char* kMsgMaxBelowMinTime = "最大时间小于最小时间,请重新设置！";
 inline constexpr const char* kMsgFourthChannelType = "第4通道与其余通道是不同的测量量 ";
+inline constexpr const char* kMsgVectorUnits = "所选通道的单位不同，不能进行矢量合成！";
 inline constexpr const char* kMsgMemory = "内存操作失败，请检查内存使用情况，点击确定关闭软件!";
 // Refusals of a run that has nothing sound to work on.
 inline constexpr const char* kMsgNoRecord = "没有波形数据，不能进行分析！";

@@ -194,38 +194,12 @@ std::string cursorBoxText(AnalysisKind kind) {
            "幅  值：";
 }
 
-std::string cursorReadout(AnalysisKind kind, double x, double y, const CursorContext& c) {
-    const double m = std::fabs(y);
-    int k = m < 0.001 ? 2 : m < 1.0 ? 1 : 0;
-    const std::size_t ch = std::size_t(std::clamp(c.channel, 0, 3));
-    if (c.units[ch][0] == "cm/s") k = 0;
-    std::string unit;
-    switch (kind) {
-        case AnalysisKind::AmplitudeSpectrum:
-        case AnalysisKind::PowerSpectrum:
-            if (c.dB) {
-                k = 0;
-                unit = "dB";
-            } else {
-                unit = c.units[ch][std::size_t(k)];
-            }
-            break;
-        case AnalysisKind::Integration:
-            unit = c.unit_integ[std::size_t(k)];
-            break;
-        case AnalysisKind::Differentiation:
-            k = 0;
-            unit = "cm/s^2";
-            break;
-        case AnalysisKind::VectorSynthesis:
-            unit = c.units[0][std::size_t(k)];
-            break;
-    }
-    static constexpr double kScale[3] = {1.0, 1000.0, 1000000.0};
+std::string cursorReadout(AnalysisKind kind, double x, double y, const display::ShownUnit& unit) {
+    const int k = unit.exponentOf(y, 0);
     std::string s = "******光标值******\n";
     s += isSpectrum(kind) ? "频  率：" + text::formatF(x, 1) + "(Hz)\n"
                           : "时  间：" + text::formatF(x, 4) + "(S)\n";
-    s += "幅  值：" + text::formatF(y * kScale[k], 3) + unit;
+    s += "幅  值：" + text::formatF(y * unit.scale(k), 3) + unit.label(k);
     return s;
 }
 

@@ -108,19 +108,11 @@ class AnalysisPanels {
 // "时  间：\n", then "幅  值：".
 std::string cursorBoxText(AnalysisKind kind);
 
-// What a readout needs besides the cursor, all of the result the panel shows: its channel
-// (channel X for the vector sum), whether it is in dB, the units of the channels and, for an
-// integration, the units of that result.
-struct CursorContext {
-    int channel = 0;
-    bool dB = false;
-    ChannelUnits units{};
-    UnitRow unit_integ{};
-};
-// The readout of cursor 1 at (x, y): the frequency with one decimal in Hz, or the time with four
-// in S; the amplitude y 1000^k with three decimals and its unit, k by |y| (2 below 0.001, 1
-// below 1, else 0), and 0 when the panel's channel is in "cm/s" or the unit carries no prefix
-// ("dB", "cm/s^2").
-std::string cursorReadout(AnalysisKind kind, double x, double y, const CursorContext& context);
+// The readout of cursor 1 at (x, y) on a graph of values in `unit` (the unit of the result the
+// panel shows, runs.h resultUnit): the frequency with one decimal in Hz, or the time with four
+// in S; the amplitude in the unit with three decimals, its prefix chosen by |y| (in a squared
+// unit by the root of |y|) as ShownUnit::exponentOf with exactly 1 shown plainly, and none for
+// a unit without prefixes ("cm/s" and what derives from it, "dB").
+std::string cursorReadout(AnalysisKind kind, double x, double y, const display::ShownUnit& unit);
 
 }  // namespace corvane::analysis

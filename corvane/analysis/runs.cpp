@@ -20,7 +20,6 @@ using waveform::EigenRow;
 namespace {
 
 constexpr double kRangeFactor = 1.1;
-constexpr const char* kVelocityUnit = "cm/s";
 // Arrays at least this long are worked on by several threads.
 constexpr std::size_t kParallelLength = std::size_t(1) << 16;
 
@@ -90,18 +89,28 @@ double decibelRms(std::span<const double> values, double top) {
     return top + 10.0 * std::log10(sum / double(values.size()));
 }
 
-// GetEigenvalue over the result into column analysisFlag; every exponent 0 when the channel
-// whose unit the result carries (`unitChannel`) is a velocity in cm/s, since its prefixed
-// labels would not match a factor of 1000. In dB the peak is the highest value of the curve
-// (the magnitude of a deep negative bin is no maximum), and the RMS is that of the bins the
-// curve shows, in dB (the root mean square of dB values would lie far above the curve).
-// Returns the column as it then reads.
+// GetEigenvalue over the result into column analysisFlag, with the exponents of the result's
+// unit: every exponent 0 for a unit without prefixes (a velocity in cm/s and what derives from
+// it, dB), and for a squared unit the exponents of its prefixes (chosen by the magnitude in the
+// unit's root). In dB the peak is the highest value of the curve (the magnitude of a deep
+// negative bin is no maximum), and the RMS is that of the bins the curve shows, in dB (the root
+// mean square of dB values would lie far above the curve). Returns the column as it then reads.
 Features computeFeatures(std::span<const double> values, const RunInput& in, double rate,
-                         FeatureRecords& f, int unitChannel, bool dB) {
+                         FeatureRecords& f, const display::ShownUnit& unit, bool dB) {
     const int column = featureColumn(in.analysisFlag);
     waveform::GetEigenvalue(values.data(), std::int64_t(values.size()), column, rate,
                             &f.analysis_eigen_value, &f.analysis_eigen_unit);
-    if (in.units[std::size_t(unitChannel)][0] == kVelocityUnit) f.analysis_eigen_unit.value.fill(0);
+    if (!unit.prefixed()) {
+        f.analysis_eigen_unit.value.fill(0);
+    } else if (unit.power != 1) {
+        constexpr EigenRow kRows[5] = {waveform::kEigenMean, waveform::kEigenPeak,
+                                       waveform::kEigenMin, waveform::kEigenPeakToPeak,
+                                       waveform::kEigenRms};
+        for (int u = 0; u < 5; ++u) {
+            int& k = f.analysis_eigen_unit.at(u, column);
+            k = unit.exponentOf(f.analysis_eigen_value.at(kRows[u], column), k);
+        }
+    }
     if (dB && !values.empty()) {
         const auto top = std::max_element(values.begin(), values.end());
         f.analysis_eigen_value.at(waveform::kEigenPeak, column) = *top;
@@ -124,28 +133,25 @@ constexpr std::pair<EigenRow, int> kTableRows[4] = {{waveform::kEigenPeak, 1},
 
 int peakExponent(const Features& f) { return f.exponent[1]; }
 
-// Table texts with the unit of each exponent (unit(k)), and `suffix` after it.
-TableTexts unitTable(const Features& f, const std::function<std::string(int)>& unit,
-                     const std::string& suffix = "") {
+// Table texts in the result's unit, each with the exponent of its feature.
+TableTexts unitTable(const Features& f, const display::ShownUnit& unit) {
     TableTexts t;
     for (std::size_t i = 0; i < 4; ++i) {
         const auto [row, e] = kTableRows[i];
-        const int k = f.exponent[std::size_t(e)];
-        t[i] = valueText(f.at(row), k, unit(k)) + suffix;
+        t[i] = unit.text(f.at(row), f.exponent[std::size_t(e)]);
     }
     return t;
 }
 
-TableTexts decibelTable(const Features& f) {
-    TableTexts t;
-    for (std::size_t i = 0; i < 4; ++i) t[i] = text::cformat("%6.4fdB", f.at(kTableRows[i].first));
-    return t;
+// "最大值：" and the peak in the result's unit.
+std::string peakLine(const Features& f, const display::ShownUnit& unit) {
+    return "最大值：" + unit.text(f.at(waveform::kEigenPeak), peakExponent(f)) + "\n";
 }
 
 std::string channelLine(int ch) { return "通  道：" + channelName(ch) + "\n"; }
 
 std::string frequencyLine(const char* label, double hz) {
-    return std::string(label) + text::cformat(" ：%6.2fHz\n", hz);
+    return std::string(label) + text::shownFormat(" ：%6.2fHz\n", hz);
 }
 
 Range toRange(graph::Span s) { return {s.min, s.max}; }
@@ -167,19 +173,19 @@ AutoRanges autoRanges(const graph::MinMaxPyramid& pyramid, double x0, double dx)
     return a;
 }
 
-display::AxisLabel labelFor(const Range& y, const std::string& unit) {
-    return display::unitAxisLabel(display::yMagnitude(y.min, y.max), unit);
+display::AxisLabel labelFor(const Range& y, const display::ShownUnit& unit) {
+    return display::shownAxisLabel(display::yMagnitude(y.min, y.max), unit);
 }
 
-// Features (on this thread) and the min/max pyramid with `extra` (on another) side by side. The
-// result carries the unit of channel `unitChannel`.
+// Features (on this thread) and the min/max pyramid with `extra` (on another) side by side, in
+// the result's unit.
 void featuresAndPlot(RunResult& r, const RunInput& in, double rate, FeatureRecords& features,
-                     int unitChannel, const std::function<void()>& extra = {}) {
+                     const std::function<void()>& extra = {}) {
     const std::vector<double>& v = *r.values;
     std::shared_ptr<graph::MinMaxPyramid> pyramid;
     parallel::runSideBySide(2, v.size() >= kParallelLength, [&](int i) {
         if (i == 0) {
-            r.features = computeFeatures(v, in, rate, features, unitChannel, r.dB);
+            r.features = computeFeatures(v, in, rate, features, r.unit, r.dB);
         } else {
             pyramid = std::make_shared<graph::MinMaxPyramid>(std::span<const double>(v));
             if (extra) extra();
@@ -204,20 +210,21 @@ std::optional<WholeChannel> wholeChannel(const RunInput& in, int ch) {
 // The rest of a whole-channel run once its values are in: the time axis (from 0 when the record
 // starts after its trigger; the export keeps start / rate), features and plot, the main frequency
 // of the features, the x range (automatic on the first run, else the fields) and the y range
-// (symmetric about 0, or from 0). The result carries the unit of channel `unitChannel`. False
-// when memory ran out twice.
+// (symmetric about 0, or from 0), with the result's unit set before. False when memory ran out
+// twice.
 bool finishWholeChannel(RunResult& r, const RunInput& in, double rate, FeatureRecords& features,
-                        const Range& fields, bool firstRun, int unitChannel) {
+                        const Range& fields, bool firstRun) {
     const TimeAxis axis = wholeChannelAxis(in.record->file_head.start, rate);
     r.x0 = axis.x0;
     r.dx = axis.dx;
     r.exportX0 = double(in.record->file_head.start) / rate;
-    if (!tryTwice([&] { featuresAndPlot(r, in, rate, features, unitChannel); })) return false;
+    if (!tryTwice([&] { featuresAndPlot(r, in, rate, features); })) return false;
     r.mainFrequency = r.features.at(waveform::kEigenMainFreq);
     const AutoRanges a = autoRanges(*r.pyramid, r.x0, r.dx);
     r.xRange = firstRun ? a.x : fields;
     r.fields = r.xRange;
     r.yRange = analysisYRange(a.y.min, a.y.max, yRangeRule(r.kind, false));
+    r.axis = labelFor(r.yRange, r.unit);
     return true;
 }
 
@@ -302,6 +309,40 @@ bool fourthChannelMatches(const waveform::FileHead& head, const std::array<bool,
     return true;
 }
 
+bool vectorUnitsMatch(const ChannelUnits& units, const std::array<bool, 4>& boxes) {
+    const std::string* first = nullptr;
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (!boxes[c]) continue;
+        if (first && units[c][0] != *first) return false;
+        if (!first) first = &units[c][0];
+    }
+    return true;
+}
+
+display::ShownUnit resultUnit(AnalysisKind kind, const ChannelUnits& units, int ch, bool dB,
+                              int order, char typeCode, const std::array<bool, 4>& boxes) {
+    const std::size_t c = std::size_t(std::clamp(ch, 0, 3));
+    const display::ShownUnit own = display::shownUnit(units[c]);
+    switch (kind) {
+        case AnalysisKind::AmplitudeSpectrum:
+        case AnalysisKind::PowerSpectrum:
+            if (dB) return display::shownUnit(waveform::unitLabels("dB"));
+            return kind == AnalysisKind::PowerSpectrum ? display::squaredUnit(own) : own;
+        case AnalysisKind::Integration: {
+            UnitRow row = integrationUnits(typeCode, order).value_or(UnitRow{});
+            if (!own.prefixed()) row[1] = row[2] = "";
+            return display::shownUnit(row);
+        }
+        case AnalysisKind::Differentiation:
+            return display::derivedUnit(own, order);
+        case AnalysisKind::VectorSynthesis:
+            break;
+    }
+    for (std::size_t i = 0; i < 4; ++i)
+        if (boxes[i]) return display::shownUnit(units[i]);
+    return display::shownUnit(units[0]);
+}
+
 bool fourthBoxVisible(int workMode) { return workMode != 0 && workMode != 1 && workMode != 4; }
 
 void vectorSum(const std::array<std::span<const double>, 4>& channels,
@@ -345,7 +386,7 @@ YRangeRule yRangeRule(AnalysisKind kind, bool dB) {
 
 std::string valueText(double v, int k, const std::string& unit) {
     static constexpr double kScale[3] = {1.0, 1000.0, 1000000.0};
-    return text::cformat("%6.4f%s", v * kScale[std::clamp(k, 0, 2)], unit.c_str());
+    return text::shownFormat("%6.4f%s", v * kScale[std::clamp(k, 0, 2)], unit.c_str());
 }
 
 // ---- Spectra ------------------------------------------------------------------------------------
@@ -372,6 +413,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     r->kind = power ? AnalysisKind::PowerSpectrum : AnalysisKind::AmplitudeSpectrum;
     r->channel = ch;
     r->dB = options.dB;
+    r->unit = resultUnit(r->kind, in.units, ch, options.dB, 1, head.typeCodes[ch]);
     r->windowFirst = w.first;
     r->windowCount = w.count;
     const bool computed = tryTwice([&] {
@@ -403,7 +445,7 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     // The run's own main frequency goes into row 7 of column ch once the features are in.
     double mainHz = 0.0;
     const bool plotted = tryTwice([&] {
-        featuresAndPlot(*r, in, *rate, features, ch,
+        featuresAndPlot(*r, in, *rate, features,
                         [&] { mainHz = mainFrequency(*r->values, r->df); });
     });
     if (!plotted) return outOfMemory();
@@ -419,22 +461,14 @@ RunOutcome runSpectrum(AnalysisKind kind, const RunInput& in, int ch,
     r->xRange = {minimum, kMaxFrequency};
     r->fields = r->xRange;
     r->yRange = analysisYRange(a.y.min, a.y.max, yRangeRule(r->kind, options.dB));
-    const std::string& unit = in.units[std::size_t(ch)][0];
-    r->axis = labelFor(r->yRange, options.dB ? std::string("dB") : unit);
+    r->axis = labelFor(r->yRange, r->unit);
 
     const Features& f = r->features;
-    const int k = peakExponent(f);
     r->lines.push_back(power ? "****功率谱特征值****\n" : "****FFT特征值****\n");
     r->lines.push_back(channelLine(ch));
-    const UnitRow& units = in.units[std::size_t(ch)];
-    if (options.dB) {
-        r->lines.push_back(text::cformat("最大值：%6.4fdB\n", f.at(waveform::kEigenPeak)));
-        r->table = decibelTable(f);
-    } else {
-        r->lines.push_back("最大值：" +
-                           valueText(f.at(waveform::kEigenPeak), k, units[std::size_t(k)]) + "\n");
-        r->table = unitTable(f, [&](int e) { return units[std::size_t(e)]; });
-    }
+    // In dB the values are shown as they are, whatever exponent the features carry.
+    r->lines.push_back(peakLine(f, r->unit));
+    r->table = unitTable(f, r->unit);
     r->lines.push_back(frequencyLine(power ? "功率谱主频" : "FFT主频", mainHz));
     return done(std::move(r));
 }
@@ -454,6 +488,7 @@ RunOutcome runIntegration(const RunInput& in, int ch, const OrderOptions& option
     r->kind = AnalysisKind::Integration;
     r->channel = ch;
     r->unit_integ = *unitInteg;
+    r->unit = resultUnit(r->kind, in.units, ch, false, order, head.typeCodes[ch]);
     const double dt = 1.0 / src->rate;
     const bool computed = tryTwice([&] {
         // The mean is removed in a copy: the record keeps its samples.
@@ -473,21 +508,13 @@ RunOutcome runIntegration(const RunInput& in, int ch, const OrderOptions& option
         }
         r->values = std::make_shared<const std::vector<double>>(std::move(result));
     });
-    if (!computed || !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun, ch))
+    if (!computed || !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun))
         return outOfMemory();
 
-    const std::string& unit = in.units[std::size_t(ch)][0];
-    r->axis = labelFor(r->yRange, unit);
-    if (auto name = display::integratedAxisName(unit, order, r->axis.exponent))
-        r->axis.name = *name;
-
     const Features& f = r->features;
-    const int k = peakExponent(f);
-    r->lines = {
-        "****积分特征值****\n", channelLine(ch),
-        "最大值：" + valueText(f.at(waveform::kEigenPeak), k, r->unit_integ[std::size_t(k)]) + "\n",
-        frequencyLine("FFT主频", r->mainFrequency)};
-    r->table = unitTable(f, [&](int e) { return r->unit_integ[std::size_t(e)]; });
+    r->lines = {"****积分特征值****\n", channelLine(ch), peakLine(f, r->unit),
+                frequencyLine("FFT主频", r->mainFrequency)};
+    r->table = unitTable(f, r->unit);
     return done(std::move(r));
 }
 
@@ -500,35 +527,30 @@ RunOutcome runDifferentiation(const RunInput& in, int ch, const OrderOptions& op
     auto r = std::make_shared<RunResult>();
     r->kind = AnalysisKind::Differentiation;
     r->channel = ch;
+    r->unit = resultUnit(r->kind, in.units, ch, false, order, in.record->file_head.typeCodes[ch]);
     const double dt = 1.0 / src->rate;
     const bool computed = tryTwice([&] {
         std::span<const double> x(in.record->chDoubleData[std::size_t(ch)].data(),
                                   std::size_t(src->samples));
+        // Central differences inside and one-sided ones at the two ends, so that no value
+        // beyond the record stands in for a sample and the ends follow the signal.
         std::vector<double> result = reservedLarge(x.size());
         if (order == 2) {
             std::vector<double> work = reservedLarge(x.size());
-            throwIfOutOfMemory(numeric::Difference(x, dt, 0.0, 0.0, work));
-            throwIfOutOfMemory(numeric::Difference(work, dt, 0.0, 0.0, result));
+            throwIfOutOfMemory(numeric::Gradient(x, dt, work));
+            throwIfOutOfMemory(numeric::Gradient(work, dt, result));
         } else {
-            throwIfOutOfMemory(numeric::Difference(x, dt, 0.0, 0.0, result));
+            throwIfOutOfMemory(numeric::Gradient(x, dt, result));
         }
         r->values = std::make_shared<const std::vector<double>>(std::move(result));
     });
-    if (!computed || !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun, ch))
+    if (!computed || !finishWholeChannel(*r, in, src->rate, features, options.fields, firstRun))
         return outOfMemory();
 
-    const UnitRow& units = in.units[std::size_t(ch)];
-    r->axis = labelFor(r->yRange, units[0]);
-    if (auto l = display::differentiatedAxisLabel(units[0])) r->axis = *l;
-
     const Features& f = r->features;
-    const int k = peakExponent(f);
-    r->lines = {
-        "****微分特征值****\n", channelLine(ch),
-        "最大值：" + valueText(f.at(waveform::kEigenPeak), k, units[std::size_t(k)]) + "^2\n",
-        frequencyLine("FFT主频", r->mainFrequency)};
-    r->table = unitTable(
-        f, [&](int e) { return units[std::size_t(e)]; }, "^2");
+    r->lines = {"****微分特征值****\n", channelLine(ch), peakLine(f, r->unit),
+                frequencyLine("FFT主频", r->mainFrequency)};
+    r->table = unitTable(f, r->unit);
     return done(std::move(r));
 }
 
@@ -544,9 +566,12 @@ RunOutcome runVector(const RunInput& in, const VectorOptions& options, bool firs
     if (!rate || n <= 0) return refused(RunOutcome::Refusal::NoRecord, kMsgNoRecord);
     if (!fourthChannelMatches(head, options.boxes))
         return refused(RunOutcome::Refusal::FourthChannelType, kMsgFourthChannelType);
+    if (!vectorUnitsMatch(in.units, options.boxes))
+        return refused(RunOutcome::Refusal::MixedUnits, kMsgVectorUnits);
 
     auto r = std::make_shared<RunResult>();
     r->kind = AnalysisKind::VectorSynthesis;
+    r->unit = resultUnit(r->kind, in.units, 0, false, 1, 0, options.boxes);
     const bool computed = tryTwice([&] {
         std::array<std::span<const double>, 4> channels;
         for (std::size_t c = 0; c < 4; ++c) {
@@ -559,17 +584,13 @@ RunOutcome runVector(const RunInput& in, const VectorOptions& options, bool firs
         vectorSum(channels, options.boxes, sum);
         r->values = std::make_shared<const std::vector<double>>(std::move(sum));
     });
-    if (!computed || !finishWholeChannel(*r, in, *rate, features, options.fields, firstRun, 0))
+    if (!computed || !finishWholeChannel(*r, in, *rate, features, options.fields, firstRun))
         return outOfMemory();
 
-    const UnitRow& units = in.units[0];
-    r->axis = labelFor(r->yRange, units[0]);
     const Features& f = r->features;
-    const int k = peakExponent(f);
-    r->lines = {"****矢量合成特征值****\n",
-                "最大值：" + valueText(f.at(waveform::kEigenPeak), k, units[std::size_t(k)]) + "\n",
+    r->lines = {"****矢量合成特征值****\n", peakLine(f, r->unit),
                 frequencyLine("FFT主频", r->mainFrequency)};
-    r->table = unitTable(f, [&](int e) { return units[std::size_t(e)]; });
+    r->table = unitTable(f, r->unit);
     return done(std::move(r));
 }
 

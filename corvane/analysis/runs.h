@@ -108,6 +108,8 @@ struct RunResult {
     std::vector<std::string> lines;  // the result text box's lines, each ending in "\n"
     std::string text() const;
     UnitRow unit_integ{};  // integration: the result's units for k = 0, 1, 2
+    // The unit of the values, as the texts, the axis and the cursor readout show them.
+    display::ShownUnit unit;
 
     // What the panel sets: the y axis label, both axes (manual), the two range fields.
     display::AxisLabel axis;
@@ -125,6 +127,7 @@ struct RunOutcome {
         ZeroFullScale,      // normalisation asked for and the full scale is 0
         NotAdmitted,        // a channel or order the panels do not offer
         FourthChannelType,  // the vector sum's type check: untick the fourth box
+        MixedUnits,         // the vector sum of channels in different units
         OutOfMemory,        // a second allocation failed: close the panel
     };
     std::shared_ptr<const RunResult> result;
@@ -180,6 +183,15 @@ TimeAxis wholeChannelAxis(std::int32_t start, double rate);
 
 // Whether the fourth channel may join the ticked channels of X, Y, Z (all of one type code).
 bool fourthChannelMatches(const waveform::FileHead& head, const std::array<bool, 4>& boxes);
+// Whether the ticked channels share one unit, so that their squares may be summed.
+bool vectorUnitsMatch(const ChannelUnits& units, const std::array<bool, 4>& boxes);
+
+// The unit of a result: the channel's own for an amplitude spectrum and the vector sum (of the
+// first ticked channel, channel X's with none ticked), its square for a power spectrum, "dB"
+// with the dB switch on, the integrated unit of the order (integrationUnits, without prefixes
+// when the channel's unit takes none), and the unit of the order-th derivative.
+display::ShownUnit resultUnit(AnalysisKind kind, const ChannelUnits& units, int ch, bool dB,
+                              int order, char typeCode, const std::array<bool, 4>& boxes = {});
 // Whether the vector panel shows its fourth-channel box in a work mode.
 bool fourthBoxVisible(int workMode);
 
@@ -197,7 +209,7 @@ Range analysisYRange(double ymin, double ymax, YRangeRule rule);
 // The y range rule of a kind's graph, with its dB switch for the spectra.
 YRangeRule yRangeRule(AnalysisKind kind, bool dB);
 
-// A value shown with its unit: v 1000^k with "%6.4f", then the unit.
+// A value shown with its unit: v 1000^k with "%6.4f", then the unit (no negative zero).
 std::string valueText(double v, int k, const std::string& unit);
 
 }  // namespace corvane::analysis

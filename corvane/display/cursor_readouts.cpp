@@ -16,12 +16,13 @@ int readoutExponent(double y) {
 }
 
 std::string amplitudeReadout(double y, int channel, const UnitHead& unitHead) {
+    static const UnitRow kNone{};
+    const UnitRow& row =
+        channel >= 0 && channel < 4 ? unitHead[std::size_t(2 * channel + 1)] : kNone;
     int k = readoutExponent(y);
-    if (unitHead[1][0] == "cm/s") k = 0;
+    if (unitHead[1][0] == "cm/s" || !waveform::takesPrefix(row)) k = 0;
     const double scaled = y * std::pow(1000.0, k);
-    const std::string& unit =
-        channel >= 0 && channel < 4 ? unitHead[std::size_t(2 * channel + 1)][std::size_t(k)] : "";
-    return "幅  值：" + text::formatF(scaled, 4) + unit;
+    return "幅  值：" + text::formatF(scaled, 4) + row[std::size_t(k)];
 }
 
 std::string channelReadout(const ChannelTitles& titles, int workMode, int channel) {
@@ -29,12 +30,14 @@ std::string channelReadout(const ChannelTitles& titles, int workMode, int channe
     return i >= 0 && i < int(titles.size()) ? titles[std::size_t(i)] : std::string();
 }
 
-DoubleReadout doubleCursorReadout(char typeCode, double x1, double y1, double x2, double y2) {
+DoubleReadout doubleCursorReadout(char typeCode, const std::string& unit, double x1, double y1,
+                                  double x2, double y2) {
+    const char* u = unit.c_str();
     if (typeCode == '0')
-        return {text::cformat("X1：%7.3f     X2：%7.3f     ΔX：%7.3f s", x1, x2, x2 - x1),
-                text::cformat("Y1：%7.3f     Y2：%7.3f     ΔY：%7.3f cm/s", y1, y2, y2 - y1)};
-    return {text::cformat("X1：%8.3f     X2：%8.3f     ΔX：%8.3f s", x1, x2, x2 - x1),
-            text::cformat("Y1：%8.5f     Y2：%8.5f     ΔY：%8.5f cm/s^2", y1, y2, y2 - y1)};
+        return {text::shownFormat("X1：%7.3f     X2：%7.3f     ΔX：%7.3f s", x1, x2, x2 - x1),
+                text::shownFormat("Y1：%7.3f     Y2：%7.3f     ΔY：%7.3f %s", y1, y2, y2 - y1, u)};
+    return {text::shownFormat("X1：%8.3f     X2：%8.3f     ΔX：%8.3f s", x1, x2, x2 - x1),
+            text::shownFormat("Y1：%8.5f     Y2：%8.5f     ΔY：%8.5f %s", y1, y2, y2 - y1, u)};
 }
 
 int doubleFormatChannel(int graph) { return graph == 2 ? 1 : 0; }

@@ -20,19 +20,22 @@ std::string timeReadout(double x);
 int readoutExponent(double y);
 
 // "幅  值：" + y * 1000^k with four decimals + channel c's unit label for k. When channel 0's
-// unit (row 1, without prefix) is "cm/s", k is 0 on every graph.
+// unit (row 1, without prefix) is "cm/s", k is 0 on every graph; a channel whose unit takes no
+// prefix (a velocity in "cm/s") is never rescaled either.
 std::string amplitudeReadout(double y, int channel, const UnitHead& unitHead);
 
 // The channel title of graph channel c in work mode `workMode` (entry 4 * mode + c).
 std::string channelReadout(const ChannelTitles& titles, int workMode, int channel);
 
-// The double-cursor texts for cursors (x1, y1) and (x2, y2): a velocity channel (type code '0')
-// is shown with three decimals in cm/s, any other with five in cm/s^2.
+// The double-cursor texts for cursors (x1, y1) and (x2, y2) on a graph whose channel is in
+// `unit` (without prefix): the format follows a type code, three decimals for a velocity
+// (type code '0'), five for any other.
 struct DoubleReadout {
     std::string time;
     std::string amplitude;
 };
-DoubleReadout doubleCursorReadout(char typeCode, double x1, double y1, double x2, double y2);
+DoubleReadout doubleCursorReadout(char typeCode, const std::string& unit, double x1, double y1,
+                                  double x2, double y2);
 
 // The channel whose type code chooses the double-cursor format of graph g (1 to 3): channel 1
 // for graph Y, channel 0 for graphs X and Z.

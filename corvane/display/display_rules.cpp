@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/waveform/features.h"
+#include "platform/text/text.h"
 
 namespace corvane::display {
 
@@ -42,7 +43,7 @@ std::array<UnitRow, 4> channelUnits(const UnitHead& unitHead) {
 std::string mainAxisName(int graph, const UnitRow& units, int k) {
     static constexpr const char* kNames[3] = {"通道X(", "通道Y(", "通道Z("};
     if (graph < 1 || graph > 3) return {};
-    const std::string& label = k >= 0 && k < 3 ? units[std::size_t(k)] : std::string();
+    const std::string label = shownUnit(units).label(k);
     return std::string(kNames[graph - 1]) + (label.empty() ? "cm/s" : label) + ")";
 }
 
@@ -63,27 +64,79 @@ namespace {
 constexpr std::string_view kVelocity = "cm/s";
 }
 
-AxisLabel unitAxisLabel(double m, std::string_view unit) {
-    // 1.0 and above (and a NaN) are shown plainly.
-    int k = UnitPrefixExponent(m, 0);
-    std::string label;
-    if (unit == "KPa") {
-        static constexpr const char* kPressure[3] = {"KPa", "Pa", "mPa"};
-        label = kPressure[k];
-    } else {
-        static constexpr const char* kPrefix[3] = {"", "m", "u"};
-        label = std::string(kPrefix[k]) + std::string(unit);
-    }
-    if (unit == kVelocity) {
-        k = 0;
-        label = std::string(kVelocity);
-    }
-    return {-3 * k, label};
+int ShownUnit::exponentOf(double m, int previous) const {
+    if (!prefixed()) return 0;
+    const double a = std::fabs(m);
+    return UnitPrefixExponent(power == 2 ? std::sqrt(a) : a, previous);
 }
 
-std::optional<AxisLabel> differentiatedAxisLabel(std::string_view unit) {
+double ShownUnit::scale(int k) const {
+    static constexpr double kScale[3] = {1.0, 1e3, 1e6};
+    const double s = kScale[std::clamp(k, 0, 2)];
+    return power == 2 ? s * s : s;
+}
+
+const std::string& ShownUnit::label(int k) const {
+    return labels[std::size_t(prefixed() ? std::clamp(k, 0, 2) : 0)];
+}
+
+std::string ShownUnit::text(double v, int k) const {
+    if (!prefixed()) k = 0;
+    return text::shownFormat("%6.4f%s", v * scale(k), label(k).c_str());
+}
+
+ShownUnit shownUnit(const UnitRow& labels) { return {labels, 1}; }
+
+ShownUnit squaredUnit(const ShownUnit& unit) {
+    ShownUnit out{{}, 2};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string& l = unit.labels[k];
+        if (l.empty()) continue;
+        const bool compound = l.find_first_of("/^") != std::string::npos;
+        out.labels[k] = compound ? "(" + l + ")^2" : l + "^2";
+    }
+    return out;
+}
+
+ShownUnit derivedUnit(const ShownUnit& unit, int order) {
+    ShownUnit out{{}, unit.power};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string& l = unit.labels[k];
+        if (l.empty()) continue;
+        // Seconds already in the denominator: raise their power.
+        int seconds = 0;
+        std::string base = l;
+        if (const std::size_t at = l.rfind("/s^"); at != std::string::npos) {
+            const std::string digits = l.substr(at + 3);
+            if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+                seconds = std::stoi(digits);
+                base = l.substr(0, at);
+            }
+        } else if (l.size() >= 2 && l.compare(l.size() - 2, 2, "/s") == 0) {
+            seconds = 1;
+            base = l.substr(0, l.size() - 2);
+        }
+        seconds += std::max(order, 0);
+        out.labels[k] = seconds == 0   ? base
+                        : seconds == 1 ? base + "/s"
+                                       : base + "/s^" + std::to_string(seconds);
+    }
+    return out;
+}
+
+AxisLabel shownAxisLabel(double m, const ShownUnit& unit) {
+    // 1.0 and above (and a NaN) are shown plainly.
+    const int k = unit.exponentOf(m, 0);
+    return {-3 * unit.power * k, unit.label(k)};
+}
+
+AxisLabel unitAxisLabel(double m, std::string_view unit) {
+    return shownAxisLabel(m, shownUnit(waveform::unitLabels(unit)));
+}
+
+std::optional<AxisLabel> differentiatedAxisLabel(std::string_view unit, int order) {
     if (unit != kVelocity) return std::nullopt;
-    return AxisLabel{0, "cm/s^2"};
+    return AxisLabel{0, derivedUnit(shownUnit(waveform::unitLabels(unit)), order).labels[0]};
 }
 
 std::optional<std::string> integratedAxisName(std::string_view unit, int order, int exponent) {
@@ -181,12 +234,15 @@ std::optional<AutoWindow> autoWindow(std::span<const double> x, std::int32_t sam
     if (e < 0) e = 0;
     AutoWindow w;
     w.lastActive = e;
-    w.xmin = -500.0 * base->dx;
+    // 500 samples before the trigger, or the record's first sample when the record begins
+    // earlier: the window shows the record from its true beginning.
+    const int first = std::min(start, -500);
+    w.xmin = double(first) * base->dx;
     w.xmax = (double(e) + 500.0 + double(start)) * base->dx;
     w.replayWaveNumber = visibleSamples(w.xmin, w.xmax, rate);
     w.scrollMin = start;
     w.scrollMax = int(std::int64_t(samples) + start - w.replayWaveNumber);
-    w.scrollValue = -500;
+    w.scrollValue = first;
     return w;
 }
 

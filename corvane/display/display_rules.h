@@ -60,13 +60,48 @@ struct AxisLabel {
     std::string name;  // y-axis name
 };
 
+// ---- Units of shown values ---------------------------------------------------------------------
+// A unit as texts and axes show it: its labels for the prefix exponents k = 0, 1, 2 (empty where
+// no prefixed form exists, as for "cm/s" and "dB") and its power: a squared unit's prefix scales
+// a value by 1000^(2k), "(mm/s^2)^2" being 1e-6 "(m/s^2)^2".
+struct ShownUnit {
+    UnitRow labels{};
+    int power = 1;
+    bool operator==(const ShownUnit&) const = default;
+
+    // Whether values take a prefix: only where the prefixed labels exist.
+    bool prefixed() const { return !labels[1].empty(); }
+    // k for a magnitude m: the prefix rule applied to m^(1/power), the magnitude in the unit
+    // itself (2 below 0.001, 1 below 1, 0 above 1; exactly 1 or a NaN keeps `previous`); 0 for
+    // a unit without prefixes.
+    int exponentOf(double m, int previous = 0) const;
+    // The factor of exponent k: 1000^(power k).
+    double scale(int k) const;
+    // The label of exponent k (the plain one for a unit without prefixes).
+    const std::string& label(int k) const;
+    // A value in the unit with exponent k: v 1000^(power k) with "%6.4f", then the label.
+    std::string text(double v, int k) const;
+};
+// The unit of labels (as waveform::unitLabels gives them).
+ShownUnit shownUnit(const UnitRow& labels);
+// The square of a unit, with prefixes that scale the squared unit: "cm/s" -> "(cm/s)^2";
+// "m/s^2" -> "(m/s^2)^2", "(mm/s^2)^2", "(um/s^2)^2"; "V" -> "V^2", "mV^2", "uV^2".
+ShownUnit squaredUnit(const ShownUnit& unit);
+// The unit of the order-th derivative in time: "cm/s" -> "cm/s^2" (1), "cm/s^3" (2);
+// "m" -> "m/s", "m/s^2"; "m/s^2" -> "m/s^3", "m/s^4".
+ShownUnit derivedUnit(const ShownUnit& unit, int order);
+
+// Label of a graph's y axis for its data magnitude m in a unit: the exponent -3 power k and the
+// label of k, where a magnitude of exactly 1.0 is shown plainly (k = 0).
+AxisLabel shownAxisLabel(double m, const ShownUnit& unit);
+
 // Label of an analysis graph's y axis for its data magnitude m and unit. "KPa" is relabelled
-// "Pa" and "mPa" for k = 1, 2; "cm/s" always keeps exponent 0. A magnitude of exactly 1.0 is
-// shown plainly (k = 0), like every magnitude of 1 and above.
+// "Pa" and "mPa" for k = 1, 2; "cm/s" and "dB" always keep exponent 0. A magnitude of exactly
+// 1.0 is shown plainly (k = 0), like every magnitude of 1 and above.
 AxisLabel unitAxisLabel(double m, std::string_view unit);
-// Label of a differentiated velocity: "cm/s" gives exponent 0 and "cm/s^2"; another unit has
-// no label (nullopt: the graph keeps its own).
-std::optional<AxisLabel> differentiatedAxisLabel(std::string_view unit);
+// Label of a differentiated velocity of order 1 or 2: "cm/s" gives exponent 0 and "cm/s^2" or
+// "cm/s^3"; another unit has no label (nullopt: the graph keeps its own).
+std::optional<AxisLabel> differentiatedAxisLabel(std::string_view unit, int order = 1);
 // Name of an integrated signal's y axis (the exponent stays as the graph has it): "cm/s" ->
 // "cm"; "m/s^2" order 1 -> "m/s", "mm/s", "um/s" and order 2 -> "m", "mm", "um" for the
 // exponents 0, -3, -6; anything else has no name (nullopt).
@@ -140,12 +175,12 @@ int visibleSamples(double xmin, double xmax, float rate);
 // The automatic window of `replay_true_data` for one channel.
 struct AutoWindow {
     std::int64_t lastActive = 0;  // e: last index where the channel moves > 0.005 in 3 samples
-    double xmin = 0.0;            // -500 / rate
+    double xmin = 0.0;            // -500 / rate, or start / rate when that lies before it
     double xmax = 0.0;            // (e + 500 + start) / rate
     int replayWaveNumber = 0;     // samples in [xmin, xmax]
     int scrollMin = 0;            // start
     int scrollMax = 0;            // samples + start - replayWaveNumber
-    int scrollValue = -500;
+    int scrollValue = -500;       // the first sample shown: -500, or start before it
 };
 // nullopt when the rate is not positive and finite. Only the first `samples` values of x
 // (or as many as x holds) are examined.

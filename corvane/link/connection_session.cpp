@@ -133,7 +133,7 @@ std::string xinxi(const SystemInfoFields& f, std::string_view sensorName, int wo
     const float freeGb = static_cast<float>(fields::leadingDecimal(f.totalcapacity) -
                                             fields::leadingDecimal(f.usecapacity)) /
                          1024.0f;
-    t += "\n存储：" + text::cformat("%.2f G", static_cast<double>(freeGb));
+    t += "\n存储：" + text::shownFormat("%.2f G", static_cast<double>(freeGb));
     t += text::cformat("\n电压：%c.%c V", charAt(f.power, 1), charAt(f.power, 2));
     t += "\n项目：cm/s 速度";
     t += f.SDstate == 'Y' ? "\n自检：成功" : "\n自检：失败";
@@ -143,15 +143,15 @@ std::string xinxi(const SystemInfoFields& f, std::string_view sensorName, int wo
         const char code = f.unit1a[c];
         const std::string unit(waveform::displayUnit(code));
         t += channelTitle(workMode, i);
-        t += "    偏移量：" + text::cformat("%.2f V", f.offseta[c]);
+        t += "    偏移量：" + text::shownFormat("%.2f V", f.offseta[c]);
         t += "\n            灵敏度：";
         if (i == 3 && workMode == 0) {
-            t += code == '4' ? text::cformat("%.2f V/%s", f.ka[c], unit.c_str())
-                             : text::cformat("%.2f V / Pa", f.ka[c]);
+            t += code == '4' ? text::shownFormat("%.2f V/%s", f.ka[c], unit.c_str())
+                             : text::shownFormat("%.2f V / Pa", f.ka[c]);
         } else if (code == '0') {
-            t += text::cformat("%.2f V/m/s", f.ka[c] * 100);
+            t += text::shownFormat("%.2f V/m/s", f.ka[c] * 100);
         } else {
-            t += text::cformat("%.2f V/%s", f.ka[c], unit.c_str());
+            t += text::shownFormat("%.2f V/%s", f.ka[c], unit.c_str());
         }
     }
     return t + "\n";

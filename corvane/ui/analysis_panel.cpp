@@ -19,6 +19,7 @@
 #include "corvane/analysis/range_checks.h"
 #include "corvane/ui/panel_parts.h"
 #include "platform/qt/graph.h"
+#include "platform/text/text.h"
 
 namespace corvane::ui {
 
@@ -119,7 +120,7 @@ double RangeField::value() const {
 
 void RangeField::setValue(double v, int decimals) {
     value_ = v;
-    setText(QString::number(v, 'f', decimals));
+    setText(qs(text::formatF(v, decimals)));  // never "-0.000"
     setCursorPosition(0);
     setModified(false);
 }
@@ -241,7 +242,9 @@ QWidget* AnalysisPanel::buildOptions() {
             normalise_->setObjectName(QStringLiteral("normaliseSwitch"));
             v->addWidget(dB_);
             v->addWidget(normalise_);
+            // Both switches change the result: each runs the analysis again.
             connect(dB_, &QCheckBox::clicked, this, [this, names] { run(names.rerun); });
+            connect(normalise_, &QCheckBox::clicked, this, [this, names] { run(names.rerun); });
             break;
         }
         case AnalysisKind::Integration:
@@ -267,7 +270,10 @@ QWidget* AnalysisPanel::buildOptions() {
                 boxes_[i]->setObjectName(QString::fromLatin1(kNames[i]));
                 boxes_[i]->setChecked(i < 3);
                 row->addWidget(boxes_[i]);
-                connect(boxes_[i], &QCheckBox::clicked, this, [this, names] { run(names.rerun); });
+                connect(boxes_[i], &QCheckBox::clicked, this, [this, names, i] {
+                    lastBox_ = int(i);
+                    run(names.rerun);
+                });
             }
             v->addLayout(row);
             break;

@@ -89,6 +89,8 @@ class AnalysisPanel : public QWidget {
     // Vector sum: the boxes of X, Y, Z and the fourth channel.
     const std::array<QCheckBox*, 4>& vectorBoxes() const { return boxes_; }
     std::array<bool, 4> ticked() const;
+    // The vector box the user clicked last (0 to 3), -1 before any click.
+    int lastClickedBox() const { return lastBox_; }
     QPushButton* printButton() const { return print_; }
     QPushButton* closeButton() const { return close_; }
     QMenuBar* menuBar() const { return menuBar_; }
@@ -119,6 +121,7 @@ class AnalysisPanel : public QWidget {
     QCheckBox* normalise_ = nullptr;
     QComboBox* order_ = nullptr;
     std::array<QCheckBox*, 4> boxes_{};
+    int lastBox_ = -1;
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

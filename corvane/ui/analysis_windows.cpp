@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <utility>
 
 #include "corvane/analysis/analysis_view.h"
@@ -279,6 +280,10 @@ void AnalysisWindows::VectorSynthesisFun() {
         return;
     }
     AnalysisPanel* p = createPanel(AnalysisKind::VectorSynthesis);
+    // The panel opens with the channels X, Y, Z that share channel X's unit ticked: a sum of
+    // squares has one unit.
+    const auto units = display::channelUnits(w_.state.display.unit_head);
+    for (std::size_t c = 1; c < 3; ++c) p->vectorBoxes()[c]->setChecked(units[c][0] == units[0][0]);
     registry_.openVector(p->handle());
     p->setWindowTitle(qs(analysis::kVectorPanelTitle));
     p->show();
@@ -340,6 +345,10 @@ void AnalysisWindows::VECTORok(int) {
         apply(*p, outcome.result);
     } else if (outcome.refusal == analysis::RunOutcome::Refusal::FourthChannelType) {
         p->vectorBoxes()[3]->setChecked(false);
+    } else if (outcome.refusal == analysis::RunOutcome::Refusal::MixedUnits) {
+        // The box just ticked is unticked again, as the fourth one is.
+        if (const int last = p->lastClickedBox(); last >= 0)
+            p->vectorBoxes()[std::size_t(last)]->setChecked(false);
     } else if (outcome.refusal == analysis::RunOutcome::Refusal::OutOfMemory) {
         closePanel(AnalysisKind::VectorSynthesis, p->handle());
     }
@@ -359,9 +368,12 @@ void AnalysisWindows::apply(AnalysisPanel& p, std::shared_ptr<const analysis::Ru
     p.setFields(r.fields.min, r.fields.max);
     p.resultBox()->setPlainText(qs(r.text()));
     p.resultBox()->moveCursor(QTextCursor::Start);
-    // Cursor 1 onto the result, in the middle of what the graph shows; a readout already shown
-    // reads the new result out there.
-    g->setCursorPosition(1, (r.xRange.min + r.xRange.max) / 2, 0.0);
+    // Cursor 1 onto the result: where the user placed it while that lies in the new range,
+    // otherwise in the middle of what the graph shows; a readout already shown reads the new
+    // result out there.
+    const double placed = g->cursorPosition(1).x();
+    const bool keep = shown.readout && placed >= r.xRange.min && placed <= r.xRange.max;
+    g->setCursorPosition(1, keep ? placed : (r.xRange.min + r.xRange.max) / 2, 0.0);
     if (shown.readout) cursorReadout(p.kind(), p.handle());
 }
 
@@ -376,23 +388,12 @@ void AnalysisWindows::cursorReadout(AnalysisKind kind, int handle) {
         if (!c) return;
         ch = *c;
     }
-    // The readout goes with the result the graph shows: its dB and its integration units.
+    // The readout goes with the result the graph shows, in its unit.
     Shown& shown = shown_[handle];
     shown.readout = true;
-    analysis::CursorContext context;
-    context.channel = ch;
-    context.dB = shown.result ? shown.result->dB : p->dB();
-    context.units = display::channelUnits(w_.state.display.unit_head);
-    if (kind == AnalysisKind::Integration) {
-        if (shown.result) {
-            context.unit_integ = shown.result->unit_integ;
-        } else if (auto units = analysis::integrationUnits(w_.state.record.file_head.typeCodes[ch],
-                                                           p->order())) {
-            context.unit_integ = *units;
-        }
-    }
     const QPointF c = p->graph()->cursorPosition(1);
-    p->cursorBox()->setPlainText(qs(analysis::cursorReadout(kind, c.x(), c.y(), context)));
+    p->cursorBox()->setPlainText(
+        qs(analysis::cursorReadout(kind, c.x(), c.y(), shownUnit(*p, kind, ch))));
 }
 
 void AnalysisWindows::rangeCheck(AnalysisKind kind, int handle) {
@@ -475,7 +476,27 @@ void AnalysisWindows::print(AnalysisKind kind, int handle) {
 
 // ---- View operations ---------------------------------------------------------------------------
 
+display::ShownUnit AnalysisWindows::shownUnit(const AnalysisPanel& p, AnalysisKind kind,
+                                              int ch) const {
+    const auto it = shown_.find(p.handle());
+    if (it != shown_.end() && it->second.result) return it->second.result->unit;
+    // No result shown yet: the unit a run of the panel's options would give.
+    const int c = std::clamp(ch, 0, 3);
+    return analysis::resultUnit(kind, display::channelUnits(w_.state.display.unit_head), c, p.dB(),
+                                p.order(), w_.state.record.file_head.typeCodes[c], p.ticked());
+}
+
 void AnalysisWindows::relabel(AnalysisPanel& p) {
+    // The unit of the result the graph shows, prefixed for the range it now shows.
+    if (const auto it = shown_.find(p.handle()); it != shown_.end() && it->second.result) {
+        graph::Graph* g = p.graph();
+        const graph::AxisRange y = g->axisRange(graph::Axis::Y);
+        const display::AxisLabel l =
+            display::shownAxisLabel(display::yMagnitude(y.min, y.max), it->second.result->unit);
+        g->setAxisExponent(graph::Axis::Y, l.exponent);
+        g->setAxisName(graph::Axis::Y, qs(l.name));
+        return;
+    }
     const auto units = display::channelUnits(w_.state.display.unit_head);
     auto unitOf = [&units](int selector) {
         return selector >= 1 && selector <= 3 ? units[std::size_t(selector - 1)][0] : std::string();
@@ -491,7 +512,7 @@ void AnalysisWindows::relabel(AnalysisPanel& p) {
             break;
         case analysis::ViewFamily::COEFFI:
             Set_Graph_unit(g, unitOf(nextCOEFFI));
-            Set_Graph_unit_coeffi(g, unitOf(nextCOEFFI));
+            Set_Graph_unit_coeffi(g, unitOf(nextCOEFFI), p.order());
             break;
         case analysis::ViewFamily::VEC:
             Set_Graph_unit(g, units[0][0]);

@@ -104,6 +104,9 @@ class AnalysisWindows : public QObject {
     void print(analysis::AnalysisKind kind, int panel);
     void viewOperation(analysis::AnalysisKind kind, int operation, int panel);
     void relabel(AnalysisPanel& p);
+    // The unit of the values a panel's graph shows: its result's, or before any result the
+    // unit a run with the panel's options gives.
+    display::ShownUnit shownUnit(const AnalysisPanel& p, analysis::AnalysisKind kind, int ch) const;
     void discard(int handle);
 
     // Band zoom and drag.

@@ -13,8 +13,8 @@ void Set_Graph_unit(graph::Graph* g, const std::string& unit) {
     g->setAxisName(graph::Axis::Y, qs(l.name));
 }
 
-void Set_Graph_unit_coeffi(graph::Graph* g, const std::string& unit) {
-    if (const auto l = display::differentiatedAxisLabel(unit)) {
+void Set_Graph_unit_coeffi(graph::Graph* g, const std::string& unit, int order) {
+    if (const auto l = display::differentiatedAxisLabel(unit, order)) {
         g->setAxisExponent(graph::Axis::Y, l->exponent);
         g->setAxisName(graph::Axis::Y, qs(l->name));
     }

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <algorithm>
 
 #include "corvane/display/cursor_readouts.h"
 #include "corvane/display/record_io.h"
@@ -27,9 +28,14 @@ QColor toColor(display::Rgb c) { return QColor(c.r, c.g, c.b); }
 
 int MainWindow::SetWorkMode(int mode) {
     if (mode == 4) {
+        // The names follow the record shown (its channel's unit with the prefix the graph's
+        // ticks are in), also when a connection lays the graphs out again over it.
+        const auto units = display::channelUnits(state.display.unit_head);
         for (int g = 1; g <= 3; ++g) {
             graphRows_[std::size_t(g - 1)]->setVisible(true);
-            graph(g)->setAxisName(graph::Axis::Y, qs(display::mainAxisName(g)));
+            const int k = -graph(g)->axisExponent(graph::Axis::Y) / 3;
+            graph(g)->setAxisName(graph::Axis::Y,
+                                  qs(display::mainAxisName(g, units[std::size_t(g - 1)], k)));
         }
     }
     Set_Graph();
@@ -283,10 +289,12 @@ void MainWindow::displayLoadedRecord() {
     tabs_->setCurrentIndex(int(TabPage::RecorderFiles));
     FileProFun();
     for (int c = 0; c < 3; ++c) replay_true_data(c);
-    // The snapping cursors go onto the samples now drawn.
+    // The snapping cursors go onto the samples now drawn, inside the time window shown: a
+    // cursor outside it would be drawn at the window's edge with a time the axis does not show.
     for (graph::Graph* g : graphs_) {
         const QPointF p = g->cursorPosition(1);
-        g->setCursorPosition(1, p.x(), p.y());
+        const graph::AxisRange x = g->axisRange(graph::Axis::X);
+        g->setCursorPosition(1, std::clamp(p.x(), x.min, x.max), p.y());
     }
     state_machine(0);
 }

@@ -245,7 +245,10 @@ void ViewController::showSgb() {
     if (gr->cursorCount() < 2) return;
     const QPointF a = gr->cursorPosition(1), b = gr->cursorPosition(2);
     const char code = w_.state.record.file_head.typeCodes[display::doubleFormatChannel(g)];
-    const display::DoubleReadout r = display::doubleCursorReadout(code, a.x(), a.y(), b.x(), b.y());
+    // The values are the graph's own channel's, in its unit.
+    const std::string& unit = w_.state.display.unit_head[std::size_t(2 * (g - 1) + 1)][0];
+    const display::DoubleReadout r =
+        display::doubleCursorReadout(code, unit, a.x(), a.y(), b.x(), b.y());
     w_.setLabelText(kTimeReadout, r.time);
     w_.setLabelText(kAmplitudeReadout, r.amplitude);
 }

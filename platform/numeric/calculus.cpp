@@ -68,6 +68,22 @@ Err Difference(std::span<const double> x, double dt, double initial, double fina
     });
 }
 
+Err Gradient(std::span<const double> x, double dt, std::vector<double>& y) {
+    if (!positiveFinite(dt)) {
+        y.clear();
+        return Err::BadSampleStep;
+    }
+    const double twoDt = 2.0 * dt;
+    return computeInto(x, y, [&](std::span<const double> in, double* out) {
+        const std::size_t n = in.size();
+        if (n == 1) out[0] = 0.0;
+        if (n < 2) return;
+        out[0] = (in[1] - in[0]) / dt;
+        for (std::size_t i = 1; i + 1 < n; ++i) out[i] = (in[i + 1] - in[i - 1]) / twoDt;
+        out[n - 1] = (in[n - 1] - in[n - 2]) / dt;
+    });
+}
+
 Err MaxMin1D(std::span<const double> x, MaxMin& out) {
     out = MaxMin{};
     if (x.empty()) return Err::EmptyInput;

@@ -14,6 +14,9 @@
 //   `final` standing for x[-1] and x[n]; y[-1] = 0.
 // - Difference: central differences y[i] = (x[i+1] - x[i-1]) / (2 dt), with `initial`
 //   and `final` standing for x[-1] and x[n].
+// - Gradient: the same central differences inside, and one-sided ones at the two ends,
+//   y[0] = (x[1] - x[0]) / dt and y[n-1] = (x[n-1] - x[n-2]) / dt (numpy.gradient with
+//   edge_order 1); a single sample has the slope 0.
 // Errors are results; nothing here throws to its caller.
 #include <cstddef>
 #include <span>
@@ -72,6 +75,7 @@ Err Integrate(std::span<const double> x, double dt, double initial, double final
               std::vector<double>& y);
 Err Difference(std::span<const double> x, double dt, double initial, double final,
                std::vector<double>& y);
+Err Gradient(std::span<const double> x, double dt, std::vector<double>& y);
 
 struct MaxMin {
     double max = 0.0;

@@ -74,17 +74,23 @@ std::string tickLabel(double value, double step, int engExponent) {
     const double v = value * scale;
     const double s = std::fabs(step * scale);
     char buf[64];
-    if (!(s > 0.0) || !std::isfinite(v)) {
+    if (!(s > 0.0) || !std::isfinite(v) || !std::isfinite(s)) {
         std::snprintf(buf, sizeof buf, "%g", v);
         return buf;
     }
     if (std::fabs(v) < s * 1e-6) return "0";
-    if (std::fabs(v) >= 1e7 || s < 1e-6) {
-        std::snprintf(buf, sizeof buf, "%.3g", v);
+    // The decimal place of the step's leading digit: the last digit in which neighbouring
+    // ticks differ, and so the last one a label needs.
+    const int stepDigit = int(std::floor(std::log10(s) + 1e-9));
+    const int decimals = std::max(0, -stepDigit);
+    if (std::fabs(v) < 1e7 && decimals <= 9) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
         return buf;
     }
-    const int decimals = std::max(0, int(-std::floor(std::log10(s) + 1e-9)));
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    // Large or very fine: the exponent form with every significant digit down to the step's.
+    const int leading = int(std::floor(std::log10(std::fabs(v))));
+    const int significant = std::clamp(leading - stepDigit + 1, 3, 17);
+    std::snprintf(buf, sizeof buf, "%.*g", significant, v);
     return buf;
 }
 

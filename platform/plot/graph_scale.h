@@ -36,7 +36,9 @@ struct Ticks {
 Ticks niceTicks(double min, double max, int maxCount);
 
 // The label of a tick: value x 10^(-engExponent) (engExponent -3 shows milli-units as whole
-// numbers), with as many decimals as the scaled step needs.
+// numbers), with as many decimals as the scaled step needs, so that neighbouring ticks never
+// read alike (0.1743160, 0.1743165 for a step of 5e-7). Values of 1e7 and above, and steps
+// finer than 1e-9, take the exponent form with the significant digits the step needs.
 std::string tickLabel(double value, double step, int engExponent);
 
 struct LabelledTicks {

@@ -224,7 +224,43 @@ std::string vformat(const char* fmt, va_list args) {
 
 }  // namespace
 
-std::string formatF(double v, int precision) { return cformat("%.*f", precision, v); }
+std::string formatF(double v, int precision) { return shownFormat("%.*f", precision, v); }
+
+std::string withoutNegativeZeros(std::string s) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto word = [&](char c) {
+        return digit(c) || c == '.' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    };
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c != '-' || (i > 0 && word(s[i - 1]))) {
+            out += c;
+            continue;
+        }
+        // The number after the sign: digits and at most one point; zero when no digit is 1-9.
+        std::size_t j = i + 1;
+        bool anyDigit = false, nonZero = false, point = false;
+        for (; j < s.size(); ++j) {
+            if (digit(s[j])) {
+                anyDigit = true;
+                nonZero = nonZero || s[j] != '0';
+            } else if (s[j] == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        const bool zero = anyDigit && !nonZero;
+        if (!zero) {
+            out += c;
+        } else if (i > 0 && s[i - 1] == ' ') {
+            out += ' ';
+        }
+    }
+    return out;
+}
 
 std::string cformat(const char* fmt, ...) {
     va_list args;
@@ -232,6 +268,14 @@ std::string cformat(const char* fmt, ...) {
     std::string out = vformat(fmt, args);
     va_end(args);
     return out;
+}
+
+std::string shownFormat(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out = vformat(fmt, args);
+    va_end(args);
+    return withoutNegativeZeros(std::move(out));
 }
 
 }  // namespace text

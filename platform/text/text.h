@@ -60,10 +60,20 @@ class TokenReader {
     std::size_t pos_ = 0;
 };
 
-// C printf's "%.*f" with the "C" locale: formatF(1.5) == "1.500000".
+// C printf's "%.*f" with the "C" locale, for texts a user reads: formatF(1.5) == "1.500000";
+// a number that rounds to zero is written without a sign (formatF(-0.001, 2) == "0.00").
 std::string formatF(double v, int precision = 6);
 
 // snprintf into a std::string (C locale), for the fixed layouts of files and frames.
 std::string cformat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// cformat for texts a user reads: every number that came out as a signed zero ("-0.00",
+// "-0.0000cm/s") loses its sign; a blank takes the sign's place when the number was padded
+// on the left, so columns stay aligned.
+std::string shownFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// The same for a text already formatted: the sign of every number in it that reads as zero.
+// A '-' counts as a number's sign unless it follows a letter, a digit or a point ("2024-01").
+std::string withoutNegativeZeros(std::string s);
 
 }  // namespace text

@@ -141,6 +141,20 @@ TEST(HandoverFiles, PrintFileKeepsTheReaderInStep) {
     }
 }
 
+// Channel X in m/s^2, Y and Z in cm/s: the velocity channels keep their values and their unit,
+// whatever exponent their features carry.
+TEST(HandoverFiles, PrintFileNeverPrefixesAVelocityBesideAnAcceleration) {
+    auto s = handover_test::otherState();
+    const handover_test::ChannelValues ch[3] = {{0.0123, 0.004, 40.125, 39.0625, 0.01f, 2.5f, 1},
+                                                {0.7161424, 0.002, 80.0, 78.125, 0.02f, 2.5f, 1},
+                                                {2.5, 0.006, 1.5, 0.0, 0.5f, 10.0f, 0}};
+    handover_test::fill(*s, "", "20240101120000", 500.0f, 0, 4, "3004", ch);
+    const ReaderView v = readLikeReport(printBytes(*s));
+    EXPECT_EQ(v.features[0], "12.3000mm/s^2");
+    EXPECT_EQ(v.features[6], "0.7161cm/s");
+    EXPECT_EQ(v.features[12], "2.5000cm/s");
+}
+
 TEST(HandoverFiles, TextFieldsWithBlanksStayOneToken) {
     auto s = handover_test::velocityState();
     waveform::setFieldText(s->record.file_head.instrument, "ZQ 10 32");

@@ -229,6 +229,17 @@ TEST_F(FeaturesTest, FeatureText) {
     EXPECT_NE(t.summary.find("通道X    最大值：1.2346m/s^2\n"), std::string::npos);
     EXPECT_NE(t.summary.find("通道Y    最大值：12.3000mm/s^2\n"), std::string::npos);
     EXPECT_NE(t.summary.find("通道Z    最大值：400.0000um/s^2\n"), std::string::npos);
+
+    // Channel X in m/s^2, Y and Z in cm/s: a channel in cm/s is never prefixed or rescaled,
+    // whatever channel X is in.
+    std::array<std::array<std::string, 3>, 4> mixed = {accel[0], velocity[1], velocity[2],
+                                                       accel[3]};
+    t = showEigenvalue(r.file_head, *features, mixed);
+    EXPECT_NE(t.summary.find("通道X    最大值：1.2346m/s^2\n"), std::string::npos);
+    EXPECT_NE(t.summary.find("通道Y    最大值：0.01cm/s\n"), std::string::npos) << t.summary;
+    EXPECT_NE(t.summary.find("通道Z    最大值：0.00cm/s\n"), std::string::npos) << t.summary;
+    EXPECT_EQ(t.summary.find("mcm/s"), std::string::npos);
+    EXPECT_EQ(t.summary.find("ucm/s"), std::string::npos);
 }
 
 }  // namespace

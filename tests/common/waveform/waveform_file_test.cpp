@@ -592,8 +592,14 @@ TEST_F(WaveformFileTest, UnknownTypeCodeHasNoUnitAndStaysReadable) {
         EXPECT_EQ(fileUnit(code), "");
     }
     EXPECT_EQ(unitLabels('4', 3), (std::array<std::string, 3>{"KPa", "Pa", "mPa"}));
-    EXPECT_EQ(unitLabels('4', 2), (std::array<std::string, 3>{"KPa", "mKPa", "uKPa"}));
-    EXPECT_EQ(unitLabels('X', 0), (std::array<std::string, 3>{"", "m", "u"}));
+    // Every label names a unit that exists: kilopascals become pascals on any channel, and
+    // neither a velocity in cm/s nor a channel without a unit takes a prefix.
+    EXPECT_EQ(unitLabels('4', 2), (std::array<std::string, 3>{"KPa", "Pa", "mPa"}));
+    EXPECT_EQ(unitLabels('0', 2), (std::array<std::string, 3>{"cm/s", "", ""}));
+    EXPECT_EQ(unitLabels('3', 0), (std::array<std::string, 3>{"m/s^2", "mm/s^2", "um/s^2"}));
+    EXPECT_EQ(unitLabels('X', 0), (std::array<std::string, 3>{"", "", ""}));
+    EXPECT_FALSE(takesPrefix(unitLabels('0', 0)));
+    EXPECT_TRUE(takesPrefix(unitLabels('1', 0)));
 
     FileHead h = emptyFileHead();
     ChannelArrays ch;

@@ -3,10 +3,12 @@
 // table texts fitted to the reader's cells, and the print command's file, start and failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "common/handover/analysis_print_file.h"
 #include "corvane/analysis/analysis_export.h"
+#include "corvane/analysis/analysis_runs.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
 #include "tests/corvane/analysis/analysis_fixture.h"
@@ -228,6 +230,37 @@ TEST(AnalysisPrint, AFileThatCannotBeWrittenIsReportedAndNothingStarts) {
     ASSERT_EQ(prompts.calls().size(), 1u);
     EXPECT_EQ(prompts.calls()[0].title, "提示");
     EXPECT_EQ(prompts.calls()[0].text, "can`t create file: anaprint.txt");
+}
+
+}  // namespace
+
+namespace {
+
+// The power spectrum of an acceleration, exported as the print command writes it right after
+// the run: the table, the axis name and its exponent are all in the squared unit.
+TEST(AnalysisPrint, APowerSpectrumExportsItsSquaredUnit) {
+    prompt::RecordingPrompt prompts;
+    prompt::ScopedPrompt scoped(prompts);
+    std::vector<double> x(1000);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = 0.05 * std::sqrt(2.0) * std::sin(2.0 * M_PI * 50.0 * double(i) / 1000.0);
+    auto rec = analysis_test::makeRecord({x}, 1000.0, 0, "3333");
+    AnalysisRuns runs;
+    const auto r =
+        runs.AnalysisFFTphase(analysis_test::inputFor(*rec), 0, {{0.0, 1.0}, false, false, 0.0})
+            .result;
+    ASSERT_TRUE(r);
+    bvtest::TempFolder dir;
+    const std::string path = dir.path() + "/anaprint.txt";
+    ASSERT_TRUE(saveAnalysisPrint(*r, graphAfterRun(*r), path));
+    const auto back = handover::parseAnalysisPrint(readBytes(path));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->ylabel, "(mm/s^2)^2");
+    EXPECT_EQ(back->yunits, -6);
+    EXPECT_EQ(back->tableItem[1][1], "2500.0000(mm/s^2)^2");
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_NE(back->tableItem[1][i].find("^2)^2"), std::string::npos) << back->tableItem[1][i];
+    EXPECT_TRUE(prompts.messages().empty());
 }
 
 }  // namespace

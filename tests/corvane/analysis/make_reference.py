@@ -24,7 +24,8 @@ Definitions used:
   df = 1 / (n dt); power = amplitude^2; dB = 20 log10; normalised = samples / full scale;
 - main frequency of a spectrum: the first largest bin among bins 1 .. B - 1, times df;
 - integration: the mean removed, y[i] = y[i-1] + dt/6 (x[i-1] + 4 x[i] + x[i+1]), x[-1] = x[n] = 0,
-  order 2 twice; differentiation: (x[i+1] - x[i-1]) / (2 dt) with 0 beyond the ends, order 2 twice;
+  order 2 twice; differentiation: numpy.gradient (central differences, one-sided ones at the two
+  ends), order 2 twice;
 - vector sum: v = sqrt(v^2 + x_c^2) over the ticked channels in order, from 0;
 - time axis of whole channels: x0 = start / rate, dx = 1 / rate;
 - features of a result r (at the record's rate): mean, peak = max or |min| when larger (in dB: the
@@ -103,9 +104,7 @@ def integrate(x, dt):
 
 
 def difference(x, dt):
-    before = np.concatenate(([0.0], x[:-1]))
-    after = np.concatenate((x[1:], [0.0]))
-    return (after - before) / (2.0 * dt)
+    return np.gradient(x, dt)
 
 
 def features(r, rate, db=False):

@@ -261,54 +261,53 @@ TEST(RangeChecks, FieldDecimalsShowTheSpanOfANarrowRange) {
         EXPECT_EQ(rangeFieldDecimals(t.min, t.max), t.decimals) << t.min << " " << t.max;
 }
 
-TEST(CursorReadout, FormatsPositionAndAmplitudeWithTheUnitOfThePanel) {
-    CursorContext g;
-    g.units = {UnitRow{"g", "mg", "ug"}, UnitRow{"g", "mg", "ug"}, UnitRow{"g", "mg", "ug"},
-               UnitRow{"KPa", "Pa", "mPa"}};
-    g.channel = 1;
-    EXPECT_EQ(cursorReadout(AK::AmplitudeSpectrum, 12.34, 1.0, g),
-              "******光标值******\n频  率：12.3(Hz)\n幅  值：1.000g");
-    EXPECT_EQ(cursorReadout(AK::PowerSpectrum, 12.34, 0.5, g),
-              "******光标值******\n频  率：12.3(Hz)\n幅  值：500.000mg");
-    EXPECT_EQ(cursorReadout(AK::VectorSynthesis, 0.12345, 0.0005, g),
-              "******光标值******\n时  间：0.1235(S)\n幅  值：500.000ug");
-    g.dB = true;
-    EXPECT_EQ(cursorReadout(AK::AmplitudeSpectrum, 3.0, -0.5, g),
-              "******光标值******\n频  率：3.0(Hz)\n幅  值：-0.500dB");
-    EXPECT_EQ(cursorReadout(AK::Differentiation, 1.0, 0.5, g),
-              "******光标值******\n时  间：1.0000(S)\n幅  值：0.500cm/s^2");
-    g.unit_integ = {"m/s", "mm/s", "um/s"};
-    EXPECT_EQ(cursorReadout(AK::Integration, 1.0, 0.5, g),
-              "******光标值******\n时  间：1.0000(S)\n幅  值：500.000mm/s");
-
-    CursorContext v;
-    v.units = {UnitRow{"cm/s", "mcm/s", "ucm/s"}, UnitRow{"cm/s", "mcm/s", "ucm/s"}, {}, {}};
-    v.channel = 1;
-    EXPECT_EQ(cursorReadout(AK::AmplitudeSpectrum, 1.0, 0.0005, v),
-              "******光标值******\n频  率：1.0(Hz)\n幅  值：0.001cm/s");
+TEST(CursorReadout, FormatsPositionAndAmplitudeInTheUnitOfTheResult) {
+    const ChannelUnits g = {waveform::unitLabels("g"), waveform::unitLabels("g"),
+                            waveform::unitLabels("g"), waveform::unitLabels("KPa")};
+    const ChannelUnits mixed = {waveform::unitLabels("m/s^2"), waveform::unitLabels("cm/s"),
+                                waveform::unitLabels("cm/s"), waveform::unitLabels("KPa")};
+    struct Case {
+        AK kind;
+        double x, y;
+        corvane::display::ShownUnit unit;
+        const char* text;
+    } cases[] = {
+        {AK::AmplitudeSpectrum, 12.34, 1.0, resultUnit(AK::AmplitudeSpectrum, g, 1, false, 1, '8'),
+         "******光标值******\n频  率：12.3(Hz)\n幅  值：1.000g"},
+        {AK::VectorSynthesis, 0.12345, 0.0005, resultUnit(AK::VectorSynthesis, g, 0, false, 1, '8'),
+         "******光标值******\n时  间：0.1235(S)\n幅  值：500.000ug"},
+        {AK::AmplitudeSpectrum, 3.0, -0.5, resultUnit(AK::AmplitudeSpectrum, g, 1, true, 1, '8'),
+         "******光标值******\n频  率：3.0(Hz)\n幅  值：-0.500dB"},
+        // A power spectrum is in the square of the channel's unit; its prefixes scale the
+        // square: 0.5 g^2 is 500000 mg^2, 0.00125 (m/s^2)^2 is 1250 (mm/s^2)^2.
+        {AK::PowerSpectrum, 12.34, 0.5, resultUnit(AK::PowerSpectrum, g, 1, false, 1, '8'),
+         "******光标值******\n频  率：12.3(Hz)\n幅  值：500000.000mg^2"},
+        {AK::PowerSpectrum, 2.0, 0.00125, resultUnit(AK::PowerSpectrum, mixed, 0, false, 1, '3'),
+         "******光标值******\n频  率：2.0(Hz)\n幅  值：1250.000(mm/s^2)^2"},
+        {AK::PowerSpectrum, 2.0, 0.5, resultUnit(AK::PowerSpectrum, mixed, 1, false, 1, '0'),
+         "******光标值******\n频  率：2.0(Hz)\n幅  值：0.500(cm/s)^2"},
+        // Each order of a derivative carries its own unit.
+        {AK::Differentiation, 1.0, 0.5, resultUnit(AK::Differentiation, mixed, 1, false, 1, '0'),
+         "******光标值******\n时  间：1.0000(S)\n幅  值：0.500cm/s^2"},
+        {AK::Differentiation, 1.0, 0.5, resultUnit(AK::Differentiation, mixed, 2, false, 2, '0'),
+         "******光标值******\n时  间：1.0000(S)\n幅  值：0.500cm/s^3"},
+        // An integral of a velocity in cm/s is never rescaled; one of an acceleration is.
+        {AK::Integration, 1.0, 0.5, resultUnit(AK::Integration, mixed, 1, false, 1, '0'),
+         "******光标值******\n时  间：1.0000(S)\n幅  值：0.500cm"},
+        {AK::Integration, 1.0, 0.5, resultUnit(AK::Integration, mixed, 0, false, 1, '3'),
+         "******光标值******\n时  间：1.0000(S)\n幅  值：500.000mm/s"},
+        {AK::Integration, 1.0, 0.003, resultUnit(AK::Integration, mixed, 0, false, 2, '3'),
+         "******光标值******\n时  间：1.0000(S)\n幅  值：3.000mm"},
+        {AK::AmplitudeSpectrum, 1.0, 0.0005,
+         resultUnit(AK::AmplitudeSpectrum, mixed, 1, false, 1, '0'),
+         "******光标值******\n频  率：1.0(Hz)\n幅  值：0.001cm/s"},
+        {AK::AmplitudeSpectrum, 1.0, -0.0001,
+         resultUnit(AK::AmplitudeSpectrum, mixed, 1, false, 1, '0'),
+         "******光标值******\n频  率：1.0(Hz)\n幅  值：0.000cm/s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cursorReadout(c.kind, c.x, c.y, c.unit), c.text);
     EXPECT_EQ(cursorBoxText(AK::PowerSpectrum), "******光标值******\n频  率：\n幅  值：");
     EXPECT_EQ(cursorBoxText(AK::Integration), "******光标值******\n时  间：\n幅  值：");
-}
-
-TEST(CursorReadout, TakesTheUnitRuleOfThePanelsChannel) {
-    // X an acceleration, Y a velocity in cm/s: Y's readouts are never rescaled, X's are.
-    CursorContext c;
-    c.units = {UnitRow{"m/s^2", "mm/s^2", "um/s^2"}, UnitRow{"cm/s", "mcm/s", "ucm/s"}, {}, {}};
-    c.channel = 1;
-    c.unit_integ = {"cm", "mm", "um"};
-    EXPECT_EQ(cursorReadout(AK::Integration, 1.0, 0.5, c),
-              "******光标值******\n时  间：1.0000(S)\n幅  值：0.500cm");
-    EXPECT_EQ(cursorReadout(AK::AmplitudeSpectrum, 2.0, 0.5, c),
-              "******光标值******\n频  率：2.0(Hz)\n幅  值：0.500cm/s");
-    c.channel = 0;
-    c.unit_integ = {"m", "mm", "um"};
-    EXPECT_EQ(cursorReadout(AK::Integration, 1.0, 0.003, c),
-              "******光标值******\n时  间：1.0000(S)\n幅  值：3.000mm");
-    // X a velocity in cm/s, Y an acceleration: Y's readouts take their prefixes.
-    std::swap(c.units[0], c.units[1]);
-    c.channel = 1;
-    EXPECT_EQ(cursorReadout(AK::PowerSpectrum, 2.0, 0.5, c),
-              "******光标值******\n频  率：2.0(Hz)\n幅  值：500.000mm/s^2");
 }
 
 }  // namespace

@@ -553,6 +553,89 @@ TEST_F(Runs, EachRunTakesTheUnitRuleOfTheChannelItAnalyses) {
     EXPECT_EQ(accInteg->axis.name, "um/s");
 }
 
+TEST_F(Runs, APowerSpectrumIsInTheSquareOfTheChannelsUnit) {
+    // X an acceleration in m/s^2 with a line of 0.05 m/s^2 RMS, Y a velocity in cm/s.
+    auto rec = makeRecord({sine(1000, 1000.0, 50.0, 0.05 * std::sqrt(2.0)),
+                           sine(1000, 1000.0, 50.0, 2.0 * std::sqrt(2.0))},
+                          1000.0, 0, "3000");
+    const RunInput in = inputFor(*rec, 1);
+    const auto acc = runs.AnalysisFFTphase(in, 0, {{0.0, 1.0}, false, false, 0.0}).result;
+    ASSERT_TRUE(acc);
+    const double peak = acc->features.at(waveform::kEigenPeak);
+    EXPECT_NEAR(peak, 0.0025, 1e-12);  // (m/s^2)^2
+    // Its prefix scales the squared unit: 0.0025 (m/s^2)^2 is 2500 (mm/s^2)^2.
+    EXPECT_EQ(acc->features.exponent[1], 1);
+    EXPECT_EQ(acc->lines[2], text::cformat("最大值：%6.4f(mm/s^2)^2\n", peak * 1e6));
+    EXPECT_EQ(acc->table[0], text::cformat("%6.4f(mm/s^2)^2", peak * 1e6));
+    for (const auto& t : acc->table) EXPECT_NE(t.find("^2)^2"), std::string::npos) << t;
+    EXPECT_EQ(acc->axis.name, "(mm/s^2)^2");
+    EXPECT_EQ(acc->axis.exponent, -6);
+    EXPECT_EQ(acc->unit.power, 2);
+
+    const auto vel = runs.AnalysisFFTphase(in, 1, {{0.0, 1.0}, false, false, 0.0}).result;
+    ASSERT_TRUE(vel);
+    EXPECT_EQ(vel->lines[2],
+              text::cformat("最大值：%6.4f(cm/s)^2\n", vel->features.at(waveform::kEigenPeak)));
+    EXPECT_EQ(vel->axis.name, "(cm/s)^2");
+    EXPECT_EQ(vel->axis.exponent, 0);
+    // The amplitude spectrum stays in the unit itself.
+    const auto amp = runs.AnalysisFFT(in, 0, {{0.0, 1.0}, false, false, 0.0}).result;
+    ASSERT_TRUE(amp);
+    EXPECT_EQ(amp->axis.name, "mm/s^2");
+    EXPECT_EQ(amp->lines[2], text::cformat("最大值：%6.4fmm/s^2\n", 50.0));
+}
+
+TEST_F(Runs, DerivativesFollowTheSignalToItsEndsInTheUnitOfTheirOrder) {
+    // 0.5 + 2 sin(2 pi 25 t) cm/s at 2000 S/s: its slope peaks at 2 * 2 pi 25 = 314.16 cm/s^2.
+    auto rec = makeRecord({{}, sine(4000, 2000.0, 25.0, 2.0, 0.5)}, 2000.0, 0, "0000");
+    const RunInput in = inputFor(*rec, 2);
+    const auto d = runs.AnalysisDifferent(in, 1, {1, {}}).result;
+    ASSERT_TRUE(d);
+    const double slope = 2.0 * 2.0 * M_PI * 25.0;
+    EXPECT_NEAR(d->features.at(waveform::kEigenPeak), slope, 0.002 * slope);
+    EXPECT_NEAR(highest(*d), slope, 0.002 * slope);
+    EXPECT_NEAR(lowest(*d), -slope, 0.002 * slope);
+    EXPECT_EQ(d->lines[2],
+              text::cformat("最大值：%6.4fcm/s^2\n", d->features.at(waveform::kEigenPeak)));
+    EXPECT_EQ(d->axis.name, "cm/s^2");
+
+    const auto d2 = runs.AnalysisDifferent(in, 1, {2, {}}).result;
+    ASSERT_TRUE(d2);
+    const double curvature = 2.0 * std::pow(2.0 * M_PI * 25.0, 2);
+    EXPECT_NEAR(d2->features.at(waveform::kEigenPeak), curvature, 0.003 * curvature);
+    EXPECT_EQ(d2->lines[2],
+              text::cformat("最大值：%6.4fcm/s^3\n", d2->features.at(waveform::kEigenPeak)));
+    for (const auto& t : d2->table) EXPECT_EQ(t.substr(t.size() - 6), "cm/s^3") << t;
+    EXPECT_EQ(d2->axis.name, "cm/s^3");
+    EXPECT_EQ(d2->axis.exponent, 0);
+}
+
+TEST_F(Runs, AVectorSumTakesTheUnitOfItsChannelsAndRefusesMixedOnes) {
+    // X in m/s^2, Y and Z in cm/s.
+    auto rec = makeRecord({sine(1000, 1000.0, 10.0, 0.002), sine(1000, 1000.0, 20.0, 3.0),
+                           sine(1000, 1000.0, 30.0, 4.0)},
+                          1000.0, 0, "3000");
+    const RunInput in = inputFor(*rec);
+    const auto yz = runs.VECTORok(in, {{false, true, true, false}, {}}).result;
+    ASSERT_TRUE(yz);
+    EXPECT_EQ(yz->lines[1],
+              text::cformat("最大值：%6.4fcm/s\n", yz->features.at(waveform::kEigenPeak)));
+    EXPECT_EQ(yz->axis.name, "cm/s");
+    for (int e : yz->features.exponent) EXPECT_EQ(e, 0);
+    const auto x = runs.VECTORok(in, {{true, false, false, false}, {}}).result;
+    ASSERT_TRUE(x);
+    EXPECT_EQ(x->axis.name, "mm/s^2");
+    EXPECT_EQ(x->lines[1], text::cformat("最大值：%6.4fmm/s^2\n",
+                                         x->features.at(waveform::kEigenPeak) * 1000.0));
+
+    prompt.clear();
+    const RunOutcome mixed = runs.VECTORok(in, {{true, true, true, false}, {}});
+    EXPECT_FALSE(mixed.ok());
+    EXPECT_EQ(mixed.refusal, Refusal::MixedUnits);
+    EXPECT_EQ(prompt.messages(), std::vector<std::string>{kMsgVectorUnits});
+    EXPECT_EQ(runs.kept(AnalysisKind::VectorSynthesis, -1), x);  // the last sum stays
+}
+
 TEST_F(Runs, TheGreyedNormalisationSwitchDoesNotApply) {
     auto rec = makeRecord({sine(1000, 1000.0, 50.0, 4.0)});
     const auto plain = runs.AnalysisFFT(inputFor(*rec), 0, {{0, 1}, false, false}).result;

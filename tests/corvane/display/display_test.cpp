@@ -62,6 +62,8 @@ TEST(MainAxisName, TheUnitTheTicksAreIn) {
     EXPECT_EQ(mainAxisName(2, acceleration, 1), "通道Y(mm/s^2)");
     EXPECT_EQ(mainAxisName(1, acceleration, 2), "通道X(um/s^2)");
     EXPECT_EQ(mainAxisName(4, velocity, 0), "");
+    EXPECT_EQ(mainAxisName(3, velocity, 1), "通道Z(cm/s)");  // never "mcm/s"
+    EXPECT_EQ(mainAxisName(1, waveform::unitLabels('4', 0), 1), "通道X(Pa)");
 }
 
 TEST(UnitAxisLabel, AnalysisGraphLabels) {
@@ -74,7 +76,7 @@ TEST(UnitAxisLabel, AnalysisGraphLabels) {
     const Case cases[] = {
         {0.5, "m/s^2", -3, "mm/s^2"}, {0.0005, "m/s^2", -6, "um/s^2"}, {5.0, "m/s^2", 0, "m/s^2"},
         {0.5, "KPa", -3, "Pa"},       {0.0005, "KPa", -6, "mPa"},      {2.0, "KPa", 0, "KPa"},
-        {0.0005, "cm/s", 0, "cm/s"},  {1.0, "m/s^2", 0, "m/s^2"},
+        {0.0005, "cm/s", 0, "cm/s"},  {1.0, "m/s^2", 0, "m/s^2"},      {0.5, "dB", 0, "dB"},
     };
     for (const Case& c : cases) {
         const AxisLabel l = unitAxisLabel(c.m, c.unit);
@@ -83,10 +85,44 @@ TEST(UnitAxisLabel, AnalysisGraphLabels) {
     }
 }
 
+TEST(ShownUnits, SquaresAndDerivativesWithPrefixesThatScaleThem) {
+    const ShownUnit acc = shownUnit(waveform::unitLabels("m/s^2"));
+    const ShownUnit vel = shownUnit(waveform::unitLabels("cm/s"));
+    const ShownUnit power = squaredUnit(acc);
+    EXPECT_EQ(power.labels, (UnitRow{"(m/s^2)^2", "(mm/s^2)^2", "(um/s^2)^2"}));
+    EXPECT_EQ(power.power, 2);
+    // 0.00125 (m/s^2)^2 is 1250 (mm/s^2)^2: the prefix follows the root, 0.035 m/s^2.
+    EXPECT_EQ(power.exponentOf(0.00125), 1);
+    EXPECT_EQ(power.text(0.00125, 1), "1250.0000(mm/s^2)^2");
+    EXPECT_EQ(power.exponentOf(4e-8), 2);
+    EXPECT_EQ(power.text(4e-8, 2), "40000.0000(um/s^2)^2");
+    EXPECT_EQ(power.exponentOf(2.0), 0);
+    const AxisLabel axis = shownAxisLabel(0.00125, power);
+    EXPECT_EQ(axis.exponent, -6);
+    EXPECT_EQ(axis.name, "(mm/s^2)^2");
+    EXPECT_EQ(squaredUnit(shownUnit(waveform::unitLabels("V"))).labels,
+              (UnitRow{"V^2", "mV^2", "uV^2"}));
+    // A velocity in cm/s and its square, its derivatives and dB are never prefixed.
+    for (const ShownUnit& u : {vel, squaredUnit(vel), derivedUnit(vel, 1), derivedUnit(vel, 2),
+                               shownUnit(waveform::unitLabels("dB"))}) {
+        EXPECT_FALSE(u.prefixed()) << u.labels[0];
+        EXPECT_EQ(u.exponentOf(0.0005), 0) << u.labels[0];
+        EXPECT_EQ(u.text(0.0005, 2), "0.0005" + u.labels[0]);
+        EXPECT_EQ(shownAxisLabel(0.0005, u).exponent, 0);
+    }
+    EXPECT_EQ(squaredUnit(vel).labels[0], "(cm/s)^2");
+    EXPECT_EQ(derivedUnit(vel, 1).labels[0], "cm/s^2");
+    EXPECT_EQ(derivedUnit(vel, 2).labels[0], "cm/s^3");
+    EXPECT_EQ(derivedUnit(acc, 1).labels, (UnitRow{"m/s^3", "mm/s^3", "um/s^3"}));
+    EXPECT_EQ(derivedUnit(shownUnit(waveform::unitLabels("m")), 2).labels[0], "m/s^2");
+    EXPECT_EQ(vel.text(-0.00001, 0), "0.0000cm/s");  // no negative zero
+}
+
 TEST(DerivedAxisLabels, DifferentiatedAndIntegrated) {
     ASSERT_TRUE(differentiatedAxisLabel("cm/s"));
     EXPECT_EQ(differentiatedAxisLabel("cm/s")->name, "cm/s^2");
     EXPECT_EQ(differentiatedAxisLabel("cm/s")->exponent, 0);
+    EXPECT_EQ(differentiatedAxisLabel("cm/s", 2)->name, "cm/s^3");
     EXPECT_FALSE(differentiatedAxisLabel("g"));
 
     struct Case {
@@ -120,7 +156,8 @@ TEST(UnitHead, OddRowsFromTypeCodes) {
     head.typeCodes[3] = '4';
     UnitHead u{};
     fillUnitHead(u, head);
-    EXPECT_EQ(u[1], (UnitRow{"cm/s", "mcm/s", "ucm/s"}));
+    // A velocity in cm/s has no prefixed labels: it is never rescaled.
+    EXPECT_EQ(u[1], (UnitRow{"cm/s", "", ""}));
     EXPECT_EQ(u[3], (UnitRow{"m/s^2", "mm/s^2", "um/s^2"}));
     EXPECT_EQ(u[7], (UnitRow{"KPa", "Pa", "mPa"}));
     EXPECT_TRUE(u[0][0].empty());
@@ -203,6 +240,20 @@ TEST(AutoWindow, EndsAtTheLastActiveSample) {
     EXPECT_EQ(w->scrollMin, -200);
     EXPECT_EQ(w->scrollMax, 5000 - 200 - w->replayWaveNumber);
     EXPECT_EQ(w->scrollValue, -500);
+}
+
+TEST(AutoWindow, ARecordBeginningLongBeforeTheTriggerIsShownFromItsFirstSample) {
+    // -391.54 s to 3999.03 s at 100 S/s, active to its end.
+    const int start = -39154, samples = 439058;
+    std::vector<double> x(static_cast<std::size_t>(samples));
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = (i % 2 ? 0.1 : -0.1);
+    const auto w = autoWindow(x, samples, start, 100.0f);
+    ASSERT_TRUE(w);
+    EXPECT_DOUBLE_EQ(w->xmin, -391.54);
+    EXPECT_NEAR(w->xmax, 3999.03 + 5.0 - 0.03, 1e-9);
+    EXPECT_EQ(w->scrollValue, start);
+    EXPECT_EQ(w->scrollMin, start);
+    EXPECT_EQ(w->replayWaveNumber, samples - 4 + 500);
 }
 
 TEST(AutoWindow, FlatShortAndRateless) {

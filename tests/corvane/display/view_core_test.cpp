@@ -370,8 +370,7 @@ TEST(Drag, StepBeyondTheBoundKeepsTheLastRangeAndWaitsForANewPress) {
 UnitHead units(const char* c0, const char* c1, const char* c2) {
     UnitHead h{};
     const char* u[3] = {c0, c1, c2};
-    for (int c = 0; c < 3; ++c)
-        h[std::size_t(2 * c + 1)] = {u[c], std::string("m") + u[c], std::string("u") + u[c]};
+    for (int c = 0; c < 3; ++c) h[std::size_t(2 * c + 1)] = waveform::unitLabels(u[c]);
     return h;
 }
 
@@ -395,6 +394,10 @@ TEST(Readouts, AmplitudeWithPrefixRule) {
         {-0.002, 2, units("m/s", "m/s", "m/s"), "幅  值：-2.0000mm/s"},
         // Channel 0 in cm/s: no graph is rescaled, each shows its own channel's unit.
         {0.0005, 1, units("cm/s", "m/s^2", "m/s^2"), "幅  值：0.0005m/s^2"},
+        // A channel in cm/s beside channel 0 in m/s^2 is never rescaled either.
+        {0.7105613, 2, units("m/s^2", "cm/s", "cm/s"), "幅  值：0.7106cm/s"},
+        {0.7105613, 0, units("m/s^2", "cm/s", "cm/s"), "幅  值：710.5613mm/s^2"},
+        {-0.00001, 1, units("m/s^2", "cm/s", "cm/s"), "幅  值：0.0000cm/s"},
     };
     for (const Case& c : cases) EXPECT_EQ(amplitudeReadout(c.y, c.channel, c.head), c.want);
 }
@@ -407,12 +410,16 @@ TEST(Readouts, ChannelTitleOfTheWorkMode) {
 }
 
 TEST(Readouts, DoubleCursorFormatsFollowTheChannelType) {
-    const DoubleReadout v = doubleCursorReadout('0', 0.1, 1.25, 0.35, -0.5);
+    const DoubleReadout v = doubleCursorReadout('0', "cm/s", 0.1, 1.25, 0.35, -0.5);
     EXPECT_EQ(v.time, "X1：  0.100     X2：  0.350     ΔX：  0.250 s");
     EXPECT_EQ(v.amplitude, "Y1：  1.250     Y2： -0.500     ΔY： -1.750 cm/s");
-    const DoubleReadout a = doubleCursorReadout('2', 0.1, 1.25, 0.35, -0.5);
+    // The unit is the graph's own channel's: an acceleration reads in m/s^2, not cm/s^2.
+    const DoubleReadout a = doubleCursorReadout('3', "m/s^2", 0.1, 1.25, 0.35, -0.5);
     EXPECT_EQ(a.time, "X1：   0.100     X2：   0.350     ΔX：   0.250 s");
-    EXPECT_EQ(a.amplitude, "Y1： 1.25000     Y2：-0.50000     ΔY：-1.75000 cm/s^2");
+    EXPECT_EQ(a.amplitude, "Y1： 1.25000     Y2：-0.50000     ΔY：-1.75000 m/s^2");
+    // A difference that rounds to zero carries no sign.
+    EXPECT_EQ(doubleCursorReadout('0', "cm/s", 0.1, 1.0, 0.1, 0.9999).amplitude,
+              "Y1：  1.000     Y2：  1.000     ΔY：  0.000 cm/s");
     // Graphs X and Z follow channel 0's type, graph Y channel 1's.
     EXPECT_EQ(doubleFormatChannel(1), 0);
     EXPECT_EQ(doubleFormatChannel(2), 1);

@@ -138,6 +138,16 @@ TEST(Xinxi, ShowsThreeChannelsInWorkModeFour) {
               "\n通道Z    偏移量：0.00 V\n            灵敏度：330.00 V/m/s\n");
 }
 
+TEST(Xinxi, AnOffsetThatRoundsToZeroReadsWithoutSign) {
+    SystemInfoFields f = simFields();
+    f.offseta[1] = -0.004f;
+    f.offseta[2] = -0.006f;
+    const std::string t = xinxi(f, "T2023091700", 4);
+    EXPECT_NE(t.find("\n通道Y    偏移量：0.00 V\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("\n通道Z    偏移量：-0.01 V\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("-0.00"), std::string::npos) << t;
+}
+
 TEST(Xinxi, ShowsFourChannelsWithTheirUnitsInOtherModes) {
     SystemInfoFields f = simFields();
     f.SDstate = 'N';

@@ -1,6 +1,7 @@
 // analysis-shots OUTDIR FILE: Corvane's main window with the waveform file FILE shown, then one
 // panel of each analysis opened from the analysis menu as a user would open it (the chooser,
-// channel X, the vector sum as it opens), each saved as a PNG; then the amplitude
+// channel X or the first channel the kind takes, the vector sum as it opens), each saved as a
+// PNG; the power spectrum of channel Y and the vector sum of Y and Z; then the amplitude
 // spectrum in dB with its cursor placed, the same zoomed out past 0 Hz, the integration
 // band-zoomed to a wide and to a narrow band; last, FILE again with channel X retyped as an
 // acceleration (m/s^2), saved as mixed.dat in the current folder and opened with the open
@@ -106,6 +107,12 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::size(kinds); ++i) {
         AnalysisPanel* p =
             open(w, *a, kinds[i].first, kinds[i].second, out, i == 0 ? "chooser.png" : nullptr);
+        // A kind that refuses channel X's type (a derivative of an acceleration): the first
+        // channel it takes.
+        for (int ch = 1; !p && ch < 3; ++ch) {
+            if (ChannelChooser* c = a->chooser()) c->cancelButton()->click();
+            p = open(w, *a, kinds[i].first, kinds[i].second, out, nullptr, ch);
+        }
         if (!p) {
             std::printf("FAILED to open %s\n", kinds[i].first);
             ok = false;
@@ -124,6 +131,17 @@ int main(int argc, char** argv) {
         clickAt(*p, 0.2);
         for (int i = 0; i < 3; ++i) a->runPanelCallback("XFFTZoomDownFun", p->handle());
         ok = save(*p, out, "amplitude-zoomed-out.png") && ok;
+    }
+    // The power spectrum of channel Y beside that of X, and the vector sum of Y and Z.
+    if (AnalysisPanel* p =
+            open(w, *a, "FFTphaseFun", AnalysisKind::PowerSpectrum, out, nullptr, 1)) {
+        p->move(100, 60);
+        ok = save(*p, out, "power-y.png") && ok;
+    }
+    if (AnalysisPanel* v = a->panelOf(AnalysisKind::VectorSynthesis, -1)) {
+        for (std::size_t c = 0; c < 3; ++c)
+            if (v->vectorBoxes()[c]->isChecked() != (c > 0)) v->vectorBoxes()[c]->click();
+        ok = save(*v, out, "vector-yz.png") && ok;
     }
     // The integration band-zoomed to its second tenth, then to a band of a few pixels.
     if (AnalysisPanel* p = a->panelOf(AnalysisKind::Integration, 0)) {

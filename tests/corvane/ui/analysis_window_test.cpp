@@ -225,10 +225,13 @@ TEST_F(AnalysisWindowTest, TheDbSwitchRerunsAndGovernsNormalisation) {
     EXPECT_EQ(x(p).min, 20.0);
     EXPECT_EQ(x(p).max, 500.0);
     EXPECT_EQ(p->maximumField()->value(), 500.0);
-    p->normaliseSwitch()->click();  // no re-run of its own; the next one normalises
-    p->dBSwitch()->click();
-    p->dBSwitch()->click();
+    // Ticking the normalisation switch runs the panel again, normalised: result and readout
+    // follow at once.
+    p->normaliseSwitch()->click();
     EXPECT_NEAR(maxValue(AK::AmplitudeSpectrum, 2), top - 20.0, 1e-9);  // full scale 10
+    p->normaliseSwitch()->click();
+    EXPECT_NEAR(maxValue(AK::AmplitudeSpectrum, 2), top, 1e-9);
+    p->normaliseSwitch()->click();
     // Greyed again with dB off, the ticked switch does not apply: the same cm/s as at first.
     p->dBSwitch()->click();
     EXPECT_FALSE(p->normaliseSwitch()->isEnabled());
@@ -346,6 +349,77 @@ TEST_F(AnalysisWindowTest, AReadoutFollowsEveryRerunOfItsPanel) {
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(a->runPanelCallback("COEFFIok", d->handle()));
     EXPECT_EQ(d->cursorBox()->toPlainText(), "******光标值******\n时  间：\n幅  值：");
+}
+
+// Every re-run keeps a cursor the user placed where it lies while the new range holds it.
+TEST_F(AnalysisWindowTest, AReRunKeepsAPlacedCursorInItsRange) {
+    AnalysisPanel* s = open(AK::AmplitudeSpectrum, 0);
+    ASSERT_NE(s, nullptr);
+    QTest::mouseClick(s->graph(), Qt::LeftButton, Qt::NoModifier, at(s, 100.0));
+    const double placed = s->graph()->cursorPosition(1).x();
+    ASSERT_NEAR(placed, 100.0, 5.0);
+    s->dBSwitch()->click();
+    EXPECT_EQ(s->graph()->cursorPosition(1).x(), placed);
+    s->normaliseSwitch()->click();
+    EXPECT_EQ(s->graph()->cursorPosition(1).x(), placed);
+    EXPECT_NEAR(amplitude(s).first, s->graph()->cursorPosition(1).y(), 0.0005);
+    // A range that no longer holds it: the cursor goes to the middle of the new one.
+    commitFields(s, 150.0, 300.0);
+    s->dBSwitch()->click();
+    EXPECT_EQ(x(s).min, 150.0);
+    EXPECT_NEAR(s->graph()->cursorPosition(1).x(), (150.0 + 500.0) / 2, 1.0);
+
+    AnalysisPanel* i = open(AK::Integration, 1);
+    ASSERT_NE(i, nullptr);
+    QTest::mouseClick(i->graph(), Qt::LeftButton, Qt::NoModifier, at(i, 1.5));
+    const double t = i->graph()->cursorPosition(1).x();
+    i->orderList()->setCurrentIndex(1);
+    emit i->orderList()->activated(1);
+    EXPECT_EQ(i->graph()->cursorPosition(1).x(), t);
+    EXPECT_TRUE(messages().empty());
+}
+
+// The vector sum adds channels of one unit: it opens with those of channel X's unit and refuses
+// a box of another, which it unticks again.
+TEST_F(AnalysisWindowTest, TheVectorSumKeepsToOneUnit) {
+    AnalysisPanel* v = open(AK::VectorSynthesis);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->ticked(), (std::array<bool, 4>{true, false, true, false}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(yName(v), "cm/s");
+    const auto sum = a->runs().kept(AK::VectorSynthesis, -1);
+    ASSERT_NE(sum, nullptr);
+    v->vectorBoxes()[1]->click();  // Y, an acceleration
+    EXPECT_EQ(messages(), std::vector<std::string>{analysis::kMsgVectorUnits});
+    EXPECT_FALSE(v->vectorBoxes()[1]->isChecked());
+    EXPECT_EQ(a->runs().kept(AK::VectorSynthesis, -1), sum);
+    EXPECT_TRUE(v->resultBox()->toPlainText().contains("cm/s\n"));
+    // Y alone is a sum in its own unit.
+    prompts_.clear();
+    v->vectorBoxes()[0]->click();
+    v->vectorBoxes()[2]->click();
+    v->vectorBoxes()[1]->click();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(yName(v).endsWith("m/s^2")) << yName(v).toStdString();
+    EXPECT_TRUE(v->resultBox()->toPlainText().contains("m/s^2\n"));
+}
+
+// A power spectrum's axis, texts and readout are in the square of the channel's unit.
+TEST_F(AnalysisWindowTest, APowerSpectrumIsLabelledInTheSquaredUnit) {
+    AnalysisPanel* y = open(AK::PowerSpectrum, 1);  // an acceleration
+    ASSERT_NE(y, nullptr);
+    EXPECT_TRUE(yName(y).endsWith("m/s^2)^2")) << yName(y).toStdString();
+    EXPECT_TRUE(y->resultBox()->toPlainText().contains("m/s^2)^2\n"));
+    QTest::mouseClick(y->graph(), Qt::LeftButton, Qt::NoModifier, at(y, 100.0));
+    EXPECT_TRUE(amplitude(y).second.endsWith("m/s^2)^2")) << amplitude(y).second.toStdString();
+    menu(y, "YFFTphaseZoomUPFun");
+    EXPECT_TRUE(yName(y).endsWith("m/s^2)^2")) << yName(y).toStdString();
+    AnalysisPanel* z = open(AK::PowerSpectrum, 2);  // a velocity
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(yName(z), "(cm/s)^2");
+    menu(z, "FFTphaseRestoreFun");
+    EXPECT_EQ(yName(z), "(cm/s)^2");
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(AnalysisWindowTest, ARefusedFirstRunLeavesTheOtherPanelsRanges) {

@@ -21,6 +21,7 @@
 #include "corvane/ui/channel_notifier.h"
 #include "corvane/ui/command_runner.h"
 #include "corvane/ui/main_window.h"
+#include "platform/qt/graph.h"
 #include "recorder-sim/recorder_sim.h"
 #include "tests/corvane/ui/window_fixture.h"
 #include "tests/support/sim_link.h"
@@ -108,6 +109,24 @@ TEST_F(PanelsTest, FailedConnectLeavesTheWindowAsItWas) {
     EXPECT_TRUE(infoText(0).isEmpty());
     EXPECT_EQ(list(1)->count(), 0);
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
+}
+
+// A connection that fails over a shown acceleration record: the graphs keep the names of the
+// record's units, in the prefix their ticks are in.
+TEST_F(PanelsTest, FailedConnectKeepsTheAxisNamesOfTheRecordShown) {
+    corvane::testing::fillDecayingSines(window->state.record, 3000, 0, 1000.0f, '3', 400.0, 0.1,
+                                        [](int) { return 0.3; });
+    window->displayLoadedRecord();
+    QStringList before;
+    for (int g = 1; g <= 3; ++g) before << window->graph(g)->axisName(graph::Axis::Y);
+    ASSERT_EQ(before[0], QStringLiteral("通道X(mm/s^2)"));
+    ASSERT_EQ(before[2], QStringLiteral("通道Z(mm/s^2)"));
+    silence();
+    window->menuCommand("ConnectDeviceFun")->trigger();
+    corvane::testing::finishCommand(*window);
+    ASSERT_EQ(prompts_.messages(), std::vector<std::string>{"连接失败！"});
+    for (int g = 1; g <= 3; ++g)
+        EXPECT_EQ(window->graph(g)->axisName(graph::Axis::Y), before[g - 1]) << g;
 }
 
 TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {

@@ -205,6 +205,35 @@ TEST_F(WindowTest, LoadedRecordIsDrawnWithMarkersAndAutomaticWindow) {
     }
 }
 
+// A record of -391.54 s to 3999.03 s at 100 S/s: from the first drawing the time axis spans the
+// record from its first sample, and the cursors lie on samples the axis shows.
+TEST_F(WindowTest, ARecordStartingBeforeZeroShowsItsTrueTimeRange) {
+    MainWindow w(loopbackSettings());
+    w.resize(1366, 768);
+    const int start = -39154, samples = 439058;
+    corvane::testing::fillDecayingSines(w.state.record, samples, start, 100.0f, '0', 4000.0, 0.3,
+                                        [](int c) { return c + 1.0; });
+    for (auto& ch : w.state.record.chDoubleData)
+        for (std::size_t i = 0; i < ch.size(); ++i) ch[i] += i % 2 ? 0.01 : -0.01;
+    w.displayLoadedRecord();
+    for (int g = 1; g <= 3; ++g) {
+        graph::Graph* gr = w.graph(g);
+        const auto x = gr->axisRange(graph::Axis::X);
+        EXPECT_DOUBLE_EQ(x.min, -391.54) << g;
+        EXPECT_NEAR(x.max, 4004.0, 1e-9) << g;
+        // The ticks are those of that range: the first one is the first multiple of the step
+        // at or after -391.54 s, and none lies beyond the record's end.
+        const QStringList labels = gr->tickLabels(graph::Axis::X);
+        ASSERT_GE(labels.size(), 2) << g;
+        const double step = labels[1].toDouble() - labels[0].toDouble();
+        EXPECT_LT(labels[0].toDouble() - step, -391.54) << labels.join(' ').toStdString();
+        EXPECT_LE(labels.back().toDouble(), 4004.0);
+        const QPointF c = gr->cursorPosition(1);
+        EXPECT_GE(c.x(), x.min) << g;
+        EXPECT_LE(c.x(), x.max) << g;
+    }
+}
+
 TEST_F(WindowTest, SetGraphExponentsFollowTheMagnitudeUnlessVelocity) {
     struct Case {
         char type;

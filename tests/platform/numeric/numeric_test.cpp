@@ -132,10 +132,35 @@ TEST(Difference, BoundaryValuesAndSingleSample) {
     EXPECT_EQ(y, (std::vector<double>{3.0, 8.0, -3.0}));
 }
 
+TEST(Gradient, OneSidedAtTheEnds) {
+    std::vector<double> y;
+    // numpy.gradient([1, 3, 9, 10], 0.5) = [4, 8, 7, 2].
+    ASSERT_EQ(numeric::Gradient(std::vector<double>{1.0, 3.0, 9.0, 10.0}, 0.5, y), Err::None);
+    EXPECT_EQ(y, (std::vector<double>{4.0, 8.0, 7.0, 2.0}));
+    ASSERT_EQ(numeric::Gradient(std::vector<double>{1.0, 4.0}, 0.25, y), Err::None);
+    EXPECT_EQ(y, (std::vector<double>{12.0, 12.0}));
+    ASSERT_EQ(numeric::Gradient(std::vector<double>{5.0}, 0.25, y), Err::None);
+    EXPECT_EQ(y, (std::vector<double>{0.0}));
+
+    // An offset sine: the ends follow the signal instead of jumping to the offset's edge.
+    const double dt = 1.0 / 2000.0, w = 2 * std::numbers::pi * 25.0;
+    std::vector<double> x(4000);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 0.5 + 2.0 * std::sin(w * double(i) * dt);
+    ASSERT_EQ(numeric::Gradient(x, dt, y), Err::None);
+    const double peak = 2.0 * w;  // 314.16
+    for (std::size_t i = 0; i < x.size(); ++i) ASSERT_LE(std::fabs(y[i]), peak) << i;
+    EXPECT_NEAR(y.front(), peak, 0.002 * peak);
+    EXPECT_NEAR(*std::max_element(y.begin(), y.end()), peak, 0.002 * peak);
+}
+
 // ---------------------------------------------------------------------------------------------
-// Integrate and Difference share their argument rules.
+// Integrate, Difference and Gradient share their argument rules.
 
 using Calculus = Err (*)(std::span<const double>, double, double, double, std::vector<double>&);
+
+Err gradient(std::span<const double> x, double dt, double, double, std::vector<double>& y) {
+    return numeric::Gradient(x, dt, y);
+}
 
 class CalculusArgs : public testing::TestWithParam<Calculus> {};
 
@@ -170,8 +195,8 @@ TEST_P(CalculusArgs, OutputMayHoldTheInput) {
     EXPECT_EQ(longer, want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, CalculusArgs,
-                         testing::Values(&numeric::Integrate, &numeric::Difference));
+INSTANTIATE_TEST_SUITE_P(All, CalculusArgs,
+                         testing::Values(&numeric::Integrate, &numeric::Difference, &gradient));
 
 // ---------------------------------------------------------------------------------------------
 // Filters: parameters that no digital Butterworth filter of that rate can have are refused

@@ -140,14 +140,37 @@ TEST(GraphScale, TickLabelsShowTheValueScaledByTheExponent) {
         int exponent;
         const char* text;
     } cases[] = {
-        {0.002, 0.001, -3, "2"},                                     // milli: 0.002 shown as 2
-        {-0.0015, 0.0005, -3, "-1.5"}, {0.0005, 0.0001, -6, "500"},  // micro
-        {2.5, 0.5, 0, "2.5"},          {10.0, 5.0, 0, "10"},
+        {0.002, 0.001, -3, "2"},  // milli: 0.002 shown as 2
+        {-0.0015, 0.0005, -3, "-1.5"},
+        {0.0005, 0.0001, -6, "500"},  // micro
+        {2.5, 0.5, 0, "2.5"},
+        {10.0, 5.0, 0, "10"},
         {1e-18, 0.2, 0, "0"},  // rounding noise at zero is not "-0.0"
-        {-2e-17, 0.1, 0, "0"},         {0.25, 0.05, 0, "0.25"},
+        {-2e-17, 0.1, 0, "0"},
+        {0.25, 0.05, 0, "0.25"},
         {1500.0, 500.0, 3, "1.5"},
+        // A narrow range far from zero: each label carries the digits its step needs.
+        {0.1743165, 5e-7, 0, "0.1743165"},
+        {0.174317, 5e-7, 0, "0.1743170"},
+        {12345680.0, 2.0, 0, "12345680"},
+        {2e7, 1e7, 0, "2e+07"},
+        {1.0000000002, 1e-10, 0, "1.0000000002"},
     };
     for (const Case& c : cases) EXPECT_EQ(tickLabel(c.value, c.step, c.exponent), c.text);
+}
+
+TEST(GraphScale, NeighbouringTicksNeverReadAlike) {
+    // Time axes of a few samples far from zero, and amplitude axes of every scale.
+    const Span spans[] = {{0.174316, 0.1743175}, {3999.0301, 3999.0302},     {-391.54, -391.5399},
+                          {1e-9, 3e-9},          {123456789.0, 123456799.0}, {-5.0, 4004.0}};
+    for (const Span& s : spans) {
+        for (int count : {2, 4, 7, 11}) {
+            const LabelledTicks t = labelledTicks(s, count, 0);
+            ASSERT_GE(t.labels.size(), 2u) << s.min << " " << s.max;
+            for (std::size_t i = 1; i < t.labels.size(); ++i)
+                EXPECT_NE(t.labels[i - 1], t.labels[i]) << s.min << " " << s.max << " " << count;
+        }
+    }
 }
 
 class Envelope : public testing::Test {

@@ -263,21 +263,40 @@ std::string printfF(double v, int precision) {
     return buf;
 }
 
-TEST(FormatF, MatchesPrintf) {
-    const double values[] = {
-        0.0,      -0.0,       1.5,      -1.5,       0.5,   2.5,     0.125,
-        0.0625,   1.0005,     2.675,    1e20,       -1e20, 1e300,   DBL_MAX,
-        -DBL_MAX, 1e-300,     5e-324,   123456.789, 0.1,   1.0 / 3, 999999.9999995,
-        4.35,     -0.0000004, 0.0000005};
+TEST(FormatF, MatchesPrintfButShowsNoNegativeZero) {
+    const double values[] = {0.0,      1.5,    -1.5,       0.5,   2.5,     0.125,          0.0625,
+                             1.0005,   2.675,  1e20,       -1e20, 1e300,   DBL_MAX,        -DBL_MAX,
+                             1e-300,   5e-324, 123456.789, 0.1,   1.0 / 3, 999999.9999995, 4.35,
+                             0.0000005};
     const int precisions[] = {0, 1, 2, 3, 4, 6, 10};
     for (double v : values)
         for (int p : precisions) EXPECT_EQ(text::formatF(v, p), printfF(v, p)) << v << " " << p;
     EXPECT_EQ(text::formatF(1.5), "1.500000");
-    EXPECT_EQ(text::formatF(-0.0), "-0.000000");
+    // A value that rounds to zero reads as zero, without the sign printf gives it.
+    EXPECT_EQ(text::formatF(-0.0), "0.000000");
+    EXPECT_EQ(text::formatF(-0.0000004, 6), "0.000000");
+    EXPECT_EQ(text::formatF(-0.004, 2), "0.00");
+    EXPECT_EQ(text::formatF(-0.005001, 2), "-0.01");
+    EXPECT_EQ(text::formatF(-0.0000004, 10), "-0.0000004000");
     EXPECT_EQ(text::formatF(0.5, 0), "0");  // round half to even
     EXPECT_EQ(text::formatF(1.5, 0), "2");
     EXPECT_EQ(text::formatF(2.5, 0), "2");
     EXPECT_EQ(text::formatF(1e300).size(), 301u + 7u);  // 301 digits, point, six decimals
+}
+
+TEST(ShownFormat, NoNumberReadsAsANegativeZero) {
+    EXPECT_EQ(text::shownFormat("偏移量：%.2f V", -0.001), "偏移量：0.00 V");
+    EXPECT_EQ(text::shownFormat("最大值：%6.4fcm/s", -0.00001), "最大值：0.0000cm/s");
+    EXPECT_EQ(text::shownFormat("%6.4fdB", -0.00001), "0.0000dB");
+    // A padded number keeps its width.
+    EXPECT_EQ(text::shownFormat("X1：%7.3f     ΔX：%7.3f s", -0.0001, -2.0),
+              "X1：  0.000     ΔX： -2.000 s");
+    EXPECT_EQ(text::shownFormat("%.3e|%g|%d", -0.0, -0.0, 0), "0.000e+00|0|0");
+    EXPECT_EQ(text::shownFormat("%.1f %.1f", -0.04, -0.05), "0.0 -0.1");
+    // A dash between digits or after a letter is no sign.
+    EXPECT_EQ(text::withoutNegativeZeros("2024-00-01 a-0 -0.0-0"), "2024-00-01 a-0  0.0-0");
+    EXPECT_EQ(text::withoutNegativeZeros("-"), "-");
+    EXPECT_EQ(text::withoutNegativeZeros("--0"), "-0");
 }
 
 TEST(CFormat, LikeSnprintf) {
