@@ -84,15 +84,20 @@ void fillGraphs(PreviewContent& p, const handover::PrintData& d, const MainPanel
 void fillVerdicts(PreviewContent& p, const handover::PrintData& d, const MainPanelFields& f,
                   const EvaluationState& e, const MeasurementBuild& build) {
     p.aqpj = f.evaluationSwitch ? 1 : 0;
+    // The vibration text judges what the evaluation table judges: against the allowed
+    // velocity the table was made against (nothing before one is given), otherwise by the
+    // structure type shown.
+    const bool byVelocity = build.evaluationTable && f.standard == StandardChoice::ByVelocity;
+    if (byVelocity) {
+        if (e.byVelocity && e.table) p.evaluation[0] = e.table->text;
+    } else if (auto v = vibrationVerdict(f.structureType, axisPeaks(d), axisFrequencies(d))) {
+        p.evaluation[0] = v->text;
+    }
     bool velocityShown = false;
     for (std::size_t c = 0; c < 3; ++c) velocityShown |= p.ch[c] && d.unit1[c] == '0';
     const char fourth = p.ch[3] ? d.unit1[3] : '\0';
-    p.vibrationTextShown = p.aqpj && velocityShown;
+    p.vibrationTextShown = p.aqpj && velocityShown && !p.evaluation[0].empty();
     p.fourthTextShown = p.aqpj && (fourth == '4' || fourth == '9');
-    // The verdict by the structure type shown, whatever standard the evaluation table was
-    // made against: its lines name the type's ranges.
-    if (auto v = vibrationVerdict(f.structureType, axisPeaks(d), axisFrequencies(d)))
-        p.evaluation[0] = v->text;
     if (d.number == 4 && d.unit1[3] == '4') {
         if (auto v = airBlastVerdict(f.element, d.maxabs[3])) p.evaluation[1] = v->text;
     } else if (d.number == 4 && d.unit1[3] == '9') {

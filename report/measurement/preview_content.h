@@ -76,9 +76,9 @@ inline constexpr std::array<std::uint32_t, 4> kChannelColours = {0xFF0000, 0x00F
                                                                  0x000000};
 
 // The preview for these fields and this evaluation state. A channel is shown when its box
-// is ticked and the file holds it. The vibration verdict is the one of the structure type
-// shown, also when the evaluation table was made against an allowed velocity (the table keeps
-// its verdicts against it).
+// is ticked and the file holds it. The vibration verdict judges what the evaluation table
+// judges: by the structure type shown, or against the allowed velocity of `evaluation` when
+// the fields choose one (no vibration text while none was given).
 PreviewContent buildPreview(const handover::PrintData& data, const MainPanelFields& fields,
                             const EvaluationState& evaluation, const MeasurementBuild& build);
 

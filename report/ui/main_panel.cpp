@@ -152,6 +152,9 @@ MainPanel::MainPanel(const measurement::MeasurementBuild& build, QWidget* parent
         connect(byVelocity_, &QRadioButton::clicked, this, [this] { choose_PG(true); });
         connect(evaluate_, &QPushButton::clicked, this, &MainPanel::choose_SD);
         connect(velocity_, &QLineEdit::returnPressed, this, &MainPanel::choose_SD);
+        // The velocity typed counts from the moment the field is left, as a numeric control's
+        // value does.
+        connect(velocity_, &QLineEdit::editingFinished, this, &MainPanel::refillEvaluation);
         velocity_->hide();
         evaluate_->hide();
     }
@@ -274,6 +277,11 @@ void MainPanel::choose_SD() {
     }
     evaluation_ = std::move(*e);
     showEvaluation();
+}
+
+void MainPanel::judgeValuesShown() {
+    if (!build_.evaluationTable) return;
+    if (evaluation_.table || byVelocity_->isChecked()) refillEvaluation();
 }
 
 void MainPanel::refillEvaluation() {

@@ -43,6 +43,10 @@ class MainPanel : public QWidget {
     void choose_PG(bool byVelocity);
     void choose_LX();  // the evaluation table by structure type
     void choose_SD();  // the evaluation table against the allowed velocity
+    // The evaluation table made again from the values on screen, where there is one to make
+    // (it holds verdicts, or the standard is an allowed velocity); the preview calls it before
+    // it is built, so that it judges what the panel shows.
+    void judgeValuesShown();
 
     // What a user does on the panel, each followed by its control's callback.
     void setChannelChecked(int channel, bool checked);

@@ -153,10 +153,11 @@ def check_air(document, items, k, last):
     equal(len(document.inline_shapes), 4, f'{name}: pictures')
     equal(k[6:10], ['I'] * 4, f'{name}: four picture paragraphs')
     equal(k[10], '数据评估', f'{name}: verdict heading')
-    # The verdict of type 1 (Z at 2.75 cm/s lies within 2.7～3.0), while the evaluation table
-    # judges Z against the allowed 2.5 cm/s.
-    check('X方向质点振动速度 在 频率10Hz～50Hz 2.3～2.8cm/s' in k[11] and
-          'Z方向质点振动速度 在 频率50Hz～100Hz 2.7～3.0cm/s' in k[11] and '超出' not in k[11],
+    # The verdicts of the evaluation table, against the allowed 2.5 cm/s: Z at 2.75 cm/s
+    # exceeds it (within type 1's 2.7～3.0 cm/s, which no line names).
+    check(k[11].startswith('  根据允许振速2.50cm/s评价 本次测量：') and
+          'X方向质点振动速度 在 允许振速2.50cm/s 以内' in k[11] and
+          'Z方向质点振动速度 超出 允许振速2.50cm/s' in k[11] and '标准规定' not in k[11],
           f'{name}: vibration {k[11]!r}')
     check(k[12].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
           f'{name}: air verdict {k[12]!r}')

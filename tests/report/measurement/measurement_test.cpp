@@ -227,9 +227,10 @@ TEST(MeasurementPreview, SoundLevelAndSingleTableFourChannels) {
     EXPECT_EQ(p.resultRows[4][1], "1.990KPa");
 }
 
-// The preview's vibration text is its own, by the structure type shown, whatever standard the
-// evaluation table was made against; the table keeps its verdicts against the velocity.
-TEST(MeasurementPreview, VerdictTextIsByTheStructureTypeWhateverTheStandard) {
+// The preview's vibration text judges what its evaluation table judges: by the structure type
+// shown, or, against an allowed velocity, the table's verdicts against it (never the ranges of
+// the structure type the hidden ring still holds).
+TEST(MeasurementPreview, VerdictTextJudgesWhatTheTableJudges) {
     const handover::PrintData d = golden("print_3ch_velocity.txt");
     const auto byType = report::vibrationVerdict(1, axisPeaks(d), axisFrequencies(d));
     // Z (2.25 cm/s at 8.1 Hz) lies within type 1's 2.0～2.5 cm/s.
@@ -238,15 +239,27 @@ TEST(MeasurementPreview, VerdictTextIsByTheStructureTypeWhateverTheStandard) {
     ASSERT_TRUE(byVelocity);
     ASSERT_EQ(byVelocity->table->word_PJ[4][2], "超标");
 
-    for (StandardChoice standard : {StandardChoice::ByVelocity, StandardChoice::ByType}) {
-        for (const EvaluationState& e : {*byVelocity, evaluateByType(d, 1), EvaluationState{}}) {
-            MainPanelFields f = fields(d);
-            f.structureType = 1;
-            f.standard = standard;
-            const PreviewContent p = buildPreview(d, f, e, kTosmure);
-            EXPECT_EQ(p.evaluation[0], byType->text);
-            EXPECT_EQ(p.word_PJ, e.table ? e.table->word_PJ : WordPJ{});
-        }
+    MainPanelFields f = fields(d);
+    f.evaluationSwitch = true;
+    f.structureType = 1;
+    f.standard = StandardChoice::ByVelocity;
+    f.allowedVelocity = "1.0";
+    PreviewContent p = buildPreview(d, f, *byVelocity, kTosmure);
+    EXPECT_EQ(p.word_PJ, byVelocity->table->word_PJ);
+    EXPECT_EQ(p.evaluation[0], byVelocity->table->text);
+    EXPECT_NE(p.evaluation[0].find("Z方向质点振动速度 超出 允许振速1.00cm/s"), std::string::npos)
+        << p.evaluation[0];
+    EXPECT_TRUE(p.vibrationTextShown);
+    // No velocity given yet: nothing is judged, so there is no vibration text.
+    p = buildPreview(d, f, EvaluationState{}, kTosmure);
+    EXPECT_EQ(p.evaluation[0], "");
+    EXPECT_FALSE(p.vibrationTextShown);
+
+    f.standard = StandardChoice::ByType;
+    for (const EvaluationState& e : {evaluateByType(d, 1), EvaluationState{}}) {
+        p = buildPreview(d, f, e, kTosmure);
+        EXPECT_EQ(p.evaluation[0], byType->text);
+        EXPECT_EQ(p.word_PJ, e.table ? e.table->word_PJ : WordPJ{});
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -203,14 +204,58 @@ TEST_F(TosmureTest, EvaluationTableOnTheMainPanel) {
     EXPECT_EQ(prompts_.messages().size(), 2u);
     EXPECT_EQ(cellText(table, 1, 4), "2.00");  // the table keeps its last contents
     panel.setAllowedVelocity("2");
-    // The preview: the table against the velocity, the text by the structure type whose
-    // ranges it names (Z at 2.25 cm/s exceeds 2.00 but lies within 2.0～2.5).
+    // The preview: the table and the text against the velocity; Z at 2.25 cm/s exceeds 2.00
+    // (though it lies within the 2.0～2.5 of the structure type the hidden ring holds).
     panel.setEvaluationSwitch(true);
     preview();
     EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 1, 6), "112.5%");
-    const QString text = child<QLabel>(page(), "vibrationText")->text();
-    EXPECT_TRUE(text.contains("Z方向质点振动速度 在 频率<10Hz 2.0～2.5cm/s")) << text.toStdString();
-    EXPECT_FALSE(text.contains("超出")) << text.toStdString();
+    EXPECT_EQ(child<QLabel>(page(), "vibrationText")->text().toStdString(),
+              "  根据允许振速2.00cm/s评价 本次测量：\n"
+              "X方向质点振动速度 在 允许振速2.00cm/s 以内\n"
+              "Y方向质点振动速度 在 允许振速2.00cm/s 以内\n"
+              "Z方向质点振动速度 超出 允许振速2.00cm/s");
+    EXPECT_TRUE(child<QLabel>(page(), "vibrationText")->isVisible());
+    // The Word document says the same.
+    docx::CallRecorder word;
+    report::measurement::buildMeasurementReport(word, program_->previewContent(), {}, 100,
+                                                kTosmure);
+    const std::vector<std::string> log = word.log();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "WordRpt_AppendLine(" + program_->previewContent().evaluation[0] + ")"),
+              log.end());
+}
+
+// The value on screen is the value judged: an allowed velocity typed over the one judged
+// counts as soon as the field is left, and the preview judges the values on screen, without
+// 评价 or Enter.
+TEST_F(TosmureTest, TheAllowedVelocityOnScreenIsTheOneJudged) {
+    start("print_3ch_velocity.txt");
+    report::ui::MainPanel& panel = program_->mainPanel();
+    QTableWidget* table = panel.evaluationTable();
+    panel.setEvaluationSwitch(true);
+    child<QRadioButton>(main(), "byVelocity")->click();
+    panel.setAllowedVelocity("2.0");
+    ASSERT_EQ(cellText(table, 1, 6), "112.5%");  // Z: 2.25 cm/s
+    QLineEdit* velocity = child<QLineEdit>(main(), "allowedVelocity");
+
+    velocity->selectAll();
+    QTest::keyClicks(velocity, "1.5");
+    preview();
+    QTableWidget* shown = child<QTableWidget>(page(), "evaluationTable");
+    EXPECT_EQ(cellText(shown, 1, 4), "1.50");
+    EXPECT_EQ(cellText(shown, 1, 6), "150.0%");
+    EXPECT_TRUE(child<QLabel>(page(), "vibrationText")->text().contains("允许振速1.50cm/s"));
+    EXPECT_EQ(cellText(table, 1, 6), "150.0%");  // the main panel's table too
+    EXPECT_TRUE(prompts_.messages().empty());
+
+    program_->preview()->backButton()->click();
+    velocity->selectAll();
+    QTest::keyClicks(velocity, "3");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(velocity, &leave);
+    EXPECT_EQ(cellText(table, 1, 4), "3.00");
+    EXPECT_EQ(cellText(table, 1, 5), "未超标");
+    EXPECT_TRUE(prompts_.messages().empty());
 }
 
 // The evaluation table holds the verdicts of the choices shown: filled for the structure type
