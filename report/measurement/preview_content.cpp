@@ -40,19 +40,35 @@ void fillHeaders(PreviewContent& p, const MainPanelFields& f) {
     }
 }
 
-void fillTables(PreviewContent& p, const MeasurementBuild& build) {
+// The headers of the fourth channel's own values: an air overpressure's or a sound level's.
+const std::array<const char*, 7>* fourthChannelHeaders(const PreviewContent& p,
+                                                       const handover::PrintData& d,
+                                                       std::size_t channel) {
+    if (channel != 3 || !p.ch[3]) return nullptr;
+    if (d.unit1[3] == '4') return &kAirShockHeaders;
+    if (d.unit1[3] == '9') return &kNoiseHeaders;
+    return nullptr;
+}
+
+void fillTables(PreviewContent& p, const handover::PrintData& d, const MeasurementBuild& build) {
     if (p.twoTables) {
         p.resultRows.push_back(row(p.tableItem[0], 8));
         for (std::size_t c = 0; c < 3; ++c) {
             if (p.ch[c]) p.resultRows.push_back(row(p.tableItem[1 + c], 8));
         }
         p.fourthRows = {row(p.tableItem1[0], 7), row(p.tableItem1[1], 7)};
+        p.channelRows = p.resultRows.size();
         return;
     }
     p.resultRows.push_back(row(p.tableItem[0], 7));
     for (std::size_t c = 0; c < 4; ++c) {
-        if (p.ch[c]) p.resultRows.push_back(row(p.tableItem[1 + c], 7));
+        if (!p.ch[c]) continue;
+        // An air overpressure's or sound level's values are not those the headers above name.
+        if (const auto* headers = fourthChannelHeaders(p, d, c))
+            p.resultRows.emplace_back(headers->begin(), headers->end());
+        p.resultRows.push_back(row(p.tableItem[1 + c], 7));
     }
+    p.channelRows = p.resultRows.size();
     // Empty rows up to the build's least number; a shown channel is never dropped.
     if (p.resultRows.size() < std::size_t(build.resultTableRows)) {
         p.resultRows.resize(std::size_t(build.resultTableRows), std::vector<std::string>(7));
@@ -135,7 +151,7 @@ PreviewContent buildPreview(const handover::PrintData& d, const MainPanelFields&
     p.tableItem1 = d.tableItem1;
 
     fillHeaders(p, f);
-    fillTables(p, build);
+    fillTables(p, d, build);
     fillGraphs(p, d, f);
     fillVerdicts(p, d, f, e, build);
     return p;

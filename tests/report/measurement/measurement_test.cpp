@@ -216,15 +216,54 @@ TEST(MeasurementPreview, SoundLevelAndSingleTableFourChannels) {
     // 22:30: the night limit of class 2, 50 dB; 62.3 dB exceeds it.
     EXPECT_NE(p.evaluation[1].find("本次测量 超出 社会生活噪声排放源边界噪声 50dB"),
               std::string::npos);
+}
 
-    // An instrument number asking for no table of its own: the fourth channel is a row of
-    // the result table, with its name.
-    d = golden("print_4ch_single.txt");
-    p = buildPreview(d, fields(d), {}, kTosmure);
+// An instrument number asking for no table of its own: the fourth channel is a row of the
+// result table, under headers that name its values (an air overpressure's rise and duration
+// times, a sound level's levels), not under the vibration headers.
+TEST(MeasurementPreview, FourthChannelInTheSingleTableStandsUnderItsOwnHeaders) {
+    handover::PrintData d = golden("print_4ch_single.txt");
+    PreviewContent p = buildPreview(d, fields(d), {}, kTosmure);
     EXPECT_FALSE(p.twoTables);
-    ASSERT_EQ(p.resultRows.size(), 5u);
-    EXPECT_EQ(p.resultRows[4][0], "超压(P)");
-    EXPECT_EQ(p.resultRows[4][1], "1.990KPa");
+    const std::vector<std::string> air = {"超压(P)", "1.990KPa", "0.040s",    "0.080s",
+                                          "3.0Hz",   "2000KPa",  "0.250V/KPa"};
+    EXPECT_EQ(
+        p.resultRows,
+        (Rows{{kResultHeaders.begin(), kResultHeaders.end()},
+              {"径向(X)", "0.5000cm/s", "0.010s", "20.0Hz", "28.000V/m/s", "35.714cm/s", "21.0Hz"},
+              {"切向(Y)", "0.5000cm/s", "0.020s", "20.0Hz", "28.000V/m/s", "35.714cm/s", "21.0Hz"},
+              {"垂向(Z)", "0.5000cm/s", "0.030s", "20.0Hz", "28.000V/m/s", "35.714cm/s", "21.0Hz"},
+              {kAirShockHeaders.begin(), kAirShockHeaders.end()},
+              air}));
+    EXPECT_EQ(p.channelRows, 6u);
+    d.unit1[3] = '9';
+    p = buildPreview(d, fields(d), {}, kTosmure);
+    EXPECT_EQ(p.resultRows[4],
+              (std::vector<std::string>(kNoiseHeaders.begin(), kNoiseHeaders.end())));
+    // Without the fourth channel, no headers of its own; zi's empty rows follow the channels.
+    MainPanelFields f = fields(d);
+    f.channelBox[3] = false;
+    f.channelBox[1] = false;
+    p = buildPreview(d, f, {}, kZi);
+    ASSERT_EQ(p.resultRows.size(), 4u);
+    EXPECT_EQ(p.channelRows, 3u);
+    EXPECT_EQ(p.resultRows[3], std::vector<std::string>(7));
+
+    // The document's data table: the same rows, six items from column 2 on.
+    d.unit1[3] = '4';
+    p = buildPreview(d, fields(d), {}, kTosmure);
+    docx::CallRecorder calls;
+    buildMeasurementReport(calls, p, {}, 100, kTosmure);
+    const std::vector<std::string> log = calls.log();
+    auto has = [&](const std::string& call) {
+        return std::find(log.begin(), log.end(), call) != log.end();
+    };
+    EXPECT_TRUE(has("WordRpt_AddTable(6, 7)"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 5, 4, 上升时间)"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 5, 5, 持续时间)"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 6, 2, 超压(P))"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 6, 5, 0.080s)"));
+    EXPECT_FALSE(has("WordRpt_WriteToCell(2, 7, 2, 超压(P))"));
 }
 
 // The preview's vibration text judges what its evaluation table judges: by the structure type
@@ -434,8 +473,8 @@ TEST(ZiPreview, ResultTableOfFourRowsWithoutRemarkOrEvaluationTable) {
     // Four shown channels in one table: every channel keeps its row.
     const handover::PrintData four = golden("print_4ch_single.txt");
     p = buildPreview(four, fields(four), {}, kZi);
-    ASSERT_EQ(p.resultRows.size(), 5u);
-    EXPECT_EQ(p.resultRows[4][0], "超压(P)");
+    ASSERT_EQ(p.resultRows.size(), 6u);
+    EXPECT_EQ(p.resultRows[5][0], "超压(P)");
     // The two-table layout has the rows of its channels.
     const handover::PrintData air = golden("print_4ch_air.txt");
     p = buildPreview(air, fields(air), {}, kZi);
