@@ -243,8 +243,10 @@ void writeText(std::string& xml, std::string_view text) {
 
 }  // namespace
 
-void Document::writeParagraph(std::string& xml, const Paragraph& p) const {
-    xml += "<w:p><w:pPr><w:jc w:val=\"";
+void Document::writeParagraph(std::string& xml, const Paragraph& p, bool keepNext) const {
+    xml += "<w:p><w:pPr>";
+    if (keepNext) xml += "<w:keepNext/>";
+    xml += "<w:jc w:val=\"";
     xml += justification(p.alignment);
     xml += "\"/>";
     writeRunProps(xml, p.mark.font, p.mark.size, p.mark.bold);
@@ -291,6 +293,32 @@ std::vector<int> Document::columnWidths(const Table& t) const {
     return shareColumns(textWidth(), fixed, need);
 }
 
+bool Document::isShortTable(const Table& t, const std::vector<int>& widths) const {
+    std::int64_t height = 0;  // twips
+    for (std::size_t r = 0; r < std::size_t(t.rows); ++r) {
+        // A row is as high as its cell of the most lines, at 1.2 times their size, with
+        // its border.
+        std::int64_t row = 0;
+        for (std::size_t c = 0; c < std::size_t(t.columns); ++c) {
+            const Paragraph& cell = t.cells[r * std::size_t(t.columns) + c];
+            const int room = std::max(widths[c] - 2 * kCellMargin, 1);
+            std::int64_t lines = 0;
+            double size = cell.mark.size;
+            for (const Run& run : cell.runs) {
+                size = std::max(size, run.props.size);
+                if (run.picture >= 0) return false;  // too tall to guess
+                const int width = substituteTextWidth(run.text, run.props.size, run.props.bold);
+                const auto breaks = std::count(run.text.begin(), run.text.end(), '\n');
+                lines += std::max<std::int64_t>(1, (width + room - 1) / room) + breaks;
+            }
+            row = std::max<std::int64_t>(
+                row, std::max<std::int64_t>(lines, 1) * std::llround(size * 24.0));
+        }
+        height += row + 20;
+    }
+    return height <= textHeight() / 2;
+}
+
 void Document::writeTable(std::string& xml, const Table& t) const {
     const std::vector<int> widths = columnWidths(t);
     int total = 0;
@@ -301,12 +329,18 @@ void Document::writeTable(std::string& xml, const Table& t) const {
            "w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid>";
     for (int w : widths) xml += "<w:gridCol w:w=\"" + num(w) + "\"/>";
     xml += "</w:tblGrid>";
+    const bool whole = isShortTable(t, widths);
     for (int r = 0; r < t.rows; ++r) {
-        xml += "<w:tr>";
+        // The header row repeats on every page; no row breaks across pages.
+        xml += r == 0 ? "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>"
+                      : "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
+        // Kept with the next row: the header row, and every row but the last of a short table.
+        const bool keepNext = r + 1 < t.rows && (r == 0 || whole);
         for (int c = 0; c < t.columns; ++c) {
             xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + num(widths[std::size_t(c)]) +
                    "\" w:type=\"dxa\"/></w:tcPr>";
-            writeParagraph(xml, t.cells[std::size_t(r) * std::size_t(t.columns) + std::size_t(c)]);
+            writeParagraph(xml, t.cells[std::size_t(r) * std::size_t(t.columns) + std::size_t(c)],
+                           keepNext);
             xml += "</w:tc>";
         }
         xml += "</w:tr>";

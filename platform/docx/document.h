@@ -60,6 +60,10 @@ class Document : public WordReport {
     // Twips a text takes in the fonts that stand in for the documents' (text_width.h).
     static int substituteTextWidth(std::string_view utf8, double points, bool bold);
 
+    // Tables break across pages as a reader expects: no row is split, the header row (the
+    // first) is kept with the row after it and repeats at the top of every page the table
+    // continues on, and a table of at most half a page is kept whole.
+
     // Largest picture extent in EMU (English Metric Units, 914400 an inch) for an image:
     // its natural size at its resolution, scaled down to fit the text area.
     std::pair<std::int64_t, std::int64_t> pictureExtent(const JpegInfo& info) const;
@@ -98,7 +102,11 @@ class Document : public WordReport {
     void endParagraph();
 
     void writeBody(std::string& xml) const;
-    void writeParagraph(std::string& xml, const Paragraph& p) const;
+    // keepNext: the paragraph stays on the page of the next one.
+    void writeParagraph(std::string& xml, const Paragraph& p, bool keepNext = false) const;
+    // Whether a table (of these column widths) takes at most half a page, so that it is
+    // kept whole on one page.
+    bool isShortTable(const Table& t, const std::vector<int>& widths) const;
     std::vector<int> columnWidths(const Table& t) const;
     void writeTable(std::string& xml, const Table& t) const;
     void writePicture(std::string& xml, int index) const;
