@@ -42,6 +42,8 @@ class ReportWriter {
         bold(false);
         w_.WordRpt_AppendLine(p_.wordTestDepartment);
         w_.WordRpt_AppendLine(p_.wordTestPerson);
+        // The place, as the preview names it.
+        w_.WordRpt_AppendLine(p_.placeLine);
     }
 
     // The file asks for the fourth channel's table of its own (noise or air shock).

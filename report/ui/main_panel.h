@@ -71,6 +71,8 @@ class MainPanel : public QWidget {
     // the velocity typed (none typed: an empty table).
     void refillEvaluation();
     void showEvaluation();
+    // A header field edited: keeps what report.txt keeps of it and says when it took less.
+    void fitHeaderField(std::size_t field);
 
     const measurement::MeasurementBuild& build_;
     const handover::PrintData* data_ = nullptr;
@@ -80,6 +82,9 @@ class MainPanel : public QWidget {
     QLineEdit* department_;
     QLineEdit* person_;
     QLineEdit* place_;
+    std::array<QLineEdit*, 4> headerFields_{};  // title, department, person, place
+    std::array<std::string, 4> headerTexts_;    // what each holds
+    QLabel* headerNote_;
     QLineEdit* testTime_;
     QLineEdit* instrument_;
     std::array<QLineEdit*, 6> freeText_{};

@@ -80,6 +80,41 @@ TEST(MeasurementStartup, FillsTheMainPanelFromTheHandOverFiles) {
     EXPECT_EQ(startupLayout(two).channel, (std::array<bool, 4>{true, true, false, false}));
 }
 
+// A header field takes no more than report.txt keeps (38 GBK bytes), whatever the edit:
+// typed at the end or in the middle, pasted, replacing a selection.
+TEST(MeasurementStartup, HeaderFieldsTakeWhatReportTxtKeeps) {
+    const std::string full = "江西省赣州市南康区龙回镇某某村某某组爆";  // 19 characters
+    const std::string half = "江西省赣州市南康";
+    struct Case {
+        const char* what;
+        std::string before, after, text;
+        std::size_t cursor;
+        bool cut;
+    } cases[] = {
+        {"fits", half, half + "区", half + "区", half.size() + 3, false},
+        {"typed at the end of a full field", full, full + "侧", full, full.size(), true},
+        {"typed in the middle", full, "江西侧省赣州市南康区龙回镇某某村某某组爆", full, 6, true},
+        {"pasted beyond", half, half + "区龙回镇某某村某某组爆破施工现场", full, full.size(), true},
+        {"pasted in the middle", "AB", "A" + full + "B", "A江西省赣州市南康区龙回镇某某村某某组B",
+         1 + 18 * 3, true},
+        {"Latin letters, byte by byte", std::string(37, 'a'), std::string(37, 'a') + "bc",
+         std::string(37, 'a') + "b", 38, true},
+        {"a character of two bytes where one is left", std::string(37, 'a'),
+         std::string(37, 'a') + "区", std::string(37, 'a'), 37, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FieldEdit e = fitHeaderEdit(c.before, c.after);
+        EXPECT_EQ(e.text, c.text);
+        EXPECT_EQ(e.cursor, c.cursor);
+        EXPECT_EQ(e.cut, c.cut);
+        // What the field holds is what report.txt gives back.
+        handover::ReportInfo info;
+        info.place = e.text;
+        EXPECT_EQ(handover::parseReportInfo(handover::reportInfoBytes(info)).place, e.text);
+    }
+}
+
 TEST(MeasurementEvaluation, ByTypeAndAgainstAnAllowedVelocity) {
     const handover::PrintData d = golden("print_3ch_velocity.txt");
     const EvaluationState byType = evaluateByType(d, 1);
@@ -338,6 +373,7 @@ TEST(MeasurementReport, TosmureDocumentOfThreeVelocityChannels) {
         "WordRpt_SetTextAttribute(bold, 0)",
         "WordRpt_AppendLine(D)",
         "WordRpt_AppendLine(P)",
+        "WordRpt_AppendLine(测试地点：L)",
         "WordRpt_SetTextAttribute(size, 11)",
     };
     auto add = [&](const std::vector<std::string>& more) {
@@ -481,6 +517,27 @@ TEST(ZiPreview, ResultTableOfFourRowsWithoutRemarkOrEvaluationTable) {
     EXPECT_TRUE(p.twoTables);
     EXPECT_EQ(p.resultRows.size(), 4u);
     EXPECT_EQ(p.fourthRows.size(), 2u);
+}
+
+// The document names the test place below the department and the person, as the preview
+// does, in both builds.
+TEST(MeasurementReport, TheDocumentNamesThePlace) {
+    const handover::PrintData d = golden("print_3ch_velocity.txt");
+    for (const MeasurementBuild* build : measurementBuilds()) {
+        SCOPED_TRACE(build->name);
+        MainPanelFields f = fields(d);
+        f.header.place = "江西省赣州市南康区龙回镇某某村爆破施工现场";
+        const PreviewContent p = buildPreview(d, f, {}, *build);
+        docx::CallRecorder calls;
+        buildMeasurementReport(calls, p, {}, 100, *build);
+        const std::vector<std::string> log = calls.log();
+        const auto person = std::find(log.begin(), log.end(), "WordRpt_AppendLine(P)");
+        ASSERT_NE(person, log.end());
+        ASSERT_NE(person + 1, log.end());
+        EXPECT_EQ(person[1],
+                  "WordRpt_AppendLine(测试地点：江西省赣州市南康区龙回镇某某村爆破施工现场)");
+        EXPECT_EQ(p.placeLine, "测试地点：" + f.header.place);
+    }
 }
 
 // zi's document of three velocity channels, call by call from the information table on.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -28,6 +29,7 @@
 #include "platform/text/text.h"
 #include "report/measurement/measurement_report.h"
 #include "report/ui/measurement_program.h"
+#include "report/ui/report_page.h"
 #include "report/ui/report_tables.h"
 #include "tests/report/ui/report_ui_fixture.h"
 #include "tests/support/files.h"
@@ -420,6 +422,85 @@ TEST_F(ZiTest, SharesTheHeaderFieldsWithTosmure) {
     preview();
     start("print_3ch_velocity.txt", kZi);
     EXPECT_EQ(child<QLineEdit>(main(), "place")->text(), "K3");
+}
+
+// Types `text` into a field, a key press a character (also characters no key names).
+void type(QWidget* field, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+// A header field remembered in report.txt takes no more than the file keeps (38 bytes: 19
+// Chinese characters) and says so; what it shows is what the preview, the document and the
+// next start show.
+TEST_F(ZiTest, AHeaderFieldTakesNoMoreThanReportTxtKeeps) {
+    start("print_3ch_velocity.txt", kZi);
+    QLineEdit* place = child<QLineEdit>(main(), "place");
+    QLabel* note = child<QLabel>(main(), "headerNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isHidden());
+    place->clear();
+    const QString typed =
+        QStringLiteral("江西省赣州市南康区龙回镇某某村某某组爆破施工现场东侧民房");
+    type(place, typed);
+    const QString kept = typed.left(19);
+    EXPECT_EQ(place->text(), kept);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("测试地点"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("38"))) << note->text().toStdString();
+    saveShot(main(), "zi-main-long-place");
+    // Room again: the note goes; a character typed into a full field is not taken.
+    QTest::keyClick(place, Qt::Key_Backspace);
+    EXPECT_TRUE(note->isHidden());
+    type(place, typed.mid(18, 1));
+    EXPECT_EQ(place->text(), kept);
+    EXPECT_TRUE(note->isHidden());
+    place->setCursorPosition(3);
+    type(place, QStringLiteral("侧"));
+    EXPECT_EQ(place->text(), kept);
+    EXPECT_FALSE(note->isHidden());
+
+    preview();
+    EXPECT_EQ(child<QLabel>(page(), "place")->text(), QStringLiteral("测试地点：") + kept);
+    const std::string doc =
+        program_->previewContent().placeLine;  // what the document's place line says
+    EXPECT_EQ(doc, ("测试地点：" + kept).toStdString());
+    program_->printQuit();
+    start("print_3ch_velocity.txt", kZi);
+    EXPECT_EQ(child<QLineEdit>(main(), "place")->text(), kept);
+}
+
+// Long texts wrap on the preview page instead of being cut: a free text in the information
+// table and a channel name in the result table take the lines they need, the page its width.
+TEST_F(ZiTest, LongTextsWrapOnThePreview) {
+    start("print_3ch_velocity.txt", kZi);
+    const QString longText = QStringLiteral(
+        "测点位于爆区东北侧一百二十米处的两层砖混结构民房墙角，传感器以石膏粘结于基岩表面，"
+        "三向传感器径向指向爆心");
+    program_->mainPanel().setFreeText(0, longText.toStdString());
+    child<QLineEdit>(main(), "channelName1")->setText(QStringLiteral("径向(X)一号测点民房墙角"));
+    preview();
+    for (const char* name : {"informationTable", "resultTable"}) {
+        auto* table = child<QTableWidget>(page(), name);
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem* item = table->item(r, c);
+                if (!item) continue;
+                const QRect room(0, 0, table->columnWidth(c) - 6, 100000);
+                const int needed = table->fontMetrics()
+                                       .boundingRect(room, Qt::TextWordWrap, item->text())
+                                       .height();
+                EXPECT_LE(needed, table->rowHeight(r))
+                    << name << " " << r << "," << c << ": " << item->text().toStdString();
+            }
+        EXPECT_LE(table->geometry().right(), page()->width()) << name;
+    }
+    EXPECT_EQ(cellText(child<QTableWidget>(page(), "informationTable"), 2, 0),
+              longText.toStdString());
+    EXPECT_EQ(page()->width(), report::ui::kPaperWidth);
+    saveShot(page(), "zi-page-long");
 }
 
 // Corvane's print and evaluation commands start these programs by their file names in the
