@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
 #include "platform/qt/graph.h"
 
 namespace {
@@ -97,25 +98,13 @@ BENCHMARK(BM_ThreeGraphs)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 
-// Keeps each run's time per iteration, to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.run_name.args] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RunTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* view : {"0", "1"}) {
         const std::string big = std::string("6500000/") + view;

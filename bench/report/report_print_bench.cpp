@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
 #include "common/handover/print_data_file.h"
 #include "platform/qt/panel_print.h"
 #include "report/measurement/main_panel_fields.h"
@@ -86,7 +87,7 @@ struct Scene {
 };
 
 std::map<int, std::unique_ptr<Scene>> scenes;
-std::map<int, double> seconds, bytes;
+std::map<int, double> bytes;
 QString keepDir;
 
 Scene& scene(int n) {
@@ -129,17 +130,6 @@ BENCHMARK(BM_PrintPreview)
     ->UseRealTime()
     ->Iterations(2);
 
-class GoalReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[std::stoi(r.run_name.args)] =
-                    r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,10 +143,11 @@ int main(int argc, char** argv) {
             break;
         }
     benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
+    benchsupport::RunTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (seconds.count(60'000) && bytes.count(60'000)) {
-        const double s = seconds[60'000], mb = bytes[60'000] / (1024.0 * 1024.0);
+    const std::string goal = "60000";  // the run's arguments
+    if (reporter.seconds.count(goal) && bytes.count(60'000)) {
+        const double s = reporter.seconds[goal], mb = bytes[60'000] / (1024.0 * 1024.0);
         const bool met = s <= kGoalSeconds && bytes[60'000] <= kGoalBytes;
         std::printf(
             "preview of 60 000 samples x 4 channels: %.2f s (goal <= %.1f s), %.2f MB "
