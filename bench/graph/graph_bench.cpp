@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/blast_record.h"
 #include "bench/support/run_times.h"
 #include "platform/qt/graph.h"
 
@@ -23,21 +24,10 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kRate = 8000.0;
 
-// A blast record: noise, then a decaying burst.
+// A blast record of channel X, Y or Z.
 std::shared_ptr<const std::vector<double>> record(int64_t n, int channel) {
-    auto y = std::make_shared<std::vector<double>>(size_t(n));
-    std::mt19937_64 rng(uint64_t(channel) + 1);
-    std::normal_distribution<double> noise(0.0, 0.002);
-    const int64_t t0 = n / 10;
-    for (int64_t i = 0; i < n; ++i) {
-        double v = noise(rng);
-        if (i >= t0) {
-            const double t = double(i - t0) / kRate;
-            v += (0.5 + 0.2 * channel) * std::exp(-t * 3.0) * std::sin(2 * M_PI * 35.0 * t);
-        }
-        (*y)[size_t(i)] = v;
-    }
-    return y;
+    return benchsupport::blastRecord(
+        n, {kRate, uint64_t(channel) + 1, 0.002, 0.5 + 0.2 * channel, 35.0, 3.0});
 }
 
 struct Scene {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/blast_record.h"
 #include "bench/support/run_times.h"
 #include "common/handover/print_data_file.h"
 #include "platform/qt/panel_print.h"
@@ -33,21 +34,10 @@ constexpr double kRate = 8000.0;
 constexpr double kGoalSeconds = 2.0;
 constexpr double kGoalBytes = 1.5 * 1024 * 1024;
 
-// A blast record: noise, then a decaying burst; the fourth channel an air overpressure in kPa.
+// A blast record; the fourth channel an air overpressure in kPa.
 std::shared_ptr<const std::vector<double>> channel(int n, int c) {
-    auto y = std::make_shared<std::vector<double>>(std::size_t(n));
-    std::mt19937_64 rng(std::uint64_t(c) + 7);
-    std::normal_distribution<double> noise(0.0, 0.01);
-    const int t0 = n / 10;
-    for (int i = 0; i < n; ++i) {
-        double v = noise(rng);
-        if (i >= t0) {
-            const double t = double(i - t0) / kRate;
-            v += (0.6 + 0.4 * c) * std::exp(-t * 2.0) * std::sin(2 * M_PI * (20.0 + 9 * c) * t);
-        }
-        (*y)[std::size_t(i)] = v;
-    }
-    return y;
+    return benchsupport::blastRecord(
+        n, {kRate, std::uint64_t(c) + 7, 0.01, 0.6 + 0.4 * c, 20.0 + 9 * c, 2.0});
 }
 
 handover::PrintData record(int n) {
