@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/blast_record.h"
+#include "bench/support/run_times.h"
 #include "platform/qt/graph.h"
 
 namespace {
@@ -22,21 +24,10 @@ namespace {
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kRate = 8000.0;
 
-// A blast record: noise, then a decaying burst.
+// A blast record of channel X, Y or Z.
 std::shared_ptr<const std::vector<double>> record(int64_t n, int channel) {
-    auto y = std::make_shared<std::vector<double>>(size_t(n));
-    std::mt19937_64 rng(uint64_t(channel) + 1);
-    std::normal_distribution<double> noise(0.0, 0.002);
-    const int64_t t0 = n / 10;
-    for (int64_t i = 0; i < n; ++i) {
-        double v = noise(rng);
-        if (i >= t0) {
-            const double t = double(i - t0) / kRate;
-            v += (0.5 + 0.2 * channel) * std::exp(-t * 3.0) * std::sin(2 * M_PI * 35.0 * t);
-        }
-        (*y)[size_t(i)] = v;
-    }
-    return y;
+    return benchsupport::blastRecord(
+        n, {kRate, uint64_t(channel) + 1, 0.002, 0.5 + 0.2 * channel, 35.0, 3.0});
 }
 
 struct Scene {
@@ -97,25 +88,13 @@ BENCHMARK(BM_ThreeGraphs)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5);
 
-// Keeps each run's time per iteration, to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.run_name.args] = r.real_accumulated_time / double(r.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    benchsupport::RunTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* view : {"0", "1"}) {
         const std::string big = std::string("6500000/") + view;

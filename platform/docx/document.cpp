@@ -1,12 +1,12 @@
 #include "platform/docx/document.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
+#include "platform/docx/clean_text.h"
+#include "platform/docx/package.h"
+#include "platform/docx/text_width.h"
 #include "platform/files/whole_file.h"
 
 namespace docx {
@@ -60,43 +60,6 @@ void escape(std::string& out, std::string_view s) {
     }
 }
 
-// Valid UTF-8 of characters XML allows: malformed sequences become U+FFFD, control
-// characters other than tab and line feed are dropped.
-std::string cleanText(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned c = p[i];
-        if (c < 0x80) {
-            if (c >= 0x20 || c == '\t' || c == '\n') out += char(c);
-            ++i;
-            continue;
-        }
-        int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        if (c > 0xF4) len = 0;
-        bool ok = len > 0 && i + std::size_t(len) <= n;
-        std::uint32_t cp = ok ? (c & (0x7F >> len)) : 0;
-        for (int k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        // Reject overlong forms, surrogates, values beyond U+10FFFF and U+FFFE/U+FFFF.
-        if (ok && ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-                   (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF))
-            ok = false;
-        if (ok) {
-            out.append(s.data() + i, std::size_t(len));
-            i += std::size_t(len);
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
 const char* justification(Alignment a) {
     switch (a) {
         case Alignment::Centre:
@@ -108,52 +71,7 @@ const char* justification(Alignment a) {
     }
 }
 
-std::uint16_t be16(const unsigned char* p) { return std::uint16_t((p[0] << 8) | p[1]); }
-
 }  // namespace
-
-std::optional<JpegInfo> readJpegInfo(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    if (n < 4 || p[0] != 0xFF || p[1] != 0xD8) return std::nullopt;
-    JpegInfo info;
-    std::size_t i = 2;
-    while (i + 4 <= n) {
-        if (p[i] != 0xFF) return std::nullopt;
-        unsigned marker = p[i + 1];
-        if (marker == 0xFF) {  // fill byte
-            ++i;
-            continue;
-        }
-        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-            i += 2;
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA) break;  // end of image, start of scan
-        std::size_t length = be16(p + i + 2);
-        if (length < 2 || i + 2 + length > n) return std::nullopt;
-        const unsigned char* seg = p + i + 4;
-        bool sof =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (sof && length >= 8) {
-            info.height = be16(seg + 1);
-            info.width = be16(seg + 3);
-            return info.width > 0 && info.height > 0 ? std::optional(info) : std::nullopt;
-        }
-        if (marker == 0xE0 && length >= 16 &&
-            std::string_view((const char*)seg, 5) == std::string_view("JFIF\0", 5)) {
-            unsigned units = seg[7];
-            double x = be16(seg + 8), y = be16(seg + 10);
-            double scale = units == 1 ? 1.0 : units == 2 ? 2.54 : 0.0;
-            if (scale > 0 && x >= 10 && y >= 10) {  // absurd densities: keep 96 dpi
-                info.dpiX = x * scale;
-                info.dpiY = y * scale;
-            }
-        }
-        i += 2 + length;
-    }
-    return std::nullopt;
-}
 
 Document::Document() { WordRpt_DocumentNew(); }
 
@@ -325,8 +243,10 @@ void writeText(std::string& xml, std::string_view text) {
 
 }  // namespace
 
-void Document::writeParagraph(std::string& xml, const Paragraph& p) const {
-    xml += "<w:p><w:pPr><w:jc w:val=\"";
+void Document::writeParagraph(std::string& xml, const Paragraph& p, bool keepNext) const {
+    xml += "<w:p><w:pPr>";
+    if (keepNext) xml += "<w:keepNext/>";
+    xml += "<w:jc w:val=\"";
     xml += justification(p.alignment);
     xml += "\"/>";
     writeRunProps(xml, p.mark.font, p.mark.size, p.mark.bold);
@@ -343,56 +263,8 @@ void Document::writeParagraph(std::string& xml, const Paragraph& p) const {
     xml += "</w:p>";
 }
 
-namespace {
-
-// Advance widths of the printable ASCII characters (32 to 126) in DejaVu Sans, the font
-// LibreOffice draws Latin text in on a machine without the documents' fonts, in 1/2048 em.
-constexpr std::uint16_t kDejaVuSans[95] = {
-    651,  821,  942,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,
-    1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087,
-    2048, 1401, 1405, 1430, 1577, 1294, 1178, 1587, 1540, 604,  604,  1343, 1141, 1767, 1532, 1612,
-    1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403, 1251, 1403, 799,  690,  799,  1716, 1024,
-    1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186, 569,  1995, 1298, 1253,
-    1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
-constexpr std::uint16_t kDejaVuSansBold[95] = {
-    713,  934,  1067, 1716, 1425, 2052, 1786, 627,  936,  936,  1071, 1716, 778,  850,  778,  748,
-    1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 1425, 819,  819,  1716, 1716, 1716, 1188,
-    2048, 1585, 1561, 1503, 1700, 1399, 1399, 1681, 1714, 762,  762,  1587, 1305, 2038, 1714, 1741,
-    1501, 1741, 1577, 1475, 1397, 1663, 1585, 2259, 1579, 1483, 1485, 936,  748,  936,  1716, 1024,
-    1024, 1382, 1466, 1214, 1466, 1389, 891,  1466, 1458, 702,  702,  1362, 702,  2134, 1458, 1407,
-    1466, 1466, 1010, 1219, 979,  1458, 1335, 1892, 1321, 1335, 1192, 1458, 748,  1458, 1716};
-
-// Width of one character in 1/2048 em: Latin from the tables, a full em for the wide
-// scripts and forms (from U+1100 Hangul, U+2E80 on: CJK, full-width forms), 0.75 em for any
-// other character.
-int characterWidth(std::uint32_t cp, bool bold) {
-    if (cp >= 32 && cp < 127) return (bold ? kDejaVuSansBold : kDejaVuSans)[cp - 32];
-    if (cp == '\t') return 4 * (bold ? kDejaVuSansBold : kDejaVuSans)[0];
-    if ((cp >= 0x1100 && cp < 0x1200) || cp >= 0x2E80) return 2048;
-    return 1536;
-}
-
-}  // namespace
-
 int Document::substituteTextWidth(std::string_view utf8, double points, bool bold) {
-    const std::string text = cleanText(utf8);
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::int64_t line = 0, widest = 0;  // 1/2048 em
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned c = p[i];
-        const int len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        std::uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (p[i + std::size_t(k)] & 0x3F);
-        i += std::size_t(len);
-        if (cp == '\n') {
-            line = 0;
-            continue;
-        }
-        line += characterWidth(cp, bold);
-        widest = std::max(widest, line);
-    }
-    const double size = std::isfinite(points) ? std::clamp(points, 1.0, 1638.0) : 10.5;
-    return int(std::ceil(double(widest) / 2048.0 * size * 20.0));
+    return docx::substituteTextWidth(utf8, points, bold);
 }
 
 std::vector<int> Document::columnWidths(TableHandle handle) const {
@@ -401,18 +273,15 @@ std::vector<int> Document::columnWidths(TableHandle handle) const {
 }
 
 std::vector<int> Document::columnWidths(const Table& t) const {
-    const int share = textWidth() / t.columns;
-    std::vector<int> widths(std::size_t(t.columns), share);
     // The margins on both sides and the border's half, around the widest text.
     const int frame = 2 * kCellMargin + 10;
+    std::vector<int> fixed(std::size_t(t.columns), -1);
     std::vector<int> need(std::size_t(t.columns), frame);
-    std::vector<std::size_t> open;  // the columns without a width of their own
     for (std::size_t c = 0; c < std::size_t(t.columns); ++c) {
         if (t.widths[c] > 0) {
-            widths[c] = inchesToTwips(t.widths[c]);
+            fixed[c] = inchesToTwips(t.widths[c]);
             continue;
         }
-        open.push_back(c);
         for (std::size_t r = 0; r < std::size_t(t.rows); ++r) {
             for (const Run& run : t.cells[r * std::size_t(t.columns) + c].runs) {
                 if (run.picture >= 0) continue;
@@ -421,36 +290,33 @@ std::vector<int> Document::columnWidths(const Table& t) const {
             }
         }
     }
-    // The open columns share their equal shares: a column whose text needs more than the
-    // share of what is left gets what it needs, the others share the rest alike; when the
-    // needs exceed the whole, each gets its part in proportion to its need.
-    int left = share * int(open.size());
-    std::int64_t needed = 0;
-    for (std::size_t c : open) needed += need[c];
-    if (needed > left) {
-        for (std::size_t c : open) widths[c] = int(std::int64_t(left) * need[c] / needed);
-        return widths;
-    }
-    for (bool settled = false; !settled && !open.empty();) {
-        settled = true;
-        const int each = left / int(open.size());
-        for (auto it = open.begin(); it != open.end();) {
-            if (need[*it] > each) {
-                widths[*it] = need[*it];
-                left -= need[*it];
-                it = open.erase(it);
-                settled = false;
-            } else {
-                ++it;
+    return shareColumns(textWidth(), fixed, need);
+}
+
+bool Document::isShortTable(const Table& t, const std::vector<int>& widths) const {
+    std::int64_t height = 0;  // twips
+    for (std::size_t r = 0; r < std::size_t(t.rows); ++r) {
+        // A row is as high as its cell of the most lines, at 1.2 times their size, with
+        // its border.
+        std::int64_t row = 0;
+        for (std::size_t c = 0; c < std::size_t(t.columns); ++c) {
+            const Paragraph& cell = t.cells[r * std::size_t(t.columns) + c];
+            const int room = std::max(widths[c] - 2 * kCellMargin, 1);
+            std::int64_t lines = 0;
+            double size = cell.mark.size;
+            for (const Run& run : cell.runs) {
+                size = std::max(size, run.props.size);
+                if (run.picture >= 0) return false;  // too tall to guess
+                const int width = substituteTextWidth(run.text, run.props.size, run.props.bold);
+                const auto breaks = std::count(run.text.begin(), run.text.end(), '\n');
+                lines += std::max<std::int64_t>(1, (width + room - 1) / room) + breaks;
             }
+            row = std::max<std::int64_t>(
+                row, std::max<std::int64_t>(lines, 1) * std::llround(size * 24.0));
         }
+        height += row + 20;
     }
-    for (std::size_t k = 0; k < open.size(); ++k) {
-        // The last one takes what integer division leaves over.
-        widths[open[k]] = k + 1 < open.size() ? left / int(open.size())
-                                              : left - int(k) * (left / int(open.size()));
-    }
-    return widths;
+    return height <= textHeight() / 2;
 }
 
 void Document::writeTable(std::string& xml, const Table& t) const {
@@ -463,12 +329,18 @@ void Document::writeTable(std::string& xml, const Table& t) const {
            "w:lastColumn=\"0\" w:noHBand=\"1\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid>";
     for (int w : widths) xml += "<w:gridCol w:w=\"" + num(w) + "\"/>";
     xml += "</w:tblGrid>";
+    const bool whole = isShortTable(t, widths);
     for (int r = 0; r < t.rows; ++r) {
-        xml += "<w:tr>";
+        // The header row repeats on every page; no row breaks across pages.
+        xml += r == 0 ? "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>"
+                      : "<w:tr><w:trPr><w:cantSplit/></w:trPr>";
+        // Kept with the next row: the header row, and every row but the last of a short table.
+        const bool keepNext = r + 1 < t.rows && (r == 0 || whole);
         for (int c = 0; c < t.columns; ++c) {
             xml += "<w:tc><w:tcPr><w:tcW w:w=\"" + num(widths[std::size_t(c)]) +
                    "\" w:type=\"dxa\"/></w:tcPr>";
-            writeParagraph(xml, t.cells[std::size_t(r) * std::size_t(t.columns) + std::size_t(c)]);
+            writeParagraph(xml, t.cells[std::size_t(r) * std::size_t(t.columns) + std::size_t(c)],
+                           keepNext);
             xml += "</w:tc>";
         }
         xml += "</w:tr>";
@@ -640,64 +512,7 @@ std::vector<std::pair<std::string, std::string>> Document::parts() const {
     return parts;
 }
 
-namespace {
-// 2000-01-01 00:00:00 in the archive's date and time fields.
-constexpr zip_uint16_t kEntryDosTime = 0;
-constexpr zip_uint16_t kEntryDosDate = ((2000 - 1980) << 9) | (1 << 5) | 1;
-}  // namespace
-
-std::string Document::bytes() const {
-    const auto contents = parts();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!buffer) return {};
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_source_free(buffer);
-        return {};
-    }
-    zip_source_keep(buffer);  // the bytes are read back after the archive is closed
-    bool ok = true;
-    for (const auto& [name, data] : contents) {
-        zip_source_t* s = zip_source_buffer(archive, data.data(), data.size(), 0);
-        zip_int64_t index = s ? zip_file_add(archive, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            if (s) zip_source_free(s);
-            ok = false;
-            break;
-        }
-        // One fixed entry time: the same document always gives the same bytes.
-        zip_file_set_dostime(archive, zip_uint64_t(index), kEntryDosTime, kEntryDosDate, 0);
-        // Pictures are compressed already.
-        const bool picture = name.rfind("word/media/", 0) == 0;
-        zip_set_file_compression(archive, zip_uint64_t(index),
-                                 picture ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
-    }
-    if (!ok) {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        return {};
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        return {};
-    }
-    std::string out;
-    if (zip_source_open(buffer) == 0) {
-        zip_source_seek(buffer, 0, SEEK_END);
-        zip_int64_t size = zip_source_tell(buffer);
-        zip_source_seek(buffer, 0, SEEK_SET);
-        if (size > 0) {
-            out.resize(std::size_t(size));
-            if (zip_source_read(buffer, out.data(), zip_uint64_t(size)) != size) out.clear();
-        }
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    return out;
-}
+std::string Document::bytes() const { return zipPackage(parts()); }
 
 bool Document::saveAs(const std::string& path) const {
     const std::string data = bytes();

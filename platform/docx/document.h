@@ -1,27 +1,19 @@
 #pragma once
 // The .docx writer behind the Word Report operations: a document held in memory as
 // paragraphs, tables and JPEG pictures, written out as an Office Open XML package (A4
-// portrait, East-Asian default fonts) zipped with libzip.
+// portrait, East-Asian default fonts). Pictures are sized from their headers
+// (jpeg_info.h), columns from their texts (text_width.h), the package zipped by package.h.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "platform/docx/jpeg_info.h"
 #include "platform/docx/word_report.h"
 
 namespace docx {
-
-// Size and resolution read from a JPEG's headers (96 dpi when it names none).
-struct JpegInfo {
-    int width = 0;   // pixels
-    int height = 0;  // pixels
-    double dpiX = 96;
-    double dpiY = 96;
-};
-std::optional<JpegInfo> readJpegInfo(std::string_view bytes);
 
 class Document : public WordReport {
   public:
@@ -65,10 +57,12 @@ class Document : public WordReport {
     // Empty for a handle that is no table.
     std::vector<int> columnWidths(TableHandle table) const;
 
-    // Twips a text (one line; '\n' starts another) takes at `points` in the widest fonts
-    // that stand in for the documents' fonts where these are missing: DejaVu Sans for Latin
-    // text (bold or regular), a full em for Chinese and other wide characters.
+    // Twips a text takes in the fonts that stand in for the documents' (text_width.h).
     static int substituteTextWidth(std::string_view utf8, double points, bool bold);
+
+    // Tables break across pages as a reader expects: no row is split, the header row (the
+    // first) is kept with the row after it and repeats at the top of every page the table
+    // continues on, and a table of at most half a page is kept whole.
 
     // Largest picture extent in EMU (English Metric Units, 914400 an inch) for an image:
     // its natural size at its resolution, scaled down to fit the text area.
@@ -108,7 +102,11 @@ class Document : public WordReport {
     void endParagraph();
 
     void writeBody(std::string& xml) const;
-    void writeParagraph(std::string& xml, const Paragraph& p) const;
+    // keepNext: the paragraph stays on the page of the next one.
+    void writeParagraph(std::string& xml, const Paragraph& p, bool keepNext = false) const;
+    // Whether a table (of these column widths) takes at most half a page, so that it is
+    // kept whole on one page.
+    bool isShortTable(const Table& t, const std::vector<int>& widths) const;
     std::vector<int> columnWidths(const Table& t) const;
     void writeTable(std::string& xml, const Table& t) const;
     void writePicture(std::string& xml, int index) const;

@@ -19,9 +19,10 @@ bool dialogSetup(QPrinter& printer, QWidget* parent);
 // name is "print".
 QString workingFolderPdf(const QString& docName);
 
-// Draws `panel` on the printer's first page, scaled down (never up beyond the panel's own
-// size at the printer's resolution) to fit the printable area and centred across it.
-// False when the printer could not be opened for painting.
+// Draws `panel` on the printer's first page, scaled down (never up beyond its natural size,
+// a panel pixel a point of a 96 dpi screen) to fit the printable area and centred across it,
+// as lines and text; graphs draw their curves at 600 dpi. Sets the printer's resolution to
+// 96 dpi. False when the printer could not be opened for painting.
 bool renderPanel(QWidget& panel, QPrinter& printer);
 
 // The print dialog, then the panel on the chosen printer. False when the dialog was

@@ -34,6 +34,14 @@ const char* const kLineFlat[3][2] = {
 };
 const char* const kVibrationText =
     "  根据《爆破安全规程GB6722-2003》振动安全标准对于 %s 本次测量：\n%s\n%s\n%s";
+// Against an allowed velocity: the lines [axis][0 within, 1 exceeds] and the text, each %s
+// of a velocity the allowed one as "%.2f".
+const char* const kLineAllowed[3][2] = {
+    {"X方向质点振动速度 在 允许振速%scm/s 以内", "X方向质点振动速度 超出 允许振速%scm/s"},
+    {"Y方向质点振动速度 在 允许振速%scm/s 以内", "Y方向质点振动速度 超出 允许振速%scm/s"},
+    {"Z方向质点振动速度 在 允许振速%scm/s 以内", "Z方向质点振动速度 超出 允许振速%scm/s"},
+};
+const char* const kAllowedText = "  根据允许振速%scm/s评价 本次测量：\n%s\n%s\n%s";
 const char* const kAirBlastText =
     "  根据《爆破安全规程GB6722-2003》空气冲击波超压的安全允许标准：本次测量对\n%s的破坏程度为 "
     "%s";
@@ -82,6 +90,14 @@ std::string vibrationText(int type, const std::array<int, 3>& bands,
     }
     return fill(kVibrationText,
                 {kVibrationLimitTable.typeName[std::size_t(type)], lines[0], lines[1], lines[2]});
+}
+
+std::string allowedVelocityText(double velocity, const std::array<bool, 3>& within) {
+    const std::string allowed = text::cformat("%.2f", velocity);
+    std::array<std::string, 3> lines;
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        lines[axis] = fill(kLineAllowed[axis][within[axis] ? 0 : 1], {allowed});
+    return fill(kAllowedText, {allowed, lines[0], lines[1], lines[2]});
 }
 
 std::optional<VibrationVerdict> vibrationVerdict(int type, const AxisValues& peaks,
@@ -136,8 +152,7 @@ std::optional<NoiseVerdict> noiseVerdict(int noiseClass, std::string_view acquis
 
 namespace {
 
-// The columns both evaluations fill alike (frequency, measured velocity, band label) and the
-// text: the vibration verdict `v` of `type`, whose lines name the type's bands and ranges.
+// The columns both evaluations fill alike: frequency, measured velocity, band label.
 EvaluationTable measuredColumns(int type, const AxisValues& maxabs, const AxisValues& frehalf,
                                 const VibrationVerdict& v) {
     EvaluationTable t;
@@ -147,7 +162,6 @@ EvaluationTable measuredColumns(int type, const AxisValues& maxabs, const AxisVa
         if (dependsOnFrequency(type))
             t.word_PJ[2][i] = kVibrationLimitTable.bandLabel[std::size_t(v.bands[i])];
     }
-    t.text = v.text;
     return t;
 }
 
@@ -158,6 +172,7 @@ std::optional<EvaluationTable> choose_LX(int type, const AxisValues& maxabs,
     const auto v = vibrationVerdict(type, maxabs, frehalf);
     if (!v) return std::nullopt;
     EvaluationTable t = measuredColumns(type, maxabs, frehalf, *v);
+    t.text = v->text;
     for (std::size_t i = 0; i < 3; ++i) {
         const VibrationLimit& limit = kVibrationLimitTable.at(type, v->bands[i]);
         t.word_PJ[3][i] = limit.text;
@@ -172,14 +187,16 @@ std::optional<EvaluationTable> choose_SD(int type, double velocity, const AxisVa
     if (!std::isfinite(velocity) || velocity <= 0) return std::nullopt;
     const auto v = vibrationVerdict(type, maxabs, frehalf);
     if (!v) return std::nullopt;
-    // The text judges the peaks against the type's ranges it names; the verdicts against the
-    // allowed velocity are the table's.
     EvaluationTable t = measuredColumns(type, maxabs, frehalf, *v);
+    std::array<bool, 3> within{};
     for (std::size_t i = 0; i < 3; ++i) {
+        within[i] = maxabs[i] < velocity;
         t.word_PJ[3][i] = text::cformat("%.2f", velocity);
-        t.word_PJ[4][i] = maxabs[i] < velocity ? kWithinWord : kExceedsWord;
+        t.word_PJ[4][i] = within[i] ? kWithinWord : kExceedsWord;
         t.word_PJ[5][i] = text::cformat("%.1f%%", 100 * maxabs[i] / velocity);
     }
+    // The text judges what the table judges.
+    t.text = allowedVelocityText(velocity, within);
     return t;
 }
 

@@ -37,6 +37,9 @@ std::optional<VibrationVerdict> vibrationVerdict(int type, const AxisValues& pea
 std::string vibrationText(int type, const std::array<int, 3>& bands,
                           const std::array<bool, 3>& within);
 
+// The vibration text against an allowed velocity (cm/s): each axis within it or exceeding it.
+std::string allowedVelocityText(double velocity, const std::array<bool, 3>& within);
+
 // Damage level 0 to 6 of an air overpressure in kPa.
 int airBlastLevel(double kPa);
 
@@ -75,9 +78,9 @@ std::optional<EvaluationTable> choose_LX(int type, const AxisValues& maxabs,
 
 // The message when no allowed velocity was given (title "提示").
 extern const char* const kMsgNoAllowedVelocity;
-// Against an allowed velocity (cm/s): the table's verdicts and percentages against it. The
-// text is the vibration verdict of `type` (its band labels and ranges with its verdicts), so
-// that no line names a range the peak is judged against by another standard. nullopt (show
+// Against an allowed velocity (cm/s): an axis is within it when its peak is below it, and
+// exceeds it otherwise; the table's verdicts and percentages and the text
+// (allowedVelocityText) are against it, the band labels those of `type`. nullopt (show
 // kMsgNoAllowedVelocity) when the velocity is not a number above 0; also for a type outside
 // the table.
 std::optional<EvaluationTable> choose_SD(int type, double velocity, const AxisValues& maxabs,

@@ -32,6 +32,45 @@ MainPanelFields startupFields(const handover::PrintData& data,
     return f;
 }
 
+std::string fitHeaderField(std::string_view text) {
+    return text::fitGbkBytes(text, handover::ReportInfo::kMaxFieldBytes);
+}
+
+FieldEdit fitHeaderEdit(std::string_view before, std::string_view after) {
+    FieldEdit e;
+    const std::string whole = fitHeaderField(after);
+    if (whole.size() == after.size()) {
+        e.text = std::string(after);
+        e.cursor = e.text.size();
+        e.cut = false;
+        return e;
+    }
+    // What the edit left of `before` at either end, cut between characters.
+    auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    while (head > 0 && head < after.size() && continuation(after[head])) --head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    while (tail > 0 && continuation(after[after.size() - tail])) --tail;
+    const std::string kept =
+        std::string(after.substr(0, head)) + std::string(after.substr(after.size() - tail));
+    const std::size_t room =
+        handover::ReportInfo::kMaxFieldBytes -
+        std::min(text::toGbk(kept).size(), handover::ReportInfo::kMaxFieldBytes);
+    const std::string inserted =
+        text::fitGbkBytes(after.substr(head, after.size() - head - tail), room);
+    e.text = std::string(after.substr(0, head)) + inserted +
+             std::string(after.substr(after.size() - tail));
+    // What was there before may not fit either (a text given whole): the field as kept.
+    e.text = fitHeaderField(e.text);
+    e.cursor = std::min(head + inserted.size(), e.text.size());
+    e.cut = true;
+    return e;
+}
+
 MainPanelLayout startupLayout(const handover::PrintData& data) {
     MainPanelLayout l;
     for (int c = 0; c < 4; ++c) l.channel[std::size_t(c)] = c < data.number;

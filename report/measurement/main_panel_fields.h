@@ -54,6 +54,19 @@ std::string instrumentText(std::string_view instrumentName);
 MainPanelFields startupFields(const handover::PrintData& data,
                               const std::optional<handover::ReportInfo>& reportInfo);
 
+// A header field is remembered in report.txt, which keeps handover::ReportInfo::
+// kMaxFieldBytes GBK bytes of it. An edit of a field from `before` to `after` keeps of what it
+// put in (typed, pasted, replacing a selection) as much as fits beside the rest; `cursor`
+// (bytes into `text`) follows what was kept, `cut` tells whether something was left out.
+struct FieldEdit {
+    std::string text;
+    std::size_t cursor = 0;
+    bool cut = false;
+};
+FieldEdit fitHeaderEdit(std::string_view before, std::string_view after);
+// A header field as report.txt keeps it.
+std::string fitHeaderField(std::string_view text);
+
 // Which controls start-up shows.
 struct MainPanelLayout {
     std::array<bool, 4> channel{};  // check box and name field; only the file's channels

@@ -42,6 +42,8 @@ class ReportWriter {
         bold(false);
         w_.WordRpt_AppendLine(p_.wordTestDepartment);
         w_.WordRpt_AppendLine(p_.wordTestPerson);
+        // The place, as the preview names it.
+        w_.WordRpt_AppendLine(p_.placeLine);
     }
 
     // The file asks for the fourth channel's table of its own (noise or air shock).
@@ -88,17 +90,18 @@ class ReportWriter {
         if (b_.constructionTable) {
             labelledTable("施工参数", {p_.wordBUF[3], p_.wordBUF[4], p_.wordBUF[5], p_.wordBUF[6]});
         }
-        // Seven columns: the label column and the six items (name, peak, time of peak, main
-        // frequency, sensitivity, range).
-        const TableHandle t = w_.WordRpt_AddTable(p_.visibleGraphNumber + 1, 7);
+        // Seven columns: the label column and the first six items of the preview's rows (for
+        // a vibration channel name, peak, time of peak, main frequency, sensitivity, range).
+        const std::size_t rows = std::min(p_.channelRows, p_.resultRows.size());
+        const TableHandle t = w_.WordRpt_AddTable(int(rows), 7);
         w_.WordRpt_SetColumnWidth(t, 1, 1.0);
         bold(true);
         w_.WordRpt_WriteToCell(t, 2, 1, "监测数据");
         font(kTableFont);
-        int row = 1;
-        writeRow(t, row++, 2, p_.tableItem[0], 6);
-        for (std::size_t c = 0; c < 4; ++c) {
-            if (p_.ch[c]) writeRow(t, row++, 2, p_.tableItem[1 + c], 6);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const std::vector<std::string>& cells = p_.resultRows[r];
+            for (std::size_t k = 0; k < 6 && k < cells.size(); ++k)
+                w_.WordRpt_WriteToCell(t, int(r) + 1, 2 + int(k), cells[k]);
         }
         w_.WordRpt_GoToLineAfterTable(t);
         size(1);

@@ -1,6 +1,7 @@
 #pragma once
 // The measurement report as a Word document (the MeasurementReport), built through the
-// Word Report operations from what the preview shows: title and header lines, the result
+// Word Report operations from what the preview shows: title and header lines (department,
+// person, place), the result
 // tables, one picture per shown graph, the verdicts, the remark and the evaluation table,
 // and the sign-off line.
 #include <string>

@@ -40,19 +40,35 @@ void fillHeaders(PreviewContent& p, const MainPanelFields& f) {
     }
 }
 
-void fillTables(PreviewContent& p, const MeasurementBuild& build) {
+// The headers of the fourth channel's own values: an air overpressure's or a sound level's.
+const std::array<const char*, 7>* fourthChannelHeaders(const PreviewContent& p,
+                                                       const handover::PrintData& d,
+                                                       std::size_t channel) {
+    if (channel != 3 || !p.ch[3]) return nullptr;
+    if (d.unit1[3] == '4') return &kAirShockHeaders;
+    if (d.unit1[3] == '9') return &kNoiseHeaders;
+    return nullptr;
+}
+
+void fillTables(PreviewContent& p, const handover::PrintData& d, const MeasurementBuild& build) {
     if (p.twoTables) {
         p.resultRows.push_back(row(p.tableItem[0], 8));
         for (std::size_t c = 0; c < 3; ++c) {
             if (p.ch[c]) p.resultRows.push_back(row(p.tableItem[1 + c], 8));
         }
         p.fourthRows = {row(p.tableItem1[0], 7), row(p.tableItem1[1], 7)};
+        p.channelRows = p.resultRows.size();
         return;
     }
     p.resultRows.push_back(row(p.tableItem[0], 7));
     for (std::size_t c = 0; c < 4; ++c) {
-        if (p.ch[c]) p.resultRows.push_back(row(p.tableItem[1 + c], 7));
+        if (!p.ch[c]) continue;
+        // An air overpressure's or sound level's values are not those the headers above name.
+        if (const auto* headers = fourthChannelHeaders(p, d, c))
+            p.resultRows.emplace_back(headers->begin(), headers->end());
+        p.resultRows.push_back(row(p.tableItem[1 + c], 7));
     }
+    p.channelRows = p.resultRows.size();
     // Empty rows up to the build's least number; a shown channel is never dropped.
     if (p.resultRows.size() < std::size_t(build.resultTableRows)) {
         p.resultRows.resize(std::size_t(build.resultTableRows), std::vector<std::string>(7));
@@ -84,15 +100,20 @@ void fillGraphs(PreviewContent& p, const handover::PrintData& d, const MainPanel
 void fillVerdicts(PreviewContent& p, const handover::PrintData& d, const MainPanelFields& f,
                   const EvaluationState& e, const MeasurementBuild& build) {
     p.aqpj = f.evaluationSwitch ? 1 : 0;
+    // The vibration text judges what the evaluation table judges: against the allowed
+    // velocity the table was made against (nothing before one is given), otherwise by the
+    // structure type shown.
+    const bool byVelocity = build.evaluationTable && f.standard == StandardChoice::ByVelocity;
+    if (byVelocity) {
+        if (e.byVelocity && e.table) p.evaluation[0] = e.table->text;
+    } else if (auto v = vibrationVerdict(f.structureType, axisPeaks(d), axisFrequencies(d))) {
+        p.evaluation[0] = v->text;
+    }
     bool velocityShown = false;
     for (std::size_t c = 0; c < 3; ++c) velocityShown |= p.ch[c] && d.unit1[c] == '0';
     const char fourth = p.ch[3] ? d.unit1[3] : '\0';
-    p.vibrationTextShown = p.aqpj && velocityShown;
+    p.vibrationTextShown = p.aqpj && velocityShown && !p.evaluation[0].empty();
     p.fourthTextShown = p.aqpj && (fourth == '4' || fourth == '9');
-    // The verdict by the structure type shown, whatever standard the evaluation table was
-    // made against: its lines name the type's ranges.
-    if (auto v = vibrationVerdict(f.structureType, axisPeaks(d), axisFrequencies(d)))
-        p.evaluation[0] = v->text;
     if (d.number == 4 && d.unit1[3] == '4') {
         if (auto v = airBlastVerdict(f.element, d.maxabs[3])) p.evaluation[1] = v->text;
     } else if (d.number == 4 && d.unit1[3] == '9') {
@@ -130,7 +151,7 @@ PreviewContent buildPreview(const handover::PrintData& d, const MainPanelFields&
     p.tableItem1 = d.tableItem1;
 
     fillHeaders(p, f);
-    fillTables(p, build);
+    fillTables(p, d, build);
     fillGraphs(p, d, f);
     fillVerdicts(p, d, f, e, build);
     return p;

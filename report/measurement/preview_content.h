@@ -51,7 +51,11 @@ struct PreviewContent {
     // channel's table.
     std::array<std::array<std::string, 8>, 9> tableItem;
     std::array<std::array<std::string, 7>, 2> tableItem1;
-    TableRows resultRows;                    // the result table as shown: header, then channels
+    // The result table as shown: the header, then the channels. In the single-table layout a
+    // fourth-channel air overpressure or sound level stands under headers of its own (a row
+    // of them above its row), and a build may add empty rows.
+    TableRows resultRows;
+    std::size_t channelRows = 0;             // the rows of resultRows before the empty ones
     TableRows fourthRows;                    // two-table layout: the fourth channel's table
     std::array<std::string, 4> information;  // test time and wordBUF[0..2] (single table)
     std::array<std::string, 4> parameters;   // wordBUF[3..6] (single table)
@@ -66,7 +70,8 @@ struct PreviewContent {
     WordPJ word_PJ;
 };
 
-// Column headers of the result table, of the noise and of the air-shock tables.
+// Column headers of the result table, of the noise and of the air-shock tables (these also
+// name the fourth channel's values in the single-table layout).
 extern const std::array<const char*, 7> kResultHeaders;
 extern const std::array<const char*, 7> kNoiseHeaders;
 extern const std::array<const char*, 7> kAirShockHeaders;
@@ -76,9 +81,9 @@ inline constexpr std::array<std::uint32_t, 4> kChannelColours = {0xFF0000, 0x00F
                                                                  0x000000};
 
 // The preview for these fields and this evaluation state. A channel is shown when its box
-// is ticked and the file holds it. The vibration verdict is the one of the structure type
-// shown, also when the evaluation table was made against an allowed velocity (the table keeps
-// its verdicts against it).
+// is ticked and the file holds it. The vibration verdict judges what the evaluation table
+// judges: by the structure type shown, or against the allowed velocity of `evaluation` when
+// the fields choose one (no vibration text while none was given).
 PreviewContent buildPreview(const handover::PrintData& data, const MainPanelFields& fields,
                             const EvaluationState& evaluation, const MeasurementBuild& build);
 

@@ -14,9 +14,8 @@ constexpr int kGraphWidth = kPaperWidth - 2 * kMargin;
 
 }  // namespace
 
-AnalysisPreviewPage::AnalysisPreviewPage(QWidget* parent) : QWidget(parent) {
+AnalysisPreviewPage::AnalysisPreviewPage(QWidget* parent) : PaperPage(parent) {
     setObjectName("previewPage");
-    makePaper(this);
 
     title_ = new QLabel(this);
     title_->setObjectName("title");

@@ -13,10 +13,11 @@
 #include "common/handover/analysis_print_file.h"
 #include "platform/qt/graph.h"
 #include "report/analysis/analysis_preview.h"
+#include "report/ui/report_page.h"
 
 namespace report::ui {
 
-class AnalysisPreviewPage : public QWidget {
+class AnalysisPreviewPage : public PaperPage {
     Q_OBJECT
 
   public:

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "platform/prompt/prompt.h"
@@ -58,6 +59,16 @@ MainPanel::MainPanel(const measurement::MeasurementBuild& build, QWidget* parent
     // These two hold their captions in their texts.
     headerForm->addRow(testTime_);
     headerForm->addRow(instrument_);
+    // The four fields above are remembered in report.txt, which keeps so much of each.
+    headerNote_ = new QLabel(header);
+    headerNote_->setObjectName("headerNote");
+    headerNote_->setWordWrap(true);
+    headerNote_->setStyleSheet(QStringLiteral("color: #C00000;"));
+    headerNote_->hide();
+    headerForm->addRow(headerNote_);
+    headerFields_ = {title_, department_, person_, place_};
+    for (std::size_t k = 0; k < headerFields_.size(); ++k)
+        connect(headerFields_[k], &QLineEdit::textChanged, this, [this, k] { fitHeaderField(k); });
 
     // Free texts of the report.
     auto* free = new QGroupBox(QStringLiteral("报告内容"), this);
@@ -152,6 +163,9 @@ MainPanel::MainPanel(const measurement::MeasurementBuild& build, QWidget* parent
         connect(byVelocity_, &QRadioButton::clicked, this, [this] { choose_PG(true); });
         connect(evaluate_, &QPushButton::clicked, this, &MainPanel::choose_SD);
         connect(velocity_, &QLineEdit::returnPressed, this, &MainPanel::choose_SD);
+        // The velocity typed counts from the moment the field is left, as a numeric control's
+        // value does.
+        connect(velocity_, &QLineEdit::editingFinished, this, &MainPanel::refillEvaluation);
         velocity_->hide();
         evaluate_->hide();
     }
@@ -187,6 +201,27 @@ MainPanel::MainPanel(const measurement::MeasurementBuild& build, QWidget* parent
     title_->setText(QString::fromUtf8(measurement::kDefaultTitle));
     showEvaluation();
     eigen();
+}
+
+void MainPanel::fitHeaderField(std::size_t k) {
+    static const char* const kCaptions[4] = {"报告标题", "测试单位", "测试负责人", "测试地点"};
+    QLineEdit* edit = headerFields_[k];
+    const measurement::FieldEdit e = measurement::fitHeaderEdit(headerTexts_[k], text(edit));
+    headerTexts_[k] = e.text;
+    if (!e.cut) {
+        headerNote_->hide();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(edit);
+        edit->setText(qs(e.text));
+    }
+    edit->setCursorPosition(int(qs(e.text.substr(0, e.cursor)).size()));
+    headerNote_->setText(QStringLiteral("%1最多%2个字节（%3个汉字），多出的部分未被接受。")
+                             .arg(QString::fromUtf8(kCaptions[k]))
+                             .arg(handover::ReportInfo::kMaxFieldBytes)
+                             .arg(handover::ReportInfo::kMaxFieldBytes / 2));
+    headerNote_->show();
 }
 
 void MainPanel::load(const handover::PrintData& data, const measurement::MainPanelFields& f,
@@ -274,6 +309,11 @@ void MainPanel::choose_SD() {
     }
     evaluation_ = std::move(*e);
     showEvaluation();
+}
+
+void MainPanel::judgeValuesShown() {
+    if (!build_.evaluationTable) return;
+    if (evaluation_.table || byVelocity_->isChecked()) refillEvaluation();
 }
 
 void MainPanel::refillEvaluation() {

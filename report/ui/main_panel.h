@@ -43,6 +43,10 @@ class MainPanel : public QWidget {
     void choose_PG(bool byVelocity);
     void choose_LX();  // the evaluation table by structure type
     void choose_SD();  // the evaluation table against the allowed velocity
+    // The evaluation table made again from the values on screen, where there is one to make
+    // (it holds verdicts, or the standard is an allowed velocity); the preview calls it before
+    // it is built, so that it judges what the panel shows.
+    void judgeValuesShown();
 
     // What a user does on the panel, each followed by its control's callback.
     void setChannelChecked(int channel, bool checked);
@@ -67,6 +71,8 @@ class MainPanel : public QWidget {
     // the velocity typed (none typed: an empty table).
     void refillEvaluation();
     void showEvaluation();
+    // A header field edited: keeps what report.txt keeps of it and says when it took less.
+    void fitHeaderField(std::size_t field);
 
     const measurement::MeasurementBuild& build_;
     const handover::PrintData* data_ = nullptr;
@@ -76,6 +82,9 @@ class MainPanel : public QWidget {
     QLineEdit* department_;
     QLineEdit* person_;
     QLineEdit* place_;
+    std::array<QLineEdit*, 4> headerFields_{};  // title, department, person, place
+    std::array<std::string, 4> headerTexts_;    // what each holds
+    QLabel* headerNote_;
     QLineEdit* testTime_;
     QLineEdit* instrument_;
     std::array<QLineEdit*, 6> freeText_{};

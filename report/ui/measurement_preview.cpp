@@ -30,9 +30,8 @@ QLabel* MeasurementPreviewPage::text(const char* name, int pixelSize, bool bold)
 
 MeasurementPreviewPage::MeasurementPreviewPage(const measurement::MeasurementBuild& build,
                                                QWidget* parent)
-    : QWidget(parent), build_(build) {
+    : PaperPage(parent), build_(build) {
     setObjectName("previewPage");
-    makePaper(this);
 
     title_ = text("title", 24, true);
     title_->setAlignment(Qt::AlignHCenter);
@@ -42,6 +41,9 @@ MeasurementPreviewPage::MeasurementPreviewPage(const measurement::MeasurementBui
     instrument_ = text("instrument", 14);
     testTime_ = text("testTime", 14);
     file_ = text("file", 14);
+    // Long texts wrap within the page.
+    for (QLabel* l : {title_, department_, person_, place_, instrument_, testTime_, file_})
+        l->setWordWrap(true);
 
     information_ = makeTextTable("informationTable", Qt::black, this);
     parameters_ = makeTextTable("parameterTable", Qt::black, this);
@@ -55,8 +57,8 @@ MeasurementPreviewPage::MeasurementPreviewPage(const measurement::MeasurementBui
     informationRow_ = new QWidget(this);
     auto* infoLayout = new QHBoxLayout(informationRow_);
     infoLayout->setContentsMargins(0, 0, 0, 0);
-    infoLayout->addWidget(information_);
-    infoLayout->addWidget(parameters_);
+    infoLayout->addWidget(information_, 1, Qt::AlignTop);
+    infoLayout->addWidget(parameters_, 1, Qt::AlignTop);
 
     auto* graphs = new QVBoxLayout;
     graphs->setSpacing(4);
@@ -86,6 +88,8 @@ MeasurementPreviewPage::MeasurementPreviewPage(const measurement::MeasurementBui
 
     auto* header = new QGridLayout;
     header->setHorizontalSpacing(24);
+    header->setColumnStretch(0, 1);
+    header->setColumnStretch(1, 1);
     header->addWidget(department_, 0, 0);
     header->addWidget(person_, 0, 1);
     header->addWidget(place_, 1, 0);

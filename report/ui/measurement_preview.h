@@ -14,10 +14,11 @@
 #include "platform/qt/graph.h"
 #include "report/measurement/measurement_build.h"
 #include "report/measurement/preview_content.h"
+#include "report/ui/report_page.h"
 
 namespace report::ui {
 
-class MeasurementPreviewPage : public QWidget {
+class MeasurementPreviewPage : public PaperPage {
     Q_OBJECT
 
   public:

@@ -39,6 +39,7 @@ void MeasurementProgram::start() {
 
 void MeasurementProgram::yulanCB(bool remember) {
     discardPreview();
+    main_->judgeValuesShown();
     content_ = measurement::buildPreview(data_, main_->fields(), main_->evaluation(), build_);
     if (remember) {
         // Remembered for the next start; a file that cannot be written is not reported.

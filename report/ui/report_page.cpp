@@ -1,5 +1,6 @@
 #include "report/ui/report_page.h"
 
+#include <QLayout>
 #include <algorithm>
 
 namespace report::ui {
@@ -14,6 +15,14 @@ void makePaper(QWidget* page) {
     page->setBackgroundRole(QPalette::Window);
     page->setForegroundRole(QPalette::WindowText);
     page->setFixedWidth(kPaperWidth);
+}
+
+PaperPage::PaperPage(QWidget* parent) : QWidget(parent) { makePaper(this); }
+
+QSize PaperPage::sizeHint() const {
+    QLayout* l = layout();
+    if (!l || !l->hasHeightForWidth()) return QWidget::sizeHint();
+    return {kPaperWidth, l->totalHeightForWidth(kPaperWidth)};
 }
 
 std::vector<std::string> jpegPictures(const std::array<graph::Graph*, 4>& graphs, int shown) {

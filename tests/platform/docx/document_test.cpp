@@ -241,6 +241,39 @@ TEST(DocxDocument, TextAfterATableGoesBelowIt) {
     EXPECT_EQ(t2, 2);
 }
 
+// How tables break across pages: no row splits, the header row repeats on each page and
+// stays with the row after it, and a short table stays whole (each row kept with the next);
+// a table longer than half a page keeps only its header with its first row.
+TEST(DocxDocument, TablesBreakAcrossPagesWithTheirHeaders) {
+    auto rows = [](const std::string& xml) {
+        std::vector<std::string> out;
+        for (std::size_t p = xml.find("<w:tr>"); p != std::string::npos;
+             p = xml.find("<w:tr>", p + 1))
+            out.push_back(xml.substr(p, xml.find("</w:tr>", p) - p));
+        return out;
+    };
+    for (int count : {4, 60}) {
+        SCOPED_TRACE(count);
+        Document doc;
+        auto t = doc.WordRpt_AddTable(count, 2);
+        for (int r = 1; r <= count; ++r) doc.WordRpt_WriteToCell(t, r, 1, "row");
+        const std::vector<std::string> tr = rows(body(doc));
+        ASSERT_EQ(tr.size(), std::size_t(count));
+        for (int r = 0; r < count; ++r) {
+            const std::string& row = tr[std::size_t(r)];
+            EXPECT_EQ(row.rfind("<w:tr><w:trPr><w:cantSplit/>", 0), 0u) << row;
+            EXPECT_EQ(row.find("<w:tblHeader/>") != std::string::npos, r == 0) << row;
+            // Both cells' paragraphs.
+            const bool keep = r + 1 < count && (r == 0 || count == 4);
+            std::size_t kept = 0;
+            for (auto p = row.find("<w:keepNext/>"); p != std::string::npos;
+                 p = row.find("<w:keepNext/>", p + 1))
+                ++kept;
+            EXPECT_EQ(kept, keep ? 2u : 0u) << row;
+        }
+    }
+}
+
 TEST(DocxDocument, AlignmentAppliesToTheParagraphBeingWritten) {
     Document doc;
     doc.WordRpt_AppendText("centred");

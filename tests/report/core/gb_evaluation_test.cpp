@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/text/text.h"
+
 namespace {
 
 using report::AxisValues;
@@ -200,18 +202,18 @@ TEST(GbEvaluationTable, AgainstAnAllowedVelocity) {
     EXPECT_EQ(t->word_PJ[3], (Row{"2.00", "2.00", "2.00"}));
     EXPECT_EQ(t->word_PJ[4], (Row{"超标", "未超标", "未超标"}));
     EXPECT_EQ(t->word_PJ[5], (Row{"100.0%", "99.9%", "25.0%"}));
-    // The text names the type's band labels and ranges, so its verdicts are the type's: X at
-    // 2.0 cm/s exceeds the allowed velocity in the table, yet lies within 2.3～2.8 cm/s.
-    EXPECT_EQ(t->text, kVibrationHead +
-                           "一般砖房、非抗震的大型砌块建筑物 本次测量：\n"
-                           "X方向质点振动速度 在 频率10Hz～50Hz 2.3～2.8cm/s 的标准规定范围内\n"
-                           "Y方向质点振动速度 在 频率<10Hz 2.0～2.5cm/s 的标准规定范围内\n"
-                           "Z方向质点振动速度 在 频率50Hz～100Hz 2.7～3.0cm/s 的标准规定范围内");
+    // The text judges what the table judges, against the allowed velocity.
+    EXPECT_EQ(t->text,
+              "  根据允许振速2.00cm/s评价 本次测量：\n"
+              "X方向质点振动速度 超出 允许振速2.00cm/s\n"
+              "Y方向质点振动速度 在 允许振速2.00cm/s 以内\n"
+              "Z方向质点振动速度 在 允许振速2.00cm/s 以内");
 }
 
-// Whatever velocity is allowed, every line of the text agrees with the peak and the range it
-// names: the text is the verdict by structure type.
-TEST(GbEvaluationTable, TextAgainstAnAllowedVelocityNeverContradictsItsRanges) {
+// Whatever velocity is allowed and whatever structure type the ring holds, each line of the
+// text gives the verdict of its axis in the table: within when the peak is below the allowed
+// velocity, exceeding it otherwise; no line names a range of the structure type.
+TEST(GbEvaluationTable, TextAgainstAnAllowedVelocityJudgesWhatTheTableJudges) {
     struct Case {
         int type;
         double velocity;
@@ -221,17 +223,25 @@ TEST(GbEvaluationTable, TextAgainstAnAllowedVelocityNeverContradictsItsRanges) {
         {1, 5.0, {2.9, 1.0, 3.1}, {20, 5, 60}},             // within 5.0, above the ranges
         {0, 0.2, {0.8, 0.1, 1.6}, {8, 8, 80}},
         {6, 40.0, {31, 2, 29}, {5, 20, 80}},  // one limit for every band
+        {1, 2.5, {2.5, 2.49, 0}, {12, 12, 12}},
     };
+    const char* const axes[3] = {"X方向", "Y方向", "Z方向"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.velocity);
-        auto table = report::choose_SD(c.type, c.velocity, c.peaks, c.frequencies);
-        auto byType = report::vibrationVerdict(c.type, c.peaks, c.frequencies);
-        ASSERT_TRUE(table && byType);
-        EXPECT_EQ(table->text, byType->text);
+        auto t = report::choose_SD(c.type, c.velocity, c.peaks, c.frequencies);
+        ASSERT_TRUE(t);
+        const std::string allowed = "允许振速" + text::cformat("%.2f", c.velocity) + "cm/s";
+        EXPECT_EQ(t->text.rfind("  根据" + allowed + "评价 本次测量：\n", 0), 0u) << t->text;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const bool within = c.peaks[i] < c.velocity;
+            EXPECT_EQ(t->word_PJ[4][i], within ? "未超标" : "超标");
+            const std::string line = std::string(axes[i]) + "质点振动速度 " +
+                                     (within ? "在 " + allowed + " 以内" : "超出 " + allowed);
+            EXPECT_NE(t->text.find(line + (i < 2 ? "\n" : "")), std::string::npos)
+                << line << " in " << t->text;
+        }
+        EXPECT_EQ(t->text.find("标准规定"), std::string::npos) << t->text;
     }
-    auto t = report::choose_SD(1, 2.0, {2.137, 1.886, 1.408}, {30.3, 26.7, 44});
-    EXPECT_EQ(t->word_PJ[4][0], "超标");
-    EXPECT_EQ(t->text.find("超出"), std::string::npos);
 }
 
 TEST(GbEvaluationTable, RefusesAMissingVelocity) {

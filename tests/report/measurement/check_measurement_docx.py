@@ -36,6 +36,8 @@ TEXT_TWIPS = A4_WIDTH_TWIPS - 2 * 1008  # margins of 0.7 inch
 SIGN_OFF = '校核________                    制表________                    页码________'
 ZI_SIGN_OFF = '校核________                制表________                页码________'
 HEADER = ('爆破振动测试报告', '第一工程试验室', '李明', 'K12+300 右侧民房')
+# The place line below the department and the person.
+PLACE = '测试地点：' + HEADER[3]
 FREE = ['测点位置：K12+300', '爆心距：120m', '段数：5', '总药量：300kg', '最大段药量：60kg', '孔深：3m']
 
 # (name, golden print file, probe options)
@@ -102,9 +104,10 @@ def check_common(name, document, items):
 
 def check_three(document, items, k, last):
     name = 'three'
-    equal(k[:7], [HEADER[0], '', HEADER[1], HEADER[2], 'T', '', 'T'], f'{name}: heading and tables')
+    equal(k[:8], [HEADER[0], '', HEADER[1], HEADER[2], PLACE, 'T', '', 'T'],
+          f'{name}: heading and tables')
     equal(mark_size(items[1]), 1.0, f'{name}: spacer after the title')
-    info, data = items[4], items[6]
+    info, data = items[5], items[7]
     equal((len(info.rows), len(info.columns)), (4, 2), f'{name}: information table')
     equal(grid(info), [1440, round(5.85 * 1440)], f'{name}: information widths')
     equal([c.text for c in info.columns[1].cells],
@@ -122,28 +125,28 @@ def check_three(document, items, k, last):
                            '35.714cm/s'], f'{name}: data row Z')
     equal(data.cell(1, 0).text, '监测数据', f'{name}: data label')
     equal(fonts(data.cell(3, 2).paragraphs[0].runs[0]._r)[0], 'Dotum', f'{name}: data font')
-    equal(k[7:10], ['I', 'I', 'I'], f'{name}: three pictures, one a paragraph')
+    equal(k[8:11], ['I', 'I', 'I'], f'{name}: three pictures, one a paragraph')
     equal(len(document.inline_shapes), 3, f'{name}: pictures')
     width = TEXT_TWIPS * 635
     for shape in document.inline_shapes:
         check(0 < shape.width <= width, f'{name}: picture width {shape.width} within the text')
-    equal(k[10], '数据评估', f'{name}: verdict heading')
-    check(k[11].startswith('  根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房'),
-          f'{name}: vibration verdict {k[11]!r}')
-    equal(items[11].runs[0].font.size, Pt(9), f'{name}: verdict size')
-    equal(k[12:19], [''] * 7, f'{name}: seven empty lines')
-    equal(k[19], '测点距爆心 120 m', f'{name}: remark')
-    equal(k[20:22], ['', 'T'], f'{name}: the evaluation table after the remark')
-    equal(cells(items[21], 3), ['径向X', '12.3Hz', '1.235cm/s', '10Hz～50Hz', '2.3～2.8', '未超标',
+    equal(k[11], '数据评估', f'{name}: verdict heading')
+    check(k[12].startswith('  根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房'),
+          f'{name}: vibration verdict {k[12]!r}')
+    equal(items[12].runs[0].font.size, Pt(9), f'{name}: verdict size')
+    equal(k[13:20], [''] * 7, f'{name}: seven empty lines')
+    equal(k[20], '测点距爆心 120 m', f'{name}: remark')
+    equal(k[21:23], ['', 'T'], f'{name}: the evaluation table after the remark')
+    equal(cells(items[22], 3), ['径向X', '12.3Hz', '1.235cm/s', '10Hz～50Hz', '2.3～2.8', '未超标',
                                 '44.1%'], f'{name}: evaluation of X')
-    equal(last, 26, f'{name}: sign-off position')
+    equal(last, 27, f'{name}: sign-off position')
 
 
 def check_air(document, items, k, last):
     name = 'air'
-    equal(k[:7], [HEADER[0], HEADER[1], HEADER[2], 'T', '', 'T', 'I'],
+    equal(k[:8], [HEADER[0], HEADER[1], HEADER[2], PLACE, 'T', '', 'T', 'I'],
           f'{name}: no spacer, the two tables')
-    first, second = items[3], items[5]
+    first, second = items[4], items[6]
     equal((len(first.rows), len(first.columns)), (4, 5), f'{name}: channels table')
     equal(cells(first, 0), ['通道名', '最大值', '最大值时间', '主振频', '灵敏度系数'],
           f'{name}: channels headers')
@@ -151,29 +154,30 @@ def check_air(document, items, k, last):
                              '灵敏度系数'], f'{name}: air-shock headers')
     equal(cells(second, 1)[0], '超压(P)', f'{name}: fourth channel row')
     equal(len(document.inline_shapes), 4, f'{name}: pictures')
-    equal(k[6:10], ['I'] * 4, f'{name}: four picture paragraphs')
-    equal(k[10], '数据评估', f'{name}: verdict heading')
-    # The verdict of type 1 (Z at 2.75 cm/s lies within 2.7～3.0), while the evaluation table
-    # judges Z against the allowed 2.5 cm/s.
-    check('X方向质点振动速度 在 频率10Hz～50Hz 2.3～2.8cm/s' in k[11] and
-          'Z方向质点振动速度 在 频率50Hz～100Hz 2.7～3.0cm/s' in k[11] and '超出' not in k[11],
-          f'{name}: vibration {k[11]!r}')
-    check(k[12].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
-          f'{name}: air verdict {k[12]!r}')
+    equal(k[7:11], ['I'] * 4, f'{name}: four picture paragraphs')
+    equal(k[11], '数据评估', f'{name}: verdict heading')
+    # The verdicts of the evaluation table, against the allowed 2.5 cm/s: Z at 2.75 cm/s
+    # exceeds it (within type 1's 2.7～3.0 cm/s, which no line names).
+    check(k[12].startswith('  根据允许振速2.50cm/s评价 本次测量：') and
+          'X方向质点振动速度 在 允许振速2.50cm/s 以内' in k[12] and
+          'Z方向质点振动速度 超出 允许振速2.50cm/s' in k[12] and '标准规定' not in k[12],
+          f'{name}: vibration {k[12]!r}')
+    check(k[13].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
+          f'{name}: air verdict {k[13]!r}')
     evaluation = items[last - 5]
     equal(cells(evaluation, 1)[4:], ['2.50', '超标', '110.0%'], f'{name}: Z against 2.5 cm/s')
 
 
 def check_noise(document, items, k, last):
     name = 'noise'
-    first, second = items[3], items[5]
+    first, second = items[4], items[6]
     equal((len(first.rows), len(first.columns)), (3, 5), f'{name}: channels X and Z')
     equal([r.cells[0].text for r in first.rows], ['通道名', '径向(X)', '垂向(Z)'],
           f'{name}: rows of the shown channels')
     equal(cells(second, 0)[1], '最大等效声级', f'{name}: noise headers')
     equal(len(document.inline_shapes), 3, f'{name}: pictures')
     check('数据评估' not in k, f'{name}: no verdicts with the switch off')
-    equal(k[6:9] + k[9:16], ['I'] * 3 + [''] * 7, f'{name}: pictures, then seven empty lines')
+    equal(k[7:10] + k[10:17], ['I'] * 3 + [''] * 7, f'{name}: pictures, then seven empty lines')
     equal(cells(items[last - 5], 3)[1:], [''] * 6, f'{name}: evaluation table without values')
 
 
@@ -206,9 +210,9 @@ def check_zi_common(name, document, items):
 
 def check_zi_three(document, items, k, last):
     name = 'zi_three'
-    equal(k[:9], [HEADER[0], '', HEADER[1], HEADER[2], 'T', '', 'T', '', 'T'],
+    equal(k[:10], [HEADER[0], '', HEADER[1], HEADER[2], PLACE, 'T', '', 'T', '', 'T'],
           f'{name}: heading, information, construction-parameter and data tables')
-    info, construction, data = items[4], items[6], items[8]
+    info, construction, data = items[5], items[7], items[9]
     equal(info.cell(1, 0).text, '测试信息', f'{name}: information label')
     equal((len(construction.rows), len(construction.columns)), (4, 2),
           f'{name}: construction-parameter table')
@@ -222,23 +226,23 @@ def check_zi_three(document, items, k, last):
     equal((len(data.rows), len(data.columns)), (4, 7), f'{name}: data table')
     equal(cells(data, 2)[1], '切向(Y)', f'{name}: data row Y')
     # A new line below the data table, then the three pictures.
-    equal(k[9:13], ['', 'I', 'I', 'I'], f'{name}: a new line before the pictures')
+    equal(k[10:14], ['', 'I', 'I', 'I'], f'{name}: a new line before the pictures')
     equal(len(document.inline_shapes), 3, f'{name}: pictures')
-    equal(k[13], '数据评估', f'{name}: verdict heading')
-    check(k[14].startswith('  根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房'),
-          f'{name}: vibration verdict {k[14]!r}')
-    equal(last, 26, f'{name}: sign-off position')
+    equal(k[14], '数据评估', f'{name}: verdict heading')
+    check(k[15].startswith('  根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房'),
+          f'{name}: vibration verdict {k[15]!r}')
+    equal(last, 27, f'{name}: sign-off position')
 
 
 def check_zi_air(document, items, k, last):
     name = 'zi_air'
-    equal(k[:11], [HEADER[0], HEADER[1], HEADER[2], 'T', '', 'T', '', 'I', 'I', 'I', 'I'],
+    equal(k[:12], [HEADER[0], HEADER[1], HEADER[2], PLACE, 'T', '', 'T', '', 'I', 'I', 'I', 'I'],
           f'{name}: the two tables, a new line, four pictures')
-    equal((len(items[3].rows), len(items[3].columns)), (4, 5), f'{name}: channels table')
-    equal(cells(items[5], 1)[0], '超压(P)', f'{name}: fourth channel row')
-    equal(k[11], '数据评估', f'{name}: verdict heading')
-    check(k[13].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
-          f'{name}: air verdict {k[13]!r}')
+    equal((len(items[4].rows), len(items[4].columns)), (4, 5), f'{name}: channels table')
+    equal(cells(items[6], 1)[0], '超压(P)', f'{name}: fourth channel row')
+    equal(k[12], '数据评估', f'{name}: verdict heading')
+    check(k[14].endswith('砖外墙的破坏程度为 出现小裂缝，宽度小于5mm，稍有倾斜'),
+          f'{name}: air verdict {k[14]!r}')
 
 
 def check_documents(built):
@@ -255,12 +259,12 @@ def check_libreoffice(tmp, built):
     code, log, out_dir = to_pdf(tmp, list(built.values()))
     # Paragraph texts in reading order; table cells anywhere (they come out column by column).
     in_order = {
-        'three': [HEADER[0], HEADER[1], HEADER[2], '数据评估',
+        'three': [HEADER[0], HEADER[1], HEADER[2], PLACE, '数据评估',
                   '根据《爆破安全规程GB6722-2003》振动安全标准对于 一般砖房', '测点距爆心 120 m',
                   '校核________'],
         'air': [HEADER[0], HEADER[1], '数据评估', '空气冲击波超压', '页码________'],
         'noise': [HEADER[0], HEADER[2], '制表________'],
-        'zi_three': [HEADER[0], HEADER[1], '数据评估', '一般砖房', '校核________'],
+        'zi_three': [HEADER[0], HEADER[1], PLACE, '数据评估', '一般砖房', '校核________'],
         'zi_air': [HEADER[0], '数据评估', '空气冲击波超压', '页码________'],
     }
     in_cells = {

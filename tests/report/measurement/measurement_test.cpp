@@ -80,6 +80,41 @@ TEST(MeasurementStartup, FillsTheMainPanelFromTheHandOverFiles) {
     EXPECT_EQ(startupLayout(two).channel, (std::array<bool, 4>{true, true, false, false}));
 }
 
+// A header field takes no more than report.txt keeps (38 GBK bytes), whatever the edit:
+// typed at the end or in the middle, pasted, replacing a selection.
+TEST(MeasurementStartup, HeaderFieldsTakeWhatReportTxtKeeps) {
+    const std::string full = "江西省赣州市南康区龙回镇某某村某某组爆";  // 19 characters
+    const std::string half = "江西省赣州市南康";
+    struct Case {
+        const char* what;
+        std::string before, after, text;
+        std::size_t cursor;
+        bool cut;
+    } cases[] = {
+        {"fits", half, half + "区", half + "区", half.size() + 3, false},
+        {"typed at the end of a full field", full, full + "侧", full, full.size(), true},
+        {"typed in the middle", full, "江西侧省赣州市南康区龙回镇某某村某某组爆", full, 6, true},
+        {"pasted beyond", half, half + "区龙回镇某某村某某组爆破施工现场", full, full.size(), true},
+        {"pasted in the middle", "AB", "A" + full + "B", "A江西省赣州市南康区龙回镇某某村某某组B",
+         1 + 18 * 3, true},
+        {"Latin letters, byte by byte", std::string(37, 'a'), std::string(37, 'a') + "bc",
+         std::string(37, 'a') + "b", 38, true},
+        {"a character of two bytes where one is left", std::string(37, 'a'),
+         std::string(37, 'a') + "区", std::string(37, 'a'), 37, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FieldEdit e = fitHeaderEdit(c.before, c.after);
+        EXPECT_EQ(e.text, c.text);
+        EXPECT_EQ(e.cursor, c.cursor);
+        EXPECT_EQ(e.cut, c.cut);
+        // What the field holds is what report.txt gives back.
+        handover::ReportInfo info;
+        info.place = e.text;
+        EXPECT_EQ(handover::parseReportInfo(handover::reportInfoBytes(info)).place, e.text);
+    }
+}
+
 TEST(MeasurementEvaluation, ByTypeAndAgainstAnAllowedVelocity) {
     const handover::PrintData d = golden("print_3ch_velocity.txt");
     const EvaluationState byType = evaluateByType(d, 1);
@@ -216,20 +251,60 @@ TEST(MeasurementPreview, SoundLevelAndSingleTableFourChannels) {
     // 22:30: the night limit of class 2, 50 dB; 62.3 dB exceeds it.
     EXPECT_NE(p.evaluation[1].find("本次测量 超出 社会生活噪声排放源边界噪声 50dB"),
               std::string::npos);
-
-    // An instrument number asking for no table of its own: the fourth channel is a row of
-    // the result table, with its name.
-    d = golden("print_4ch_single.txt");
-    p = buildPreview(d, fields(d), {}, kTosmure);
-    EXPECT_FALSE(p.twoTables);
-    ASSERT_EQ(p.resultRows.size(), 5u);
-    EXPECT_EQ(p.resultRows[4][0], "超压(P)");
-    EXPECT_EQ(p.resultRows[4][1], "1.990KPa");
 }
 
-// The preview's vibration text is its own, by the structure type shown, whatever standard the
-// evaluation table was made against; the table keeps its verdicts against the velocity.
-TEST(MeasurementPreview, VerdictTextIsByTheStructureTypeWhateverTheStandard) {
+// An instrument number asking for no table of its own: the fourth channel is a row of the
+// result table, under headers that name its values (an air overpressure's rise and duration
+// times, a sound level's levels), not under the vibration headers.
+TEST(MeasurementPreview, FourthChannelInTheSingleTableStandsUnderItsOwnHeaders) {
+    handover::PrintData d = golden("print_4ch_single.txt");
+    PreviewContent p = buildPreview(d, fields(d), {}, kTosmure);
+    EXPECT_FALSE(p.twoTables);
+    const std::vector<std::string> air = {"超压(P)", "1.990KPa", "0.040s",    "0.080s",
+                                          "3.0Hz",   "2000KPa",  "0.250V/KPa"};
+    EXPECT_EQ(
+        p.resultRows,
+        (Rows{{kResultHeaders.begin(), kResultHeaders.end()},
+              {"径向(X)", "0.5000cm/s", "0.010s", "20.0Hz", "28.000V/m/s", "35.714cm/s", "21.0Hz"},
+              {"切向(Y)", "0.5000cm/s", "0.020s", "20.0Hz", "28.000V/m/s", "35.714cm/s", "21.0Hz"},
+              {"垂向(Z)", "0.5000cm/s", "0.030s", "20.0Hz", "28.000V/m/s", "35.714cm/s", "21.0Hz"},
+              {kAirShockHeaders.begin(), kAirShockHeaders.end()},
+              air}));
+    EXPECT_EQ(p.channelRows, 6u);
+    d.unit1[3] = '9';
+    p = buildPreview(d, fields(d), {}, kTosmure);
+    EXPECT_EQ(p.resultRows[4],
+              (std::vector<std::string>(kNoiseHeaders.begin(), kNoiseHeaders.end())));
+    // Without the fourth channel, no headers of its own; zi's empty rows follow the channels.
+    MainPanelFields f = fields(d);
+    f.channelBox[3] = false;
+    f.channelBox[1] = false;
+    p = buildPreview(d, f, {}, kZi);
+    ASSERT_EQ(p.resultRows.size(), 4u);
+    EXPECT_EQ(p.channelRows, 3u);
+    EXPECT_EQ(p.resultRows[3], std::vector<std::string>(7));
+
+    // The document's data table: the same rows, six items from column 2 on.
+    d.unit1[3] = '4';
+    p = buildPreview(d, fields(d), {}, kTosmure);
+    docx::CallRecorder calls;
+    buildMeasurementReport(calls, p, {}, 100, kTosmure);
+    const std::vector<std::string> log = calls.log();
+    auto has = [&](const std::string& call) {
+        return std::find(log.begin(), log.end(), call) != log.end();
+    };
+    EXPECT_TRUE(has("WordRpt_AddTable(6, 7)"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 5, 4, 上升时间)"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 5, 5, 持续时间)"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 6, 2, 超压(P))"));
+    EXPECT_TRUE(has("WordRpt_WriteToCell(2, 6, 5, 0.080s)"));
+    EXPECT_FALSE(has("WordRpt_WriteToCell(2, 7, 2, 超压(P))"));
+}
+
+// The preview's vibration text judges what its evaluation table judges: by the structure type
+// shown, or, against an allowed velocity, the table's verdicts against it (never the ranges of
+// the structure type the hidden ring still holds).
+TEST(MeasurementPreview, VerdictTextJudgesWhatTheTableJudges) {
     const handover::PrintData d = golden("print_3ch_velocity.txt");
     const auto byType = report::vibrationVerdict(1, axisPeaks(d), axisFrequencies(d));
     // Z (2.25 cm/s at 8.1 Hz) lies within type 1's 2.0～2.5 cm/s.
@@ -238,15 +313,27 @@ TEST(MeasurementPreview, VerdictTextIsByTheStructureTypeWhateverTheStandard) {
     ASSERT_TRUE(byVelocity);
     ASSERT_EQ(byVelocity->table->word_PJ[4][2], "超标");
 
-    for (StandardChoice standard : {StandardChoice::ByVelocity, StandardChoice::ByType}) {
-        for (const EvaluationState& e : {*byVelocity, evaluateByType(d, 1), EvaluationState{}}) {
-            MainPanelFields f = fields(d);
-            f.structureType = 1;
-            f.standard = standard;
-            const PreviewContent p = buildPreview(d, f, e, kTosmure);
-            EXPECT_EQ(p.evaluation[0], byType->text);
-            EXPECT_EQ(p.word_PJ, e.table ? e.table->word_PJ : WordPJ{});
-        }
+    MainPanelFields f = fields(d);
+    f.evaluationSwitch = true;
+    f.structureType = 1;
+    f.standard = StandardChoice::ByVelocity;
+    f.allowedVelocity = "1.0";
+    PreviewContent p = buildPreview(d, f, *byVelocity, kTosmure);
+    EXPECT_EQ(p.word_PJ, byVelocity->table->word_PJ);
+    EXPECT_EQ(p.evaluation[0], byVelocity->table->text);
+    EXPECT_NE(p.evaluation[0].find("Z方向质点振动速度 超出 允许振速1.00cm/s"), std::string::npos)
+        << p.evaluation[0];
+    EXPECT_TRUE(p.vibrationTextShown);
+    // No velocity given yet: nothing is judged, so there is no vibration text.
+    p = buildPreview(d, f, EvaluationState{}, kTosmure);
+    EXPECT_EQ(p.evaluation[0], "");
+    EXPECT_FALSE(p.vibrationTextShown);
+
+    f.standard = StandardChoice::ByType;
+    for (const EvaluationState& e : {evaluateByType(d, 1), EvaluationState{}}) {
+        p = buildPreview(d, f, e, kTosmure);
+        EXPECT_EQ(p.evaluation[0], byType->text);
+        EXPECT_EQ(p.word_PJ, e.table ? e.table->word_PJ : WordPJ{});
     }
 }
 
@@ -286,6 +373,7 @@ TEST(MeasurementReport, TosmureDocumentOfThreeVelocityChannels) {
         "WordRpt_SetTextAttribute(bold, 0)",
         "WordRpt_AppendLine(D)",
         "WordRpt_AppendLine(P)",
+        "WordRpt_AppendLine(测试地点：L)",
         "WordRpt_SetTextAttribute(size, 11)",
     };
     auto add = [&](const std::vector<std::string>& more) {
@@ -421,14 +509,35 @@ TEST(ZiPreview, ResultTableOfFourRowsWithoutRemarkOrEvaluationTable) {
     // Four shown channels in one table: every channel keeps its row.
     const handover::PrintData four = golden("print_4ch_single.txt");
     p = buildPreview(four, fields(four), {}, kZi);
-    ASSERT_EQ(p.resultRows.size(), 5u);
-    EXPECT_EQ(p.resultRows[4][0], "超压(P)");
+    ASSERT_EQ(p.resultRows.size(), 6u);
+    EXPECT_EQ(p.resultRows[5][0], "超压(P)");
     // The two-table layout has the rows of its channels.
     const handover::PrintData air = golden("print_4ch_air.txt");
     p = buildPreview(air, fields(air), {}, kZi);
     EXPECT_TRUE(p.twoTables);
     EXPECT_EQ(p.resultRows.size(), 4u);
     EXPECT_EQ(p.fourthRows.size(), 2u);
+}
+
+// The document names the test place below the department and the person, as the preview
+// does, in both builds.
+TEST(MeasurementReport, TheDocumentNamesThePlace) {
+    const handover::PrintData d = golden("print_3ch_velocity.txt");
+    for (const MeasurementBuild* build : measurementBuilds()) {
+        SCOPED_TRACE(build->name);
+        MainPanelFields f = fields(d);
+        f.header.place = "江西省赣州市南康区龙回镇某某村爆破施工现场";
+        const PreviewContent p = buildPreview(d, f, {}, *build);
+        docx::CallRecorder calls;
+        buildMeasurementReport(calls, p, {}, 100, *build);
+        const std::vector<std::string> log = calls.log();
+        const auto person = std::find(log.begin(), log.end(), "WordRpt_AppendLine(P)");
+        ASSERT_NE(person, log.end());
+        ASSERT_NE(person + 1, log.end());
+        EXPECT_EQ(person[1],
+                  "WordRpt_AppendLine(测试地点：江西省赣州市南康区龙回镇某某村爆破施工现场)");
+        EXPECT_EQ(p.placeLine, "测试地点：" + f.header.place);
+    }
 }
 
 // zi's document of three velocity channels, call by call from the information table on.

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include "platform/text/text.h"
 #include "report/measurement/measurement_report.h"
 #include "report/ui/measurement_program.h"
+#include "report/ui/report_page.h"
 #include "report/ui/report_tables.h"
 #include "tests/report/ui/report_ui_fixture.h"
 #include "tests/support/files.h"
@@ -203,14 +206,58 @@ TEST_F(TosmureTest, EvaluationTableOnTheMainPanel) {
     EXPECT_EQ(prompts_.messages().size(), 2u);
     EXPECT_EQ(cellText(table, 1, 4), "2.00");  // the table keeps its last contents
     panel.setAllowedVelocity("2");
-    // The preview: the table against the velocity, the text by the structure type whose
-    // ranges it names (Z at 2.25 cm/s exceeds 2.00 but lies within 2.0～2.5).
+    // The preview: the table and the text against the velocity; Z at 2.25 cm/s exceeds 2.00
+    // (though it lies within the 2.0～2.5 of the structure type the hidden ring holds).
     panel.setEvaluationSwitch(true);
     preview();
     EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 1, 6), "112.5%");
-    const QString text = child<QLabel>(page(), "vibrationText")->text();
-    EXPECT_TRUE(text.contains("Z方向质点振动速度 在 频率<10Hz 2.0～2.5cm/s")) << text.toStdString();
-    EXPECT_FALSE(text.contains("超出")) << text.toStdString();
+    EXPECT_EQ(child<QLabel>(page(), "vibrationText")->text().toStdString(),
+              "  根据允许振速2.00cm/s评价 本次测量：\n"
+              "X方向质点振动速度 在 允许振速2.00cm/s 以内\n"
+              "Y方向质点振动速度 在 允许振速2.00cm/s 以内\n"
+              "Z方向质点振动速度 超出 允许振速2.00cm/s");
+    EXPECT_TRUE(child<QLabel>(page(), "vibrationText")->isVisible());
+    // The Word document says the same.
+    docx::CallRecorder word;
+    report::measurement::buildMeasurementReport(word, program_->previewContent(), {}, 100,
+                                                kTosmure);
+    const std::vector<std::string> log = word.log();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "WordRpt_AppendLine(" + program_->previewContent().evaluation[0] + ")"),
+              log.end());
+}
+
+// The value on screen is the value judged: an allowed velocity typed over the one judged
+// counts as soon as the field is left, and the preview judges the values on screen, without
+// 评价 or Enter.
+TEST_F(TosmureTest, TheAllowedVelocityOnScreenIsTheOneJudged) {
+    start("print_3ch_velocity.txt");
+    report::ui::MainPanel& panel = program_->mainPanel();
+    QTableWidget* table = panel.evaluationTable();
+    panel.setEvaluationSwitch(true);
+    child<QRadioButton>(main(), "byVelocity")->click();
+    panel.setAllowedVelocity("2.0");
+    ASSERT_EQ(cellText(table, 1, 6), "112.5%");  // Z: 2.25 cm/s
+    QLineEdit* velocity = child<QLineEdit>(main(), "allowedVelocity");
+
+    velocity->selectAll();
+    QTest::keyClicks(velocity, "1.5");
+    preview();
+    QTableWidget* shown = child<QTableWidget>(page(), "evaluationTable");
+    EXPECT_EQ(cellText(shown, 1, 4), "1.50");
+    EXPECT_EQ(cellText(shown, 1, 6), "150.0%");
+    EXPECT_TRUE(child<QLabel>(page(), "vibrationText")->text().contains("允许振速1.50cm/s"));
+    EXPECT_EQ(cellText(table, 1, 6), "150.0%");  // the main panel's table too
+    EXPECT_TRUE(prompts_.messages().empty());
+
+    program_->preview()->backButton()->click();
+    velocity->selectAll();
+    QTest::keyClicks(velocity, "3");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(velocity, &leave);
+    EXPECT_EQ(cellText(table, 1, 4), "3.00");
+    EXPECT_EQ(cellText(table, 1, 5), "未超标");
+    EXPECT_TRUE(prompts_.messages().empty());
 }
 
 // The evaluation table holds the verdicts of the choices shown: filled for the structure type
@@ -375,6 +422,85 @@ TEST_F(ZiTest, SharesTheHeaderFieldsWithTosmure) {
     preview();
     start("print_3ch_velocity.txt", kZi);
     EXPECT_EQ(child<QLineEdit>(main(), "place")->text(), "K3");
+}
+
+// Types `text` into a field, a key press a character (also characters no key names).
+void type(QWidget* field, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+// A header field remembered in report.txt takes no more than the file keeps (38 bytes: 19
+// Chinese characters) and says so; what it shows is what the preview, the document and the
+// next start show.
+TEST_F(ZiTest, AHeaderFieldTakesNoMoreThanReportTxtKeeps) {
+    start("print_3ch_velocity.txt", kZi);
+    QLineEdit* place = child<QLineEdit>(main(), "place");
+    QLabel* note = child<QLabel>(main(), "headerNote");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isHidden());
+    place->clear();
+    const QString typed =
+        QStringLiteral("江西省赣州市南康区龙回镇某某村某某组爆破施工现场东侧民房");
+    type(place, typed);
+    const QString kept = typed.left(19);
+    EXPECT_EQ(place->text(), kept);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("测试地点"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("38"))) << note->text().toStdString();
+    saveShot(main(), "zi-main-long-place");
+    // Room again: the note goes; a character typed into a full field is not taken.
+    QTest::keyClick(place, Qt::Key_Backspace);
+    EXPECT_TRUE(note->isHidden());
+    type(place, typed.mid(18, 1));
+    EXPECT_EQ(place->text(), kept);
+    EXPECT_TRUE(note->isHidden());
+    place->setCursorPosition(3);
+    type(place, QStringLiteral("侧"));
+    EXPECT_EQ(place->text(), kept);
+    EXPECT_FALSE(note->isHidden());
+
+    preview();
+    EXPECT_EQ(child<QLabel>(page(), "place")->text(), QStringLiteral("测试地点：") + kept);
+    const std::string doc =
+        program_->previewContent().placeLine;  // what the document's place line says
+    EXPECT_EQ(doc, ("测试地点：" + kept).toStdString());
+    program_->printQuit();
+    start("print_3ch_velocity.txt", kZi);
+    EXPECT_EQ(child<QLineEdit>(main(), "place")->text(), kept);
+}
+
+// Long texts wrap on the preview page instead of being cut: a free text in the information
+// table and a channel name in the result table take the lines they need, the page its width.
+TEST_F(ZiTest, LongTextsWrapOnThePreview) {
+    start("print_3ch_velocity.txt", kZi);
+    const QString longText = QStringLiteral(
+        "测点位于爆区东北侧一百二十米处的两层砖混结构民房墙角，传感器以石膏粘结于基岩表面，"
+        "三向传感器径向指向爆心");
+    program_->mainPanel().setFreeText(0, longText.toStdString());
+    child<QLineEdit>(main(), "channelName1")->setText(QStringLiteral("径向(X)一号测点民房墙角"));
+    preview();
+    for (const char* name : {"informationTable", "resultTable"}) {
+        auto* table = child<QTableWidget>(page(), name);
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem* item = table->item(r, c);
+                if (!item) continue;
+                const QRect room(0, 0, table->columnWidth(c) - 6, 100000);
+                const int needed = table->fontMetrics()
+                                       .boundingRect(room, Qt::TextWordWrap, item->text())
+                                       .height();
+                EXPECT_LE(needed, table->rowHeight(r))
+                    << name << " " << r << "," << c << ": " << item->text().toStdString();
+            }
+        EXPECT_LE(table->geometry().right(), page()->width()) << name;
+    }
+    EXPECT_EQ(cellText(child<QTableWidget>(page(), "informationTable"), 2, 0),
+              longText.toStdString());
+    EXPECT_EQ(page()->width(), report::ui::kPaperWidth);
+    saveShot(page(), "zi-page-long");
 }
 
 // Corvane's print and evaluation commands start these programs by their file names in the
