@@ -16,7 +16,11 @@
 #include <vector>
 
 #include "platform/numeric/numeric.h"
+#include "platform/numeric/chirp_z.h"
+#include "platform/numeric/fftw_plans.h"
 #include "platform/numeric/numeric_detail.h"
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 
 namespace numeric {
 
@@ -75,6 +79,34 @@ double phaseAngle(double y, double x) {
     return std::atan2(y, x);
 }
 
+
+std::mutex& plannerMutex() {
+    static std::mutex m;
+    // FFTW's threads are set up before its planner is first used (threaded plans serve the
+    // long convolutions of the chirp-z transform).
+    static std::once_flag threads;
+    std::call_once(threads, [] { fftw_init_threads(); });
+    return m;
+}
+
+namespace {
+thread_local bool tHoldsPlanner = false;
+}
+
+bool holdsPlanner() { return tHoldsPlanner; }
+
+PlannerLock::PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
+PlannerLock::~PlannerLock() { tHoldsPlanner = false; }
+
+void PlanDeleter::operator()(fftw_plan_s* p) const {
+    if (tHoldsPlanner) {  // a plan given up while planning (out of memory)
+        fftw_destroy_plan(p);
+        return;
+    }
+    PlannerLock lock;
+    fftw_destroy_plan(p);
+}
+
 }  // namespace detail
 
 namespace {
@@ -89,36 +121,9 @@ namespace {
 // times the execution of a long transform to a thousand times that of a short one); a plan in
 // use by one thread stays alive until that thread lets go of it.
 
-std::mutex& plannerMutex() {
-    static std::mutex m;
-    return m;
-}
-
-// Whether this thread holds plannerMutex (through PlannerLock).
-thread_local bool tHoldsPlanner = false;
-
-class PlannerLock {
-  public:
-    PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
-    ~PlannerLock() { tHoldsPlanner = false; }
-    PlannerLock(const PlannerLock&) = delete;
-    PlannerLock& operator=(const PlannerLock&) = delete;
-
-  private:
-    std::lock_guard<std::mutex> lock_;
-};
-
-struct PlanDeleter {
-    void operator()(fftw_plan_s* p) const {
-        if (tHoldsPlanner) {  // a plan given up while planning (out of memory)
-            fftw_destroy_plan(p);
-            return;
-        }
-        PlannerLock lock;
-        fftw_destroy_plan(p);
-    }
-};
-using PlanPtr = std::shared_ptr<fftw_plan_s>;
+using detail::PlanDeleter;
+using detail::PlannerLock;
+using detail::PlanPtr;
 
 // Number of complex values of the transform of n reals.
 std::size_t transformLength(std::size_t n) { return n / 2 + 1; }
@@ -276,10 +281,12 @@ class PlanCache {
     }
 
     // A plan holds tables of about its length: tens of megabytes for a long record. Short
-    // lengths are kept by the eight, and the plans of the two latest long lengths (an analysis
-    // alternates the length of a window and that of its spectrum).
-    static constexpr std::size_t kMaxPlans = 8;
-    static constexpr std::size_t kMaxLargePlans = 2;
+    // lengths are kept by the dozen, and the plans of the four latest long lengths: an analysis
+    // run transforms its window and then its spectrum (for the spectrum's features), so a user
+    // going back and forth between two windows needs four long lengths, each costing several
+    // transforms to plan again.
+    static constexpr std::size_t kMaxPlans = 12;
+    static constexpr std::size_t kMaxLargePlans = 4;
     static constexpr std::size_t kLargeLength = std::size_t{1} << 20;
     std::mutex mutex_;
     std::vector<Entry> entries_;  // most recently used last
@@ -292,7 +299,14 @@ PlanCache& planCache() {
 }
 
 // Transforms x (which must not overlap the outputs) into re[0..n/2] and im[0..n/2].
+// Lengths FFTW transforms slowly go through the chirp-z transform (within rounding of FFTW's
+// values); their work arrays are taken for the call and released after it.
 Err transform(std::span<const double> x, double* re, double* im) {
+    if (detail::chirpLength(x.size())) {
+        detail::ChirpZ(x.size(), 0, transformLength(x.size())).transform(x, re, im);
+        im[0] = 0.0;
+        return Err::None;
+    }
     const PlanPtr plan = planCache().split(x.size(), x.data(), re, im);
     if (!plan) return Err::OutOfMemory;
     fftw_execute_split_dft_r2c(plan.get(), const_cast<double*>(x.data()), re, im);
@@ -301,6 +315,9 @@ Err transform(std::span<const double> x, double* re, double* im) {
     im[0] = 0.0;
     return Err::None;
 }
+
+// Records from this length on get threads of their own when several are transformed at once.
+constexpr std::size_t kSideBySideFrom = std::size_t(1) << 16;
 
 // Bins reported for n samples: n/2, and one for a single sample.
 std::size_t binCount(std::size_t n) { return n == 1 ? 1 : n / 2; }
@@ -480,6 +497,7 @@ Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, 
     // the same numbers in half the memory.
     auto halfcomplex = [&](std::span<const double> in) {
         const std::size_t n = in.size();
+        if (detail::chirpLength(n)) return false;
         amp.reserve(2 * transformLength(n));  // the split layout's room, as the plans compare it
         const PlanPtr plan = planCache().halfcomplex(n, in.data(), amp.data());
         if (!plan) return false;
@@ -497,6 +515,59 @@ Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, 
             amp.resize(bins);
         },
         [&] { amp.clear(); }, {&amp});
+}
+
+Err AmpSpectrumBins(std::span<const std::span<const double>> xs, double dt, std::size_t first,
+                    std::size_t count, std::vector<std::vector<double>>& amps) {
+    amps.clear();
+    if (xs.empty()) return Err::None;
+    const std::size_t n = xs[0].size();
+    for (std::span<const double> x : xs)
+        if (x.size() != n) return Err::EmptyInput;  // not one length: no common spectrum
+    if (!positiveFinite(dt)) return Err::BadSampleStep;
+    if (n == 0) return Err::EmptyInput;
+    const std::size_t bins = binCount(n);
+    count = first < bins ? std::min(count, bins - first) : 0;
+    try {
+        amps.assign(xs.size(), std::vector<double>());
+        if (count == 0) return Err::None;
+        if (!detail::chirpLength(n)) {
+            std::vector<Err> errors(xs.size(), Err::None);
+            parallel::runSideBySide(int(xs.size()), n >= kSideBySideFrom, [&](int r) {
+                std::vector<double> amp;
+                parallel::reserveLarge(amp, ampSpectrumWorkLength(n));
+                double df = 0.0;
+                errors[std::size_t(r)] = AmpSpectrum(xs[std::size_t(r)], dt, amp, df);
+                if (errors[std::size_t(r)] == Err::None)
+                    amps[std::size_t(r)].assign(amp.begin() + std::ptrdiff_t(first),
+                                                amp.begin() + std::ptrdiff_t(first + count));
+            });
+            for (Err e : errors)
+                if (e != Err::None) {
+                    amps.clear();
+                    return e;
+                }
+            return Err::None;
+        }
+        detail::ChirpZ chirp(n, first, count);
+        std::vector<double> re(count), im(count);
+        const double dn = static_cast<double>(n);
+        for (std::size_t r = 0; r < xs.size(); ++r) {
+            chirp.transform(xs[r], re.data(), im.data());
+            if (first == 0) im[0] = 0.0;
+            std::vector<double>& amp = amps[r];
+            amp.resize(count);
+            for (std::size_t i = 0; i < count; ++i)
+                amp[i] = binAmplitude(re[i], im[i], first + i, dn);
+        }
+    } catch (const std::bad_alloc&) {
+        amps.clear();
+        return Err::OutOfMemory;
+    } catch (const std::length_error&) {
+        amps.clear();
+        return Err::OutOfMemory;
+    }
+    return Err::None;
 }
 
 Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power,
