@@ -8,7 +8,9 @@
 #include <complex>
 #include <cstring>
 #include <numbers>
+#include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/numeric/chirp_z.h"
@@ -74,6 +76,8 @@ const LengthCase kLengths[] = {
     {4099, false, "short prime"},
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.n << " (" << c.what << ")"; }
+
 class LongSpectrum : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(LongSpectrum, WithinRoundingOfFftwOfTheExactLength) {
@@ -116,7 +120,6 @@ TEST_P(LongSpectrum, WithinRoundingOfFftwOfTheExactLength) {
 // A few bins of the long lengths against sums in long double, independent of FFTW.
 TEST_P(LongSpectrum, BinsEqualTheirDirectSums) {
     const LengthCase c = GetParam();
-    if (c.n > 200000) GTEST_SKIP() << "direct sums of the shorter lengths suffice";
     const std::vector<double> x = record(c.n);
     std::vector<double> amp;
     double df = 0;
@@ -131,7 +134,11 @@ TEST_P(LongSpectrum, BinsEqualTheirDirectSums) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongSpectrum, testing::ValuesIn(kLengths));
+INSTANTIATE_TEST_SUITE_P(Lengths, LongSpectrum, testing::ValuesIn(kLengths),
+                         [](const testing::TestParamInfo<LengthCase>& i) {
+                             std::string name = std::to_string(i.param.n);
+                             return name.insert(0, 1, 'n');
+                         });
 
 // Bins of several records of one length at once are AmpSpectrum's bins of each (bit for bit
 // where FFTW transforms the length itself); bins past the spectrum are left out.
