@@ -177,7 +177,7 @@ FftwArray::FftwArray(std::size_t doubles) {
         parallel::adviseHugePages(p, doubles * sizeof(double));
 }
 
-ChirpZ::ChirpZ(std::size_t n, std::size_t first, std::size_t count)
+ChirpZ::ChirpZ(std::size_t n, std::int64_t first, std::size_t count)
     : n_(n), first_(first), count_(count), m_(convolutionLength(n + count - 1)), roots_(2 * n) {
     kernel_ = FftwArray(2 * m_);
     forward_ = complexPlan(m_, FFTW_FORWARD, kernel_.data());
@@ -186,7 +186,7 @@ ChirpZ::ChirpZ(std::size_t n, std::size_t first, std::size_t count)
     const std::size_t used = n + count - 1;
     const double scale = 1.0 / double(m_);
     double* c = kernel_.data();
-    const std::int64_t origin = std::int64_t(first) - std::int64_t(n - 1);
+    const std::int64_t origin = first - std::int64_t(n - 1);
     slices(m_, [&](std::size_t a, std::size_t b) {
         const std::size_t end = std::min(b, used);
         if (a < end)
@@ -200,18 +200,25 @@ ChirpZ::ChirpZ(std::size_t n, std::size_t first, std::size_t count)
     fftw_execute_dft(forward_.get(), z, z);
 }
 
-void ChirpZ::transform(std::span<const double> x, double* re, double* im) {
+void ChirpZ::transform(std::span<const double> x, std::span<const double> y, double xScale,
+                       double yScale, double* re, double* im) {
     if (!work_.data()) work_ = FftwArray(2 * m_);
     double* a = work_.data();
     const double* c = kernel_.data();
-    // a_j = x_j w_j, then zeros.
+    // a_j = (x_j + i y_j) w_j, then zeros.
     slices(m_, [&](std::size_t lo, std::size_t hi) {
         const std::size_t end = std::min(hi, n_);
-        if (lo < end)
+        if (lo < end && y.empty())
             chirp(roots_, std::int64_t(lo), end - lo, [&](std::size_t i, double wr, double wi) {
-                const double v = x[lo + i];
+                const double v = x[lo + i] * xScale;
                 a[2 * (lo + i)] = v * wr;
                 a[2 * (lo + i) + 1] = v * wi;
+            });
+        else if (lo < end)
+            chirp(roots_, std::int64_t(lo), end - lo, [&](std::size_t i, double wr, double wi) {
+                const double u = x[lo + i] * xScale, v = y[lo + i] * yScale;
+                a[2 * (lo + i)] = u * wr - v * wi;
+                a[2 * (lo + i) + 1] = u * wi + v * wr;
             });
         std::fill(a + 2 * std::max(lo, end), a + 2 * hi, 0.0);
     });
@@ -227,10 +234,10 @@ void ChirpZ::transform(std::span<const double> x, double* re, double* im) {
     });
     fftw_execute_dft(backward_.get(), z, z);
     // X_(first + i) = w_(first + i) y_(n - 1 + i).
-    const double* y = a + 2 * (n_ - 1);
+    const double* out = a + 2 * (n_ - 1);
     slices(count_, [&](std::size_t lo, std::size_t hi) {
-        chirp(roots_, std::int64_t(first_ + lo), hi - lo, [&](std::size_t i, double wr, double wi) {
-            const double yr = y[2 * (lo + i)], yi = y[2 * (lo + i) + 1];
+        chirp(roots_, first_ + std::int64_t(lo), hi - lo, [&](std::size_t i, double wr, double wi) {
+            const double yr = out[2 * (lo + i)], yi = out[2 * (lo + i) + 1];
             re[lo + i] = wr * yr - wi * yi;
             im[lo + i] = wr * yi + wi * yr;
         });

@@ -4,6 +4,7 @@
 // the chirp-z transform, a convolution of chirps worked out with FFTW's complex transforms of a
 // length that it plans in milliseconds and runs at full speed. Internal to the signal routines.
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "platform/numeric/fftw_plans.h"
@@ -52,21 +53,27 @@ class FftwArray {
     std::unique_ptr<double[], Free> p_;
 };
 
-// The transform of records of n reals, bins [first, first + count), count >= 1, first + count <= n:
-// X_k = sum_j x_j e^(-2 pi i j k / n). What depends only on n and the bins (the chirp's spectrum
-// and the plans) is made once, so several records of one length cost one convolution each.
-// The constructor throws std::bad_alloc when memory or a plan cannot be had.
+// The transform of records of n values, bins [first, first + count) (first may be negative: bin
+// -k is bin n - k), count >= 1: X_k = sum_j x_j e^(-2 pi i j k / n). What depends only on n and
+// the bins (the chirp's spectrum and the plans) is made once, so several records of one length
+// cost one convolution each. The constructor throws std::bad_alloc when memory or a plan cannot
+// be had.
 class ChirpZ {
   public:
-    ChirpZ(std::size_t n, std::size_t first, std::size_t count);
-    // Bins first .. first + count - 1 of x (n values) into re[i], im[i], i from 0. x may not
-    // overlap re or im. Throws std::bad_alloc when the work array cannot be had.
-    void transform(std::span<const double> x, double* re, double* im);
-    // Releases the work array between records (the next transform takes it again).
-    void releaseWork() { work_ = FftwArray(); }
+    ChirpZ(std::size_t n, std::int64_t first, std::size_t count);
+    // Bins first .. first + count - 1 of the record x + i y (y empty: a real record; otherwise n
+    // values) into re[i], im[i], i from 0; x and y are taken times xScale and yScale. x and y may
+    // not overlap re or im. Throws std::bad_alloc when the work array cannot be had.
+    void transform(std::span<const double> x, std::span<const double> y, double xScale,
+                   double yScale, double* re, double* im);
+    void transform(std::span<const double> x, double* re, double* im) {
+        transform(x, {}, 1.0, 1.0, re, im);
+    }
 
   private:
-    std::size_t n_, first_, count_, m_;
+    std::size_t n_;
+    std::int64_t first_;
+    std::size_t count_, m_;
     UnitRoots roots_;
     FftwArray kernel_;  // spectrum of the chirp, divided by m_
     FftwArray work_;

@@ -517,6 +517,92 @@ Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, 
         [&] { amp.clear(); }, {&amp});
 }
 
+namespace {
+
+// The largest |v| of x; NaN when x holds a value that is not finite.
+double largestMagnitude(std::span<const double> x) {
+    double top = 0.0;
+    bool finite = true;
+    for (double v : x) {
+        top = std::max(top, std::fabs(v));
+        finite = finite && std::isfinite(v);
+    }
+    return finite ? top : std::numeric_limits<double>::quiet_NaN();
+}
+
+// AmpSpectrumBins for lengths that go through the chirp-z transform. Two real records share one
+// complex transform (x + i y) when the bins lie in the lower half of the spectrum: their
+// convolution then covers bins -last .. last, both records' bins and their mirror images, at
+// about the cost of one record's bins alone. Each is scaled by a power of two to a like size
+// first, so that neither loses precision to the other; a record of zeros has zero amplitudes
+// and one with a value that is not finite is transformed alone, as nothing of it may reach
+// another record.
+void chirpBins(std::span<const std::span<const double>> xs, std::size_t first, std::size_t count,
+               std::vector<std::vector<double>>& amps) {
+    const std::size_t n = xs[0].size();
+    const double dn = static_cast<double>(n);
+    const std::size_t last = first + count - 1;
+    auto amplitude = [&](double re, double im, std::size_t k) {
+        return binAmplitude(re, im, k, dn);
+    };
+    // Bins in the lower quarter of the spectrum: a shared transform needs no longer a convolution.
+    const bool shareable = 2 * last + 1 <= n / 2;
+    std::vector<std::size_t> paired, alone;
+    std::vector<double> scale(xs.size(), 1.0);
+    for (std::size_t r = 0; r < xs.size(); ++r) {
+        const double top = largestMagnitude(xs[r]);
+        if (top == 0.0) {
+            amps[r].assign(count, 0.0);
+        } else if (std::isnan(top) || !shareable) {
+            alone.push_back(r);
+        } else {
+            int e = 0;
+            std::frexp(top, &e);
+            scale[r] = std::ldexp(1.0, -e);
+            paired.push_back(r);
+        }
+    }
+    if (paired.size() % 2 == 1) {
+        alone.push_back(paired.back());
+        paired.pop_back();
+    }
+    if (!paired.empty()) {
+        const std::size_t width = 2 * last + 1;
+        detail::ChirpZ chirp(n, -std::int64_t(last), width);
+        std::vector<double> re(width), im(width);
+        for (std::size_t p = 0; p < paired.size(); p += 2) {
+            const std::size_t rx = paired[p], ry = paired[p + 1];
+            const double sx = scale[rx], sy = scale[ry];
+            chirp.transform(xs[rx], xs[ry], sx, sy, re.data(), im.data());
+            std::vector<double>& ax = amps[rx];
+            std::vector<double>& ay = amps[ry];
+            ax.resize(count);
+            ay.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                // Z_k at last + k, Z_-k at last - k; X = (Z_k + conj Z_-k) / 2,
+                // Y = (Z_k - conj Z_-k) / 2i.
+                const std::size_t k = first + i;
+                const double a = re[last + k], b = im[last + k];
+                const double c = re[last - k], d = im[last - k];
+                ax[i] = amplitude(0.5 * (a + c) / sx, 0.5 * (b - d) / sx, k);
+                ay[i] = amplitude(0.5 * (b + d) / sy, 0.5 * (c - a) / sy, k);
+            }
+        }
+    }
+    if (alone.empty()) return;
+    detail::ChirpZ chirp(n, std::int64_t(first), count);
+    std::vector<double> re(count), im(count);
+    for (std::size_t r : alone) {
+        chirp.transform(xs[r], re.data(), im.data());
+        if (first == 0) im[0] = 0.0;
+        std::vector<double>& amp = amps[r];
+        amp.resize(count);
+        for (std::size_t i = 0; i < count; ++i) amp[i] = amplitude(re[i], im[i], first + i);
+    }
+}
+
+}  // namespace
+
 Err AmpSpectrumBins(std::span<const std::span<const double>> xs, double dt, std::size_t first,
                     std::size_t count, std::vector<std::vector<double>>& amps) {
     amps.clear();
@@ -549,17 +635,7 @@ Err AmpSpectrumBins(std::span<const std::span<const double>> xs, double dt, std:
                 }
             return Err::None;
         }
-        detail::ChirpZ chirp(n, first, count);
-        std::vector<double> re(count), im(count);
-        const double dn = static_cast<double>(n);
-        for (std::size_t r = 0; r < xs.size(); ++r) {
-            chirp.transform(xs[r], re.data(), im.data());
-            if (first == 0) im[0] = 0.0;
-            std::vector<double>& amp = amps[r];
-            amp.resize(count);
-            for (std::size_t i = 0; i < count; ++i)
-                amp[i] = binAmplitude(re[i], im[i], first + i, dn);
-        }
+        chirpBins(xs, first, count, amps);
     } catch (const std::bad_alloc&) {
         amps.clear();
         return Err::OutOfMemory;

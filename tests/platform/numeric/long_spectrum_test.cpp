@@ -178,6 +178,32 @@ TEST(SpectrumBins, EqualAmpSpectrumForEachRecord) {
     EXPECT_EQ(numeric::AmpSpectrumBins({&none, 1}, 1e-3, 0, 10, amps), Err::EmptyInput);
 }
 
+// Records of very different size that share a transform keep each its own precision; a record
+// of zeros has no amplitude anywhere.
+TEST(SpectrumBins, RecordsOfVerySizesKeepTheirPrecision) {
+    const std::size_t n = 100003;
+    std::vector<std::vector<double>> records{record(n, 0.0), record(n, 1.0),
+                                             std::vector<double>(n, 0.0), record(n, 2.0)};
+    for (double& v : records[0]) v *= 1e6;
+    for (double& v : records[1]) v *= 1e-3;
+    std::vector<std::span<const double>> xs(records.begin(), records.end());
+    std::vector<std::vector<double>> amps;
+    ASSERT_EQ(numeric::AmpSpectrumBins(xs, 1e-3, 1, 5000, amps), Err::None);
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const std::vector<std::complex<double>> want = reference(records[r]);
+        double top = 0, worst = 0;
+        for (std::size_t i = 0; i < 5000; ++i) {
+            const double a = std::abs(want[1 + i]) * std::numbers::sqrt2 / double(n);
+            top = std::max(top, a);
+            worst = std::max(worst, std::fabs(amps[r][i] - a));
+        }
+        EXPECT_LE(worst, 1e-12 * top) << "record " << r;
+        if (r == 2) {
+            EXPECT_EQ(*std::max_element(amps[r].begin(), amps[r].end()), 0.0);
+        }
+    }
+}
+
 // The convolution lengths are at least what is asked and lie within a few percent of it.
 TEST(SpectrumBins, ConvolutionLengthsFitClosely) {
     for (std::size_t want : {std::size_t(100000), std::size_t(1500001), std::size_t(18676295),
