@@ -119,7 +119,8 @@ void BM_AlternatingWindows(benchmark::State& state) {
     for (auto _ : state) {
         for (std::int64_t samples : {kShortWindow, kWindow}) {
             const RunOutcome out = runs.AnalysisFFT(in, 0, window(false, samples));
-            if (!out.ok() || out.result->windowCount != samples) state.SkipWithError("wrong window");
+            if (!out.ok() || out.result->windowCount != samples)
+                state.SkipWithError("wrong window");
             benchmark::DoNotOptimize(out.result.get());
         }
     }

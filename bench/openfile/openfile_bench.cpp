@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -193,8 +193,9 @@ bool opened(std::int64_t frames) {
 // range(0): 0 the bench file, 1 the prime length, 2 the smooth length.
 void BM_FileOpenFun(benchmark::State& state) {
     const std::string& path = state.range(0) == 1 ? gPrime : state.range(0) == 2 ? gSmooth : gBin;
-    const std::int64_t frames =
-        state.range(0) == 1 ? kPrimeFrames : state.range(0) == 2 ? kSmoothFrames : kFrames;
+    const std::int64_t frames = state.range(0) == 1   ? kPrimeFrames
+                                : state.range(0) == 2 ? kSmoothFrames
+                                                      : kFrames;
     for (auto _ : state) {
         openOnce(path);
         if (!opened(frames)) state.SkipWithError("open failed");
@@ -249,12 +250,18 @@ OneOpen measureOpen(const std::string& path, std::int64_t frames, std::int64_t b
     const double cpu = processSeconds();
     const auto start = std::chrono::steady_clock::now();
     openOnce(path);
-    out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                 .count();
+    out.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     out.cpuSeconds = processSeconds() - cpu;
     const std::int64_t peak = statusBytes("VmHWM:");
     if (reset && opened(frames) && peak >= 0) out.peak = peak - base;
     return out;
+}
+
+// Touches `bytes` of fresh memory and gives it back.
+void warmMachineMemory(std::size_t bytes) {
+    auto buffer = parallel::makeLarge<char>(bytes);  // zero-filled: every page touched
+    benchmark::DoNotOptimize(buffer.data());
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -290,7 +297,11 @@ int main(int argc, char** argv) {
 
     // First, on the fresh window: the first open of the process (what a user waits for), the
     // same file again over the shown record, then the first open of each other length, each
-    // with its peak memory above the process without a record.
+    // with its peak memory above the process without a record. The machine's memory is touched
+    // once before, as much as the opens will take, and given back: on a virtual machine the
+    // first touch of memory its host has not backed yet costs about a second a GiB, which no
+    // program on it can spare and which would hide what its own first open costs.
+    warmMachineMemory(std::size_t(8) * std::size_t(kMaxFileSize));
     const std::int64_t withoutRecord = statusBytes("VmRSS:");
     const OneOpen first = measureOpen(gBin, kFrames, withoutRecord);
     const OneOpen again = measureOpen(gBin, kFrames, withoutRecord);
@@ -367,9 +378,9 @@ int main(int argc, char** argv) {
                 first.cpuSeconds);
     std::printf("  the bench file again:                      %6.0f ms  %6.2f s\n", again.ms,
                 again.cpuSeconds);
-    std::printf("  a prime length, first open:                %6.0f ms  %6.2f s\n",
-                primeFirst.ms, primeFirst.cpuSeconds);
-    std::printf("  a smooth length, first open:               %6.0f ms  %6.2f s\n",
-                smoothFirst.ms, smoothFirst.cpuSeconds);
+    std::printf("  a prime length, first open:                %6.0f ms  %6.2f s\n", primeFirst.ms,
+                primeFirst.cpuSeconds);
+    std::printf("  a smooth length, first open:               %6.0f ms  %6.2f s\n", smoothFirst.ms,
+                smoothFirst.cpuSeconds);
     return 0;
 }

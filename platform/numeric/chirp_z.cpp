@@ -53,8 +53,9 @@ bool sevenSmooth(std::uint64_t q) {
 // fn(first, last) over slices of [0, n), side by side for long arrays.
 template <class Fn>
 void slices(std::size_t n, Fn&& fn) {
-    parallel::forEachSlice(std::int64_t(n), kSliceGrain, std::int64_t(kThreadedFrom),
-                           [&](std::int64_t a, std::int64_t b) { fn(std::size_t(a), std::size_t(b)); });
+    parallel::forEachSlice(
+        std::int64_t(n), kSliceGrain, std::int64_t(kThreadedFrom),
+        [&](std::int64_t a, std::int64_t b) { fn(std::size_t(a), std::size_t(b)); });
 }
 
 // Calls f(i, re, im) for i in [0, len) with (re, im) = w_(m0 + i) = e^(-i pi (m0 + i)^2 / n),
@@ -190,10 +191,11 @@ ChirpZ::ChirpZ(std::size_t n, std::int64_t first, std::size_t count)
     slices(m_, [&](std::size_t a, std::size_t b) {
         const std::size_t end = std::min(b, used);
         if (a < end)
-            chirp(roots_, origin + std::int64_t(a), end - a, [&](std::size_t i, double re, double im) {
-                c[2 * (a + i)] = re * scale;
-                c[2 * (a + i) + 1] = -im * scale;
-            });
+            chirp(roots_, origin + std::int64_t(a), end - a,
+                  [&](std::size_t i, double re, double im) {
+                      c[2 * (a + i)] = re * scale;
+                      c[2 * (a + i) + 1] = -im * scale;
+                  });
         std::fill(c + 2 * std::max(a, end), c + 2 * b, 0.0);
     });
     auto* z = reinterpret_cast<fftw_complex*>(c);

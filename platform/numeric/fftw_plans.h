@@ -12,9 +12,6 @@ namespace numeric::detail {
 // The one mutex around FFTW's planner (its first use sets up FFTW's threads).
 std::mutex& plannerMutex();
 
-// Whether this thread holds plannerMutex (through PlannerLock).
-bool holdsPlanner();
-
 class PlannerLock {
   public:
     PlannerLock();

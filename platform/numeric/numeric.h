@@ -6,7 +6,10 @@
 // - Amplitude spectrum: single-sided, scaled to RMS. For n samples with step dt the
 //   result has n/2 bins (integer division; one bin for n == 1):
 //     bin 0 = |X0| / n,  bin k = sqrt(2) |Xk| / n,  df = 1 / (n dt).
-//   The power spectrum is the square of the amplitude spectrum.
+//   The power spectrum is the square of the amplitude spectrum. Long records whose length
+//   FFTW transforms slowly (odd lengths with a prime factor above 13, lengths with a very large
+//   prime factor) go through a chirp-z convolution over a length FFTW plans at once; their
+//   values lie within rounding (about 1e-15 of the largest amplitude) of FFTW's own transform.
 // - Butterworth filters: bilinear transform with pre-warping, second-order sections,
 //   zero initial state, one causal pass. `order` is the low-pass prototype order
 //   (a band-pass of order N has 2N poles), as scipy.signal.butter counts it.

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/numeric/numeric.h"
 #include "platform/numeric/chirp_z.h"
 #include "platform/numeric/fftw_plans.h"
+#include "platform/numeric/numeric.h"
 #include "platform/numeric/numeric_detail.h"
 #include "platform/parallel/large_array.h"
 #include "platform/parallel/side_by_side.h"
@@ -79,7 +79,6 @@ double phaseAngle(double y, double x) {
     return std::atan2(y, x);
 }
 
-
 std::mutex& plannerMutex() {
     static std::mutex m;
     // FFTW's threads are set up before its planner is first used (threaded plans serve the
@@ -90,10 +89,9 @@ std::mutex& plannerMutex() {
 }
 
 namespace {
+// Whether this thread holds plannerMutex (through PlannerLock).
 thread_local bool tHoldsPlanner = false;
-}
-
-bool holdsPlanner() { return tHoldsPlanner; }
+}  // namespace
 
 PlannerLock::PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
 PlannerLock::~PlannerLock() { tHoldsPlanner = false; }

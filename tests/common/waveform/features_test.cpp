@@ -202,8 +202,7 @@ TEST_F(FeaturesTest, RecordsOfAPrimeLengthFindEachChannelsMainFrequency) {
         r.chDoubleData[2].assign(n, 0.0);
         r.chDoubleData[3] = tone(n, rate, 250.1, 1.0);
         const auto low = tone(n, rate, 7.7, 0.5);
-        for (std::size_t i = 0; i < n; ++i)
-            r.chDoubleData[3][i] += low[i] + 1e-3 * double(i % 13);
+        for (std::size_t i = 0; i < n; ++i) r.chDoubleData[3][i] += low[i] + 1e-3 * double(i % 13);
         auto features = std::make_unique<RecordFeatures>();
         computeRecordFeatures(r, std::int64_t(n), *features);
         for (int c = 0; c < 4; ++c) {

@@ -109,8 +109,8 @@ TEST_P(LongSpectrum, WithinRoundingOfFftwOfTheExactLength) {
         worstPower = std::max(worstPower, std::fabs(power[k] - wantAmp[k] * wantAmp[k]));
         // The phase of a bin that carries amplitude (a bin at rounding level has none to keep).
         if (wantAmp[k] > 1e-6 * top && k > 0)
-            worstPhase = std::max(worstPhase, std::fabs(std::remainder(
-                                                  phase[k] - std::arg(want[k]), 2 * std::numbers::pi)));
+            worstPhase = std::max(worstPhase, std::fabs(std::remainder(phase[k] - std::arg(want[k]),
+                                                                       2 * std::numbers::pi)));
     }
     EXPECT_LE(worst, 1e-12 * top) << c.what;
     EXPECT_LE(worstPower, 1e-12 * top * top) << c.what;
@@ -126,10 +126,10 @@ TEST_P(LongSpectrum, BinsEqualTheirDirectSums) {
     ASSERT_EQ(numeric::AmpSpectrum(x, 1e-3, amp, df), Err::None);
     double top = 0;
     for (double a : amp) top = std::max(top, a);
-    for (std::size_t k : {std::size_t(0), std::size_t(1), std::size_t(37), std::size_t(1234),
-                          c.n / 2 - 1}) {
-        const double want = double(std::abs(directBin(x, k))) *
-                            (k == 0 ? 1.0 : std::numbers::sqrt2) / double(c.n);
+    for (std::size_t k :
+         {std::size_t(0), std::size_t(1), std::size_t(37), std::size_t(1234), c.n / 2 - 1}) {
+        const double want =
+            double(std::abs(directBin(x, k))) * (k == 0 ? 1.0 : std::numbers::sqrt2) / double(c.n);
         EXPECT_NEAR(amp[k], want, 1e-12 * top) << c.what << " bin " << k;
     }
 }
