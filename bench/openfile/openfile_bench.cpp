@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     const OneOpen again = measureOpen(gBin, kFrames, withoutRecord);
     const OneOpen primeFirst = measureOpen(gPrime, kPrimeFrames, withoutRecord);
     const OneOpen smoothFirst = measureOpen(gSmooth, kSmoothFrames, withoutRecord);
+    openOnce(gBin);  // the benchmarks of the load's steps work on the bench file's record
 
     auto heavy = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
