@@ -75,8 +75,8 @@ SpectrumOptions window(bool dB, std::int64_t samples = kWindow) {
     return o;
 }
 
-void checkWindow(benchmark::State& state, const RunOutcome& out) {
-    if (!out.ok() || out.result->windowCount != kWindow) state.SkipWithError("wrong window");
+void checkWindow(benchmark::State& state, const RunOutcome& out, std::int64_t samples = kWindow) {
+    if (!out.ok() || out.result->windowCount != samples) state.SkipWithError("wrong window");
 }
 
 // range(0): 0 amplitude spectrum, 1 the same in dB, 2 power spectrum.
@@ -125,8 +125,7 @@ void BM_AlternatingWindows(benchmark::State& state) {
     for (auto _ : state) {
         for (std::int64_t samples : {kShortWindow, kWindow}) {
             const RunOutcome out = runs.AnalysisFFT(in, 0, window(false, samples));
-            if (!out.ok() || out.result->windowCount != samples)
-                state.SkipWithError("wrong window");
+            checkWindow(state, out, samples);
             benchmark::DoNotOptimize(out.result.get());
         }
     }
