@@ -1,7 +1,9 @@
 // The amplitude-spectrum run of an analysis panel on a 6.5 M-sample time window (the window, the
 // spectrum, the features of the 3.25 M bins and the min/max pyramid the graph draws from) beside
-// one AmpPhaseSpectrum of the same window. The ratio is printed at the end (goal: at most 2.5).
-// The dB run, the power spectrum and the whole-channel runs are shown for comparison.
+// one AmpPhaseSpectrum of the same window, and the same runs going back and forth between windows
+// of 3 M and 6.5 M samples beside one AmpPhaseSpectrum of each. The ratios are printed at the end
+// (goal: at most 2.5 each). The dB run, the power spectrum and the whole-channel runs are shown
+// for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -63,16 +65,18 @@ RunInput input() {
     return in;
 }
 
-// The main graph's x range that shows kWindow samples from the trigger on.
-SpectrumOptions window(bool dB) {
+constexpr std::int64_t kShortWindow = 3'000'000;
+
+// The main graph's x range that shows `samples` samples from the trigger on.
+SpectrumOptions window(bool dB, std::int64_t samples = kWindow) {
     SpectrumOptions o;
-    o.window = {0.0, double(kWindow) / kRate};
+    o.window = {0.0, double(samples) / kRate};
     o.dB = dB;
     return o;
 }
 
-void checkWindow(benchmark::State& state, const RunOutcome& out) {
-    if (!out.ok() || out.result->windowCount != kWindow) state.SkipWithError("wrong window");
+void checkWindow(benchmark::State& state, const RunOutcome& out, std::int64_t samples = kWindow) {
+    if (!out.ok() || out.result->windowCount != samples) state.SkipWithError("wrong window");
 }
 
 // range(0): 0 amplitude spectrum, 1 the same in dB, 2 power spectrum.
@@ -91,7 +95,13 @@ void BM_SpectrumRun(benchmark::State& state) {
     static const char* kLabels[] = {"amplitude", "amplitude dB", "power"};
     state.SetLabel(kLabels[state.range(0)]);
 }
-BENCHMARK(BM_SpectrumRun)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// Each spectrum benchmark runs for half a second before it is timed: the first run of a window
+// length plans its transforms once (plans are kept), and the timings show what follows.
+BENCHMARK(BM_SpectrumRun)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->MinWarmUpTime(0.5);
 
 void BM_AmpPhaseSpectrum(benchmark::State& state) {
     const auto& x = record().chDoubleData[0];
@@ -104,7 +114,42 @@ void BM_AmpPhaseSpectrum(benchmark::State& state) {
         benchmark::DoNotOptimize(phase.data());
     }
 }
-BENCHMARK(BM_AmpPhaseSpectrum)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_AmpPhaseSpectrum)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MinWarmUpTime(0.5);
+
+// A user going back and forth between two windows: one run on 3 M samples, one on 6.5 M.
+void BM_AlternatingWindows(benchmark::State& state) {
+    prompt::RecordingPrompt quiet;
+    prompt::ScopedPrompt scoped(quiet);
+    AnalysisRuns runs;
+    const RunInput in = input();
+    for (auto _ : state) {
+        for (std::int64_t samples : {kShortWindow, kWindow}) {
+            const RunOutcome out = runs.AnalysisFFT(in, 0, window(false, samples));
+            checkWindow(state, out, samples);
+            benchmark::DoNotOptimize(out.result.get());
+        }
+    }
+}
+BENCHMARK(BM_AlternatingWindows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MinWarmUpTime(0.5);
+
+// Its yardstick: one AmpPhaseSpectrum of each of the two windows.
+void BM_AmpPhaseSpectrumOfBoth(benchmark::State& state) {
+    const auto& x = record().chDoubleData[0];
+    std::vector<double> amp, phase;
+    double df = 0.0;
+    for (auto _ : state) {
+        for (std::int64_t samples : {kShortWindow, kWindow}) {
+            const std::span<const double> w(x.data() - kStart, std::size_t(samples));
+            numeric::AmpPhaseSpectrum(w, 1.0 / kRate, true, amp, phase, df);
+            benchmark::DoNotOptimize(amp.data());
+            benchmark::DoNotOptimize(phase.data());
+        }
+    }
+}
+BENCHMARK(BM_AmpPhaseSpectrumOfBoth)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MinWarmUpTime(0.5);
 
 // range(0): 1 integration, 2 differentiation, 3 vector sum of X, Y, Z over the whole record.
 void BM_WholeChannelRun(benchmark::State& state) {
@@ -144,12 +189,20 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto run = reporter.seconds.find("BM_SpectrumRun/0/min_time:1.000");
-    const auto plain = reporter.seconds.find("BM_AmpPhaseSpectrum/min_time:1.000");
-    if (run != reporter.seconds.end() && plain != reporter.seconds.end())
-        std::printf(
-            "ratio amplitude-spectrum run / AmpPhaseSpectrum, 6.5 M samples: %.2f (goal <= 2.5)\n",
-            run->second / plain->second);
+    auto goal = [&](const char* what, const char* a, const char* b, double limit) {
+        const auto x = reporter.seconds.find(a);
+        const auto y = reporter.seconds.find(b);
+        if (x == reporter.seconds.end() || y == reporter.seconds.end()) return;
+        const double r = x->second / y->second;
+        std::printf("%-66s %5.2f (goal <= %.1f) %s\n", what, r, limit,
+                    r <= limit ? "MET" : "NOT MET");
+    };
+    goal("ratio amplitude-spectrum run / AmpPhaseSpectrum, 6.5 M samples:",
+         "BM_SpectrumRun/0/min_time:1.000/min_warmup_time:0.500",
+         "BM_AmpPhaseSpectrum/min_time:1.000/min_warmup_time:0.500", 2.5);
+    goal("ratio runs alternating 3 M and 6.5 M windows / AmpPhaseSpectrum of each:",
+         "BM_AlternatingWindows/min_time:2.000/min_warmup_time:0.500",
+         "BM_AmpPhaseSpectrumOfBoth/min_time:2.000/min_warmup_time:0.500", 2.5);
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

@@ -1,9 +1,11 @@
 // Opening a 200 MiB .bin file the way the user does (the open command of an offscreen main
 // window: head check, read, conversion, features, plots, restore, automatic window), beside
-// a plain read of the same file and the steps of the load on their own; the peak memory of an
-// open is measured before the timed runs. At the end the goals are printed as ratios of
-// medians of the same run. The file is generated into a temporary folder at start and removed
-// at the end.
+// a plain read of the same file and the steps of the load on their own; the same open for files
+// of the same size whose shown length is a prime and a smooth number (the bench file's own
+// length, 3 x 11 x 13 x 29023, has a large prime factor). The first open of the process and the
+// peak memory of each open are measured before the timed runs. At the end the goals are printed
+// as ratios of medians of the same run. The files are generated into a temporary folder at start
+// and removed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,17 +43,21 @@ using namespace waveform;
 namespace {
 
 std::filesystem::path gDir;
-std::string gBin;
+std::string gBin, gPrime, gSmooth;
 constexpr std::int64_t kFrames = (kMaxFileSize - kDataOffset) / 16;  // 13,106,176 frames
+// Files of nearly the same size whose shown lengths (95 % of the frames) are 12,450,863, a prime,
+// and 12,441,600 = 2^11 3^5 5^2; the bench file shows 12,450,867 = 3 x 11 x 13 x 29023.
+constexpr std::int64_t kPrimeFrames = 13'106'172;
+constexpr std::int64_t kSmoothFrames = 13'096'422;
 prompt::RecordingPrompt* gPrompt = nullptr;
 corvane::ui::MainWindow* gWindow = nullptr;
 
-FileHead benchHead() {
+FileHead benchHead(std::int64_t frames) {
     FileHead h = emptyFileHead();
     setFieldText(h.name, "20240101120000");
     setFieldText(h.instrument, "R46B00001");
     h.rate = 50000.0f;
-    h.samples = std::int32_t(kFrames);
+    h.samples = std::int32_t(frames);
     h.channelCount = 4;
     for (int c = 0; c < 4; ++c) {
         h.typeCodes[c] = '0';
@@ -61,34 +68,42 @@ FileHead benchHead() {
     return h;
 }
 
-// A decaying 40 Hz burst with noise on every channel, as 24-bit slots.
-void makeFile() {
-    gDir = std::filesystem::temp_directory_path() /
-           ("bv_openfile_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(gDir);
-    gBin = (gDir / "big.bin").string();
-    std::vector<unsigned char> frames(std::size_t(kFrames) * 16);
+// A decaying 40 Hz burst with noise on every channel, as 24-bit slots, in a file of `frames`
+// frames named `name` in the temporary folder.
+std::string makeFile(const char* name, std::int64_t frames) {
+    const std::string path = (gDir / name).string();
+    std::vector<unsigned char> data(std::size_t(frames) * 16);
     std::uint32_t x = 12345;
-    for (std::int64_t j = 0; j < kFrames; ++j)
+    for (std::int64_t j = 0; j < frames; ++j)
         for (int c = 0; c < 4; ++c) {
             x = x * 1664525u + 1013904223u;
             const double t = double(j) / 50000.0;
             const double v = 0.5 * std::exp(-t / 20.0) * std::sin(2 * M_PI * (40.0 + c) * t) +
                              0.01 * (double(x >> 8) / 16777216.0 - 0.5);
             const auto r = std::int32_t(std::lround(v / 10.0 * 8388607.0));
-            unsigned char* s = &frames[std::size_t(j * 16 + c * 4)];
+            unsigned char* s = &data[std::size_t(j * 16 + c * 4)];
             s[0] = 0;
             s[1] = static_cast<unsigned char>(r);
             s[2] = static_cast<unsigned char>(r >> 8);
             s[3] = static_cast<unsigned char>(r >> 16);
         }
-    auto prefix = binaryFilePrefix(benchHead());
-    std::FILE* f = std::fopen(gBin.c_str(), "wb");
+    auto prefix = binaryFilePrefix(benchHead(frames));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(prefix.data(), 1, prefix.size(), f) != prefix.size() ||
-        std::fwrite(frames.data(), 1, frames.size(), f) != frames.size() || std::fclose(f) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", gBin.c_str());
+        std::fwrite(data.data(), 1, data.size(), f) != data.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::exit(1);
     }
+    return path;
+}
+
+void makeFiles() {
+    gDir = std::filesystem::temp_directory_path() /
+           ("bv_openfile_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(gDir);
+    gBin = makeFile("big.bin", kFrames);
+    gPrime = makeFile("prime.bin", kPrimeFrames);
+    gSmooth = makeFile("smooth.bin", kSmoothFrames);
 }
 
 // The whole file into one buffer with large reads, nothing else.
@@ -165,17 +180,25 @@ void BM_DisplayLoaded(benchmark::State& state) {
 }
 
 // The open command from the dialog's answer to the shown record.
-void openOnce() {
-    gPrompt->queueFile({prompt::FileChoice::Kind::Existing, gBin});
+void openOnce(const std::string& path) {
+    gPrompt->queueFile({prompt::FileChoice::Kind::Existing, path});
     gWindow->runCallback("FileOpenFun");
 }
 
-bool opened() { return gWindow->state.record.file_head.samples == std::int32_t(kFrames * 0.95); }
+// Whether the window shows the file of `frames` frames (95 % of them).
+bool opened(std::int64_t frames) {
+    return gWindow->state.record.file_head.samples == std::int32_t(double(frames) * 0.95);
+}
 
+// range(0): 0 the bench file, 1 the prime length, 2 the smooth length.
 void BM_FileOpenFun(benchmark::State& state) {
+    const std::string& path = state.range(0) == 1 ? gPrime : state.range(0) == 2 ? gSmooth : gBin;
+    const std::int64_t frames = state.range(0) == 1   ? kPrimeFrames
+                                : state.range(0) == 2 ? kSmoothFrames
+                                                      : kFrames;
     for (auto _ : state) {
-        openOnce();
-        if (!opened()) state.SkipWithError("open failed");
+        openOnce(path);
+        if (!opened(frames)) state.SkipWithError("open failed");
     }
     state.SetBytesProcessed(state.iterations() * kMaxFileSize);
 }
@@ -208,13 +231,37 @@ bool resetPeak() {
     return !reset.fail();
 }
 
-// How far above `base` the process's resident memory rose during one open.
-std::optional<std::int64_t> peakOfOneOpen(std::int64_t base) {
-    if (base < 0 || !resetPeak()) return std::nullopt;
-    openOnce();
+// The processor time of the whole process so far (all its threads), in seconds.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One open measured: wall time, processor time of all threads, and how far above `base` the
+// process's resident memory rose while it ran.
+struct OneOpen {
+    double ms = 0.0, cpuSeconds = 0.0;
+    std::optional<std::int64_t> peak;
+};
+OneOpen measureOpen(const std::string& path, std::int64_t frames, std::int64_t base) {
+    OneOpen out;
+    const bool reset = base >= 0 && resetPeak();
+    const double cpu = processSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    openOnce(path);
+    out.ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    out.cpuSeconds = processSeconds() - cpu;
     const std::int64_t peak = statusBytes("VmHWM:");
-    if (!opened() || peak < 0) return std::nullopt;
-    return peak - base;
+    if (reset && opened(frames) && peak >= 0) out.peak = peak - base;
+    return out;
+}
+
+// Touches `bytes` of fresh memory and gives it back.
+void warmMachineMemory(std::size_t bytes) {
+    auto buffer = parallel::makeLarge<char>(bytes);  // zero-filled: every page touched
+    benchmark::DoNotOptimize(buffer.data());
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -237,7 +284,7 @@ int main(int argc, char** argv) {
     prompt::ScopedPrompt scoped(quiet);
     gPrompt = &quiet;
     benchmark::Initialize(&argc, argv);
-    makeFile();
+    makeFiles();
     corvane::link::LinkSettings settings;
     settings.recorderAddress = "127.0.0.1";
     settings.localAddress = "127.0.0.1";
@@ -248,22 +295,29 @@ int main(int argc, char** argv) {
     const std::string workDir = gDir.string();
     QDir::setCurrent(QString::fromStdString(workDir));
 
-    // Memory first, on the fresh window: the first open, then an open over the shown record,
-    // each as the peak above the process without a record.
+    // First, on the fresh window: the first open of the process (what a user waits for), the
+    // same file again over the shown record, then the first open of each other length, each
+    // with its peak memory above the process without a record. The machine's memory is touched
+    // once before, as much as the opens will take, and given back: on a virtual machine the
+    // first touch of memory its host has not backed yet costs about a second a GiB, which no
+    // program on it can spare and which would hide what its own first open costs.
+    warmMachineMemory(std::size_t(8) * std::size_t(kMaxFileSize));
     const std::int64_t withoutRecord = statusBytes("VmRSS:");
-    const auto firstStart = std::chrono::steady_clock::now();
-    const std::optional<std::int64_t> firstPeak = peakOfOneOpen(withoutRecord);
-    const double firstMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - firstStart)
-            .count();
-    const std::optional<std::int64_t> againPeak = peakOfOneOpen(withoutRecord);
+    const OneOpen first = measureOpen(gBin, kFrames, withoutRecord);
+    const OneOpen again = measureOpen(gBin, kFrames, withoutRecord);
+    const OneOpen primeFirst = measureOpen(gPrime, kPrimeFrames, withoutRecord);
+    const OneOpen smoothFirst = measureOpen(gSmooth, kSmoothFrames, withoutRecord);
+    openOnce(gBin);  // the benchmarks of the load's steps work on the bench file's record
 
     auto heavy = [](benchmark::internal::Benchmark* b) {
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
     };
     heavy(benchmark::RegisterBenchmark("PlainRead/bin_200MiB", BM_PlainRead));
     heavy(benchmark::RegisterBenchmark("ReadConvert/bin_200MiB", BM_ReadConvert));
-    heavy(benchmark::RegisterBenchmark("FileOpenFun/bin_200MiB", BM_FileOpenFun));
+    heavy(benchmark::RegisterBenchmark("FileOpenFun/prime_length", BM_FileOpenFun)->Arg(1));
+    heavy(benchmark::RegisterBenchmark("FileOpenFun/smooth_length", BM_FileOpenFun)->Arg(2));
+    // The bench file last: the benchmarks below work on the record it leaves in the window.
+    heavy(benchmark::RegisterBenchmark("FileOpenFun/bin_200MiB", BM_FileOpenFun)->Arg(0));
     heavy(benchmark::RegisterBenchmark("AmpSpectrum/one_channel", BM_AmpSpectrum));
     heavy(benchmark::RegisterBenchmark("Features/bin_200MiB", BM_Features));
     heavy(benchmark::RegisterBenchmark("Display/bin_200MiB", BM_Display));
@@ -289,10 +343,16 @@ int main(int argc, char** argv) {
     auto goal = [](const char* what, std::optional<double> a, std::optional<double> b,
                    double limit) {
         if (a && b)
-            std::printf("  %-52s %6.2f x   (goal <= %.1f x) %s\n", what, *a / *b, limit,
-                        *a / *b <= limit ? "met" : "NOT MET");
+            std::printf("  %-58s %6.2f x   (goal <= %.1f x) %s\n", what, *a / *b, limit,
+                        *a / *b <= limit ? "MET" : "NOT MET");
     };
-    goal("whole open command / plain read", median("FileOpenFun/bin_200MiB"), plain, 20.0);
+    const auto open = median("FileOpenFun/bin_200MiB");
+    goal("whole open command / plain read", open, plain, 20.0);
+    goal("first open of the process / a repeated open (its median)", first.ms, open, 1.5);
+    goal("open of a prime length / of a smooth length", median("FileOpenFun/prime_length"),
+         median("FileOpenFun/smooth_length"), 3.0);
+    goal("open of the bench length (prime factor 29023) / smooth", open,
+         median("FileOpenFun/smooth_length"), 3.0);
     goal("load with conversion / plain read", median("ReadConvert/bin_200MiB"), plain, 2.0);
     goal("display step (copies, pyramids, window) / plain read", median("Display/bin_200MiB"),
          plain, 3.0);
@@ -302,17 +362,26 @@ int main(int argc, char** argv) {
                 std::thread::hardware_concurrency());
     auto memory = [](const char* what, std::optional<std::int64_t> bytes) {
         if (!bytes) {
-            std::printf("  %-52s not measured\n", what);
+            std::printf("  %-58s not measured\n", what);
             return;
         }
         const double x = double(*bytes) / double(kMaxFileSize);
-        std::printf("  %-52s %6.2f x   (goal <= 6.0 x) %s  [%.0f MiB]\n", what, x,
-                    x <= 6.0 ? "met" : "NOT MET", double(*bytes) / 1048576.0);
+        std::printf("  %-58s %6.2f x   (goal <= 6.0 x) %s  [%.0f MiB]\n", what, x,
+                    x <= 6.0 ? "MET" : "NOT MET", double(*bytes) / 1048576.0);
     };
-    memory("peak memory of the first open / file size", firstPeak);
-    memory("peak memory of an open over a shown record / file size", againPeak);
+    memory("peak memory of the first open / file size", first.peak);
+    memory("peak memory of an open over a shown record / file size", again.peak);
+    memory("peak memory of the first open of a prime length / file size", primeFirst.peak);
+    memory("peak memory of the first open of a smooth length / file size", smoothFirst.peak);
     std::printf("  (resident memory above the window without a record, while the open runs)\n");
-    std::printf("  the first open of the process (spectrum plans made, memory fresh): %.0f ms\n",
-                firstMs);
+    std::printf("\nSingle opens before the timed runs (wall ms, processor s of all threads):\n");
+    std::printf("  the bench file, first open of the process: %6.0f ms  %6.2f s\n", first.ms,
+                first.cpuSeconds);
+    std::printf("  the bench file again:                      %6.0f ms  %6.2f s\n", again.ms,
+                again.cpuSeconds);
+    std::printf("  a prime length, first open:                %6.0f ms  %6.2f s\n", primeFirst.ms,
+                primeFirst.cpuSeconds);
+    std::printf("  a smooth length, first open:               %6.0f ms  %6.2f s\n", smoothFirst.ms,
+                smoothFirst.cpuSeconds);
     return 0;
 }

@@ -10,7 +10,6 @@
 
 #include "common/waveform/waveform_record.h"
 #include "platform/numeric/numeric.h"
-#include "platform/parallel/large_array.h"
 #include "platform/parallel/side_by_side.h"
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
@@ -28,46 +27,73 @@ UnitPrefixExponent unitPrefixExponent(double v, UnitPrefixExponent previous) {
 
 namespace {
 
-// The spectrum's work buffer for n samples, huge-page backed: first touches of a hundred
-// megabytes of fresh 4 KiB pages cost more than the transform itself.
-std::vector<double> spectrumBuffer(std::size_t n) {
-    std::vector<double> v;
-    parallel::reserveLarge(v, numeric::ampSpectrumWorkLength(n));
-    return v;
-}
-
 struct MainFrequency {
     double hz = 0.0;
     bool outOfMemory = false;  // the spectrum's buffers could not be had
 };
 
-// The strongest spectral line between 5 and 500 Hz (the first of equal ones), 0 Hz when
-// no line in that band carries any amplitude. One try.
-MainFrequency mainFrequency(std::span<const double> x, double rate) {
-    if (x.empty() || !(rate > 0.0) || !std::isfinite(rate)) return {};
-    std::vector<double> amp;
+// The spectral lines a main frequency is looked for in: i from 1 below n/2 with
+// 5 <= i df <= 500 Hz, df = 1 / (n dt) as the amplitude spectrum gives it.
+struct Band {
+    std::size_t first = 0, count = 0;
     double df = 0.0;
+};
+Band mainFrequencyBand(std::size_t n, double rate) {
+    Band b;
+    b.df = 1.0 / (double(n) * (1.0 / rate));
+    const std::size_t lines = n / 2;
+    auto at = [&](std::size_t i) { return double(i) * b.df; };
+    if (!(b.df > 0.0) || lines < 2 || at(lines - 1) < 5.0) return b;
+    // A line near each edge, within the array (the quotients may lie far beyond it).
+    auto near = [&](double f, std::size_t lo) {
+        return std::size_t(std::clamp(f / b.df, double(lo), double(lines - 1)));
+    };
+    std::size_t first = near(5.0, 1);
+    while (first > 1 && at(first - 1) >= 5.0) --first;
+    while (at(first) < 5.0) ++first;
+    if (at(first) > 500.0) return b;
+    std::size_t last = near(500.0, first);
+    while (last + 1 < lines && at(last + 1) <= 500.0) ++last;
+    while (at(last) > 500.0) --last;
+    b.first = first;
+    b.count = last - first + 1;
+    return b;
+}
+
+// The strongest spectral line between 5 and 500 Hz (the first of equal ones) of each record
+// (all of one length), 0 Hz when no line in that band carries any amplitude. One try.
+std::vector<MainFrequency> mainFrequencies(std::span<const std::span<const double>> xs,
+                                           double rate) {
+    std::vector<MainFrequency> out(xs.size());
+    if (xs.empty() || xs[0].empty() || !(rate > 0.0) || !std::isfinite(rate)) return out;
+    const Band band = mainFrequencyBand(xs[0].size(), rate);
+    if (band.count == 0) return out;
+    std::vector<std::vector<double>> amps;
     numeric::Err err = numeric::Err::OutOfMemory;
     try {
-        amp = spectrumBuffer(x.size());
-        err = numeric::AmpSpectrum(x, 1.0 / rate, amp, df);
+        err = numeric::AmpSpectrumBins(xs, 1.0 / rate, band.first, band.count, amps);
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
-    if (err == numeric::Err::OutOfMemory) return {0.0, true};
-    if (err != numeric::Err::None) return {};
-    double best = 0.0, bestAmp = 0.0;
-    const std::size_t lines = std::min(amp.size(), x.size() / 2);
-    for (std::size_t i = 1; i < lines; ++i) {
-        double f = double(i) * df;
-        if (f < 5.0) continue;
-        if (f > 500.0) break;
-        if (amp[i] > bestAmp) {
-            bestAmp = amp[i];
-            best = f;
+    for (std::size_t r = 0; r < xs.size(); ++r) {
+        if (err == numeric::Err::OutOfMemory) {
+            out[r].outOfMemory = true;
+            continue;
+        }
+        if (err != numeric::Err::None) continue;
+        double bestAmp = 0.0;
+        for (std::size_t i = 0; i < amps[r].size(); ++i) {
+            if (amps[r][i] > bestAmp) {
+                bestAmp = amps[r][i];
+                out[r].hz = double(band.first + i) * band.df;
+            }
         }
     }
-    return {best, false};
+    return out;
+}
+
+MainFrequency mainFrequency(std::span<const double> x, double rate) {
+    return mainFrequencies(std::span<const std::span<const double>>(&x, 1), rate)[0];
 }
 
 // A try that ran out of memory gets one more; when that fails too, the program ends.
@@ -138,10 +164,11 @@ int GetEigenvalue(const double* samples, std::int64_t n, int column, double rate
 
 void computeRecordFeatures(const WaveformRecord& record, std::int64_t samples,
                            RecordFeatures& features) {
-    // The channels are independent (each fills its own column of its own records), so long
-    // ones are worked on side by side: the four spectra, which take longest, and beside them
-    // the other features of the four channels, each on a thread of its own. A try that ran out
-    // of memory is repeated here, one channel at a time, as GetEigenvalue does.
+    // The channels are independent (each fills its own column of its own records). The
+    // spectra of the channels of one length are taken together (side by side, or one after
+    // another where the length needs the memory of a convolution), and beside them the other
+    // features of the four channels, each on a thread of its own. A try that ran out of memory
+    // is repeated here, one channel at a time, as GetEigenvalue does.
     const double rate = record.file_head.rate;
     std::array<std::span<const double>, kMaxChannels> x;
     std::array<MainFrequency, kMaxChannels> found;
@@ -150,17 +177,33 @@ void computeRecordFeatures(const WaveformRecord& record, std::int64_t samples,
         std::int64_t n = std::clamp<std::int64_t>(samples, 0, std::int64_t(data.size()));
         x[c] = std::span<const double>(data.data(), std::size_t(n));
     }
+    auto spectra = [&] {
+        std::array<bool, kMaxChannels> done{};
+        for (int c = 0; c < kMaxChannels; ++c) {
+            if (done[c]) continue;
+            std::vector<std::span<const double>> group;
+            std::vector<int> channels;
+            for (int d = c; d < kMaxChannels; ++d)
+                if (!done[d] && x[d].size() == x[c].size()) {
+                    group.push_back(x[d]);
+                    channels.push_back(d);
+                    done[d] = true;
+                }
+            const std::vector<MainFrequency> f = mainFrequencies(group, rate);
+            for (std::size_t i = 0; i < channels.size(); ++i) found[channels[i]] = f[i];
+        }
+    };
     auto work = [&](int item) {
-        const int c = item % kMaxChannels;
-        if (item < kMaxChannels)
-            found[c] = mainFrequency(x[c], rate);
+        if (item == 0)
+            spectra();
         else
-            timeFeatures(x[c], c, rate, features.p_eigenvalue[c], &features.p_eigenunit[c]);
+            timeFeatures(x[item - 1], item - 1, rate, features.p_eigenvalue[item - 1],
+                         &features.p_eigenunit[item - 1]);
     };
     const bool sideBySide = std::any_of(x.begin(), x.end(), [](std::span<const double> s) {
         return s.size() >= (std::size_t(1) << 16);
     });
-    parallel::runSideBySide(2 * kMaxChannels, sideBySide, work);
+    parallel::runSideBySide(1 + kMaxChannels, sideBySide, work);
     for (int c = 0; c < kMaxChannels; ++c)
         features.p_eigenvalue[c]->at(kEigenMainFreq, c) =
             retriedMainFrequency(x[c], rate, found[c]);

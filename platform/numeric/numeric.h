@@ -6,7 +6,10 @@
 // - Amplitude spectrum: single-sided, scaled to RMS. For n samples with step dt the
 //   result has n/2 bins (integer division; one bin for n == 1):
 //     bin 0 = |X0| / n,  bin k = sqrt(2) |Xk| / n,  df = 1 / (n dt).
-//   The power spectrum is the square of the amplitude spectrum.
+//   The power spectrum is the square of the amplitude spectrum. Long records whose length
+//   FFTW transforms slowly (odd lengths with a prime factor above 13, lengths with a very large
+//   prime factor) go through a chirp-z convolution over a length FFTW plans at once; their
+//   values lie within rounding (about 1e-15 of the largest amplitude) of FFTW's own transform.
 // - Butterworth filters: bilinear transform with pre-warping, second-order sections,
 //   zero initial state, one causal pass. `order` is the low-pass prototype order
 //   (a band-pass of order N has 2N poles), as scipy.signal.butter counts it.
@@ -50,6 +53,16 @@ Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, 
 
 // Values AmpSpectrum needs room for in `amp` while it runs, for n samples.
 inline std::size_t ampSpectrumWorkLength(std::size_t n) { return 2 * (n / 2 + 1); }
+
+// Amplitudes of bins [first, first + count) of the amplitude spectrum of each record in xs, all
+// of one length n (bins past the spectrum's n/2 are left out): AmpSpectrum's values for those
+// bins, bit for bit where FFTW transforms n itself and within rounding where a convolution does
+// (long lengths with large prime factors). `amps` gets one vector a record. Records FFTW
+// transforms itself are worked on side by side; for the others what their convolutions share
+// is made once and the records follow one another, so memory stays near that of one record's
+// spectrum. Errors as AmpSpectrum's (n == 0: EmptyInput); on an error `amps` is cleared.
+Err AmpSpectrumBins(std::span<const std::span<const double>> xs, double dt, std::size_t first,
+                    std::size_t count, std::vector<std::vector<double>>& amps);
 
 // Single-sided power spectrum (the square of the amplitude spectrum above).
 Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power, double& df);

@@ -15,8 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/numeric/chirp_z.h"
+#include "platform/numeric/fftw_plans.h"
 #include "platform/numeric/numeric.h"
 #include "platform/numeric/numeric_detail.h"
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 
 namespace numeric {
 
@@ -75,6 +79,32 @@ double phaseAngle(double y, double x) {
     return std::atan2(y, x);
 }
 
+std::mutex& plannerMutex() {
+    static std::mutex m;
+    // FFTW's threads are set up before its planner is first used (threaded plans serve the
+    // long convolutions of the chirp-z transform).
+    static std::once_flag threads;
+    std::call_once(threads, [] { fftw_init_threads(); });
+    return m;
+}
+
+namespace {
+// Whether this thread holds plannerMutex (through PlannerLock).
+thread_local bool tHoldsPlanner = false;
+}  // namespace
+
+PlannerLock::PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
+PlannerLock::~PlannerLock() { tHoldsPlanner = false; }
+
+void PlanDeleter::operator()(fftw_plan_s* p) const {
+    if (tHoldsPlanner) {  // a plan given up while planning (out of memory)
+        fftw_destroy_plan(p);
+        return;
+    }
+    PlannerLock lock;
+    fftw_destroy_plan(p);
+}
+
 }  // namespace detail
 
 namespace {
@@ -89,36 +119,9 @@ namespace {
 // times the execution of a long transform to a thousand times that of a short one); a plan in
 // use by one thread stays alive until that thread lets go of it.
 
-std::mutex& plannerMutex() {
-    static std::mutex m;
-    return m;
-}
-
-// Whether this thread holds plannerMutex (through PlannerLock).
-thread_local bool tHoldsPlanner = false;
-
-class PlannerLock {
-  public:
-    PlannerLock() : lock_(plannerMutex()) { tHoldsPlanner = true; }
-    ~PlannerLock() { tHoldsPlanner = false; }
-    PlannerLock(const PlannerLock&) = delete;
-    PlannerLock& operator=(const PlannerLock&) = delete;
-
-  private:
-    std::lock_guard<std::mutex> lock_;
-};
-
-struct PlanDeleter {
-    void operator()(fftw_plan_s* p) const {
-        if (tHoldsPlanner) {  // a plan given up while planning (out of memory)
-            fftw_destroy_plan(p);
-            return;
-        }
-        PlannerLock lock;
-        fftw_destroy_plan(p);
-    }
-};
-using PlanPtr = std::shared_ptr<fftw_plan_s>;
+using detail::PlanDeleter;
+using detail::PlannerLock;
+using detail::PlanPtr;
 
 // Number of complex values of the transform of n reals.
 std::size_t transformLength(std::size_t n) { return n / 2 + 1; }
@@ -276,10 +279,12 @@ class PlanCache {
     }
 
     // A plan holds tables of about its length: tens of megabytes for a long record. Short
-    // lengths are kept by the eight, and the plans of the two latest long lengths (an analysis
-    // alternates the length of a window and that of its spectrum).
-    static constexpr std::size_t kMaxPlans = 8;
-    static constexpr std::size_t kMaxLargePlans = 2;
+    // lengths are kept by the dozen, and the plans of the four latest long lengths: an analysis
+    // run transforms its window and then its spectrum (for the spectrum's features), so a user
+    // going back and forth between two windows needs four long lengths, each costing several
+    // transforms to plan again.
+    static constexpr std::size_t kMaxPlans = 12;
+    static constexpr std::size_t kMaxLargePlans = 4;
     static constexpr std::size_t kLargeLength = std::size_t{1} << 20;
     std::mutex mutex_;
     std::vector<Entry> entries_;  // most recently used last
@@ -292,7 +297,14 @@ PlanCache& planCache() {
 }
 
 // Transforms x (which must not overlap the outputs) into re[0..n/2] and im[0..n/2].
+// Lengths FFTW transforms slowly go through the chirp-z transform (within rounding of FFTW's
+// values); their work arrays are taken for the call and released after it.
 Err transform(std::span<const double> x, double* re, double* im) {
+    if (detail::chirpLength(x.size())) {
+        detail::ChirpZ(x.size(), 0, transformLength(x.size())).transform(x, re, im);
+        im[0] = 0.0;
+        return Err::None;
+    }
     const PlanPtr plan = planCache().split(x.size(), x.data(), re, im);
     if (!plan) return Err::OutOfMemory;
     fftw_execute_split_dft_r2c(plan.get(), const_cast<double*>(x.data()), re, im);
@@ -301,6 +313,9 @@ Err transform(std::span<const double> x, double* re, double* im) {
     im[0] = 0.0;
     return Err::None;
 }
+
+// Records from this length on get threads of their own when several are transformed at once.
+constexpr std::size_t kSideBySideFrom = std::size_t(1) << 16;
 
 // Bins reported for n samples: n/2, and one for a single sample.
 std::size_t binCount(std::size_t n) { return n == 1 ? 1 : n / 2; }
@@ -480,6 +495,7 @@ Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, 
     // the same numbers in half the memory.
     auto halfcomplex = [&](std::span<const double> in) {
         const std::size_t n = in.size();
+        if (detail::chirpLength(n)) return false;
         amp.reserve(2 * transformLength(n));  // the split layout's room, as the plans compare it
         const PlanPtr plan = planCache().halfcomplex(n, in.data(), amp.data());
         if (!plan) return false;
@@ -497,6 +513,135 @@ Err AmpSpectrum(std::span<const double> x, double dt, std::vector<double>& amp, 
             amp.resize(bins);
         },
         [&] { amp.clear(); }, {&amp});
+}
+
+namespace {
+
+// The largest |v| of x; NaN when x holds a value that is not finite.
+double largestMagnitude(std::span<const double> x) {
+    double top = 0.0;
+    bool finite = true;
+    for (double v : x) {
+        top = std::max(top, std::fabs(v));
+        finite = finite && std::isfinite(v);
+    }
+    return finite ? top : std::numeric_limits<double>::quiet_NaN();
+}
+
+// AmpSpectrumBins for lengths that go through the chirp-z transform. Two real records share one
+// complex transform (x + i y) when the bins lie in the lower half of the spectrum: their
+// convolution then covers bins -last .. last, both records' bins and their mirror images, at
+// about the cost of one record's bins alone. Each is scaled by a power of two to a like size
+// first, so that neither loses precision to the other; a record of zeros has zero amplitudes
+// and one with a value that is not finite is transformed alone, as nothing of it may reach
+// another record.
+void chirpBins(std::span<const std::span<const double>> xs, std::size_t first, std::size_t count,
+               std::vector<std::vector<double>>& amps) {
+    const std::size_t n = xs[0].size();
+    const double dn = static_cast<double>(n);
+    const std::size_t last = first + count - 1;
+    auto amplitude = [&](double re, double im, std::size_t k) {
+        return binAmplitude(re, im, k, dn);
+    };
+    // Bins in the lower quarter of the spectrum: a shared transform needs no longer a convolution.
+    const bool shareable = 2 * last + 1 <= n / 2;
+    std::vector<std::size_t> paired, alone;
+    std::vector<double> scale(xs.size(), 1.0);
+    for (std::size_t r = 0; r < xs.size(); ++r) {
+        const double top = largestMagnitude(xs[r]);
+        if (top == 0.0) {
+            amps[r].assign(count, 0.0);
+        } else if (std::isnan(top) || !shareable) {
+            alone.push_back(r);
+        } else {
+            int e = 0;
+            std::frexp(top, &e);
+            scale[r] = std::ldexp(1.0, -e);
+            paired.push_back(r);
+        }
+    }
+    if (paired.size() % 2 == 1) {
+        alone.push_back(paired.back());
+        paired.pop_back();
+    }
+    if (!paired.empty()) {
+        const std::size_t width = 2 * last + 1;
+        detail::ChirpZ chirp(n, -std::int64_t(last), width);
+        std::vector<double> re(width), im(width);
+        for (std::size_t p = 0; p < paired.size(); p += 2) {
+            const std::size_t rx = paired[p], ry = paired[p + 1];
+            const double sx = scale[rx], sy = scale[ry];
+            chirp.transform(xs[rx], xs[ry], sx, sy, re.data(), im.data());
+            std::vector<double>& ax = amps[rx];
+            std::vector<double>& ay = amps[ry];
+            ax.resize(count);
+            ay.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                // Z_k at last + k, Z_-k at last - k; X = (Z_k + conj Z_-k) / 2,
+                // Y = (Z_k - conj Z_-k) / 2i.
+                const std::size_t k = first + i;
+                const double a = re[last + k], b = im[last + k];
+                const double c = re[last - k], d = im[last - k];
+                ax[i] = amplitude(0.5 * (a + c) / sx, 0.5 * (b - d) / sx, k);
+                ay[i] = amplitude(0.5 * (b + d) / sy, 0.5 * (c - a) / sy, k);
+            }
+        }
+    }
+    if (alone.empty()) return;
+    detail::ChirpZ chirp(n, std::int64_t(first), count);
+    std::vector<double> re(count), im(count);
+    for (std::size_t r : alone) {
+        chirp.transform(xs[r], re.data(), im.data());
+        if (first == 0) im[0] = 0.0;
+        std::vector<double>& amp = amps[r];
+        amp.resize(count);
+        for (std::size_t i = 0; i < count; ++i) amp[i] = amplitude(re[i], im[i], first + i);
+    }
+}
+
+}  // namespace
+
+Err AmpSpectrumBins(std::span<const std::span<const double>> xs, double dt, std::size_t first,
+                    std::size_t count, std::vector<std::vector<double>>& amps) {
+    amps.clear();
+    if (xs.empty()) return Err::None;
+    const std::size_t n = xs[0].size();
+    for (std::span<const double> x : xs)
+        if (x.size() != n) return Err::EmptyInput;  // not one length: no common spectrum
+    if (!positiveFinite(dt)) return Err::BadSampleStep;
+    if (n == 0) return Err::EmptyInput;
+    const std::size_t bins = binCount(n);
+    count = first < bins ? std::min(count, bins - first) : 0;
+    try {
+        amps.assign(xs.size(), std::vector<double>());
+        if (count == 0) return Err::None;
+        if (!detail::chirpLength(n)) {
+            std::vector<Err> errors(xs.size(), Err::None);
+            parallel::runSideBySide(int(xs.size()), n >= kSideBySideFrom, [&](int r) {
+                std::vector<double> amp;
+                parallel::reserveLarge(amp, ampSpectrumWorkLength(n));
+                double df = 0.0;
+                errors[std::size_t(r)] = AmpSpectrum(xs[std::size_t(r)], dt, amp, df);
+                if (errors[std::size_t(r)] == Err::None)
+                    amps[std::size_t(r)].assign(amp.begin() + std::ptrdiff_t(first),
+                                                amp.begin() + std::ptrdiff_t(first + count));
+            });
+            for (Err e : errors)
+                if (e != Err::None) {
+                    amps.clear();
+                    return e;
+                }
+            return Err::None;
+        }
+        chirpBins(xs, first, count, amps);
+    } catch (const std::bad_alloc&) {
+        amps.clear();
+        return Err::OutOfMemory;
+    } catch (const std::length_error&) {
+        amps.clear();
+        return Err::OutOfMemory;
+    }
+    return Err::None;
 }
 
 Err AutoPowerSpectrum(std::span<const double> x, double dt, std::vector<double>& power,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/waveform/waveform_record.h"
+#include "platform/numeric/numeric.h"
 #include "tests/support/record_test.h"
 
 namespace waveform {
@@ -185,6 +186,46 @@ TEST_F(FeaturesTest, RecordFeaturesEqualOneChannelAtATime) {
         EXPECT_EQ(features->p_eigenunit[c].value, want->p_eigenunit[c].value) << c;
     }
     EXPECT_DOUBLE_EQ(features->p_eigenvalue[1]->at(kEigenMainFreq, 1), 57.0);
+}
+
+// Records of a prime length, whose spectra go through a convolution: each channel's main
+// frequency is the strongest line of its own amplitude spectrum, whatever the sizes of the other
+// channels; a channel of zeros has none. At 4000 samples per second the band's lines lie low
+// enough for two channels to share a transform, at 2000 they do not.
+TEST_F(FeaturesTest, RecordsOfAPrimeLengthFindEachChannelsMainFrequency) {
+    const std::size_t n = 300007;
+    for (double rate : {4000.0, 2000.0}) {
+        WaveformRecord r;
+        r.file_head.rate = float(rate);
+        r.chDoubleData[0] = tone(n, rate, 37.3, 1e4);
+        r.chDoubleData[1] = tone(n, rate, 123.45, 1e-3);
+        r.chDoubleData[2].assign(n, 0.0);
+        r.chDoubleData[3] = tone(n, rate, 250.1, 1.0);
+        const auto low = tone(n, rate, 7.7, 0.5);
+        for (std::size_t i = 0; i < n; ++i) r.chDoubleData[3][i] += low[i] + 1e-3 * double(i % 13);
+        auto features = std::make_unique<RecordFeatures>();
+        computeRecordFeatures(r, std::int64_t(n), *features);
+        for (int c = 0; c < 4; ++c) {
+            // The strongest line of AmpSpectrum in 5 .. 500 Hz, the first of equal ones.
+            std::vector<double> amp;
+            double df = 0.0, want = 0.0, top = 0.0;
+            ASSERT_EQ(numeric::AmpSpectrum(r.chDoubleData[c], 1.0 / rate, amp, df),
+                      numeric::Err::None);
+            for (std::size_t i = 1; i < n / 2; ++i)
+                if (double(i) * df >= 5.0 && double(i) * df <= 500.0 && amp[i] > top) {
+                    top = amp[i];
+                    want = double(i) * df;
+                }
+            EXPECT_EQ(features->p_eigenvalue[c]->at(kEigenMainFreq, c), want) << rate << " " << c;
+            // One channel at a time gives the same.
+            ASSERT_EQ(run(r.chDoubleData[c], rate, c), 0);
+            EXPECT_EQ(row(kEigenMainFreq, c), want) << rate << " " << c;
+        }
+        EXPECT_NEAR(features->p_eigenvalue[0]->at(kEigenMainFreq, 0), 37.3, 0.01);
+        EXPECT_NEAR(features->p_eigenvalue[1]->at(kEigenMainFreq, 1), 123.45, 0.01);
+        EXPECT_EQ(features->p_eigenvalue[2]->at(kEigenMainFreq, 2), 0.0);
+        EXPECT_NEAR(features->p_eigenvalue[3]->at(kEigenMainFreq, 3), 250.1, 0.01);
+    }
 }
 
 TEST_F(FeaturesTest, FeatureText) {

@@ -451,10 +451,10 @@ TEST(Spectrum, OutputsAnywhereInMemoryGiveTheSameResults) {
     }
 }
 
-// Only two long transforms' plans are kept: three long lengths in turn plan again each time.
+// Only four long transforms' plans are kept: five long lengths in turn plan again each time.
 TEST(Spectrum, AlternatingLongLengthsGiveTheSameResults) {
     std::vector<std::vector<double>> inputs, first;
-    for (std::size_t n : {1200000u, 1500000u, 1300000u}) {
+    for (std::size_t n : {1200000u, 1500000u, 1300000u, 1100000u, 1050000u}) {
         std::vector<double> x(n);
         for (std::size_t i = 0; i < n; ++i)
             x[i] = std::sin(0.001 * i) * 10 + static_cast<double>(i % 11);
