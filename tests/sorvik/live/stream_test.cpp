@@ -92,6 +92,9 @@ TEST_F(StreamTest, RecordingHoldsEveryPacketAsSentFrameForFrame) {
         core->collect();
         ASSERT_TRUE(core->recordTo(path));
         runTicks(c.ms);
+        // However slow the machine, the recording holds the packets it is judged by.
+        ASSERT_TRUE(
+            waitFor([&] { return core->recording().packets() >= std::int64_t(c.leastPackets); }));
         core->collect();
         EXPECT_FALSE(core->startpd);
         EXPECT_FALSE(core->realsave());
