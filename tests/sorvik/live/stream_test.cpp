@@ -461,8 +461,12 @@ TEST_F(StreamTest, TheCalibrationsStartOnARunningStreamOnlySwitchesItOnAgain) {
     EXPECT_TRUE(core->startpd);
     EXPECT_TRUE(core->realsave());
     EXPECT_EQ(core->recording().path(), path);
-    // The recording goes on with the stream the recorder begins again.
-    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= recorded + 20; }));
+    // The recording goes on with the stream the recorder begins again: once the recorder has
+    // begun it and sent 20 packets, and the receiver has taken what was sent (packets of the
+    // stream before may come first).
+    ASSERT_TRUE(waitFor([&] { return sim.received().size() > before; }));
+    ASSERT_TRUE(waitFor([&] { return sim.streamedCount() >= 20; }));
+    receiverCaughtUp();
     const std::vector<std::string> received = sim.received();
     EXPECT_EQ(std::vector<std::string>(received.begin() + std::ptrdiff_t(before), received.end()),
               std::vector<std::string>{"ctrlYend"});
