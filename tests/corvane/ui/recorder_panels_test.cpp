@@ -257,7 +257,7 @@ TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
 // nothing and leaves the lists shown as they were.
 TEST_F(PanelsTest, CommandsRefusedWhileAWorkerHoldsTheLinkSaySo) {
     connectSingle();
-    const std::size_t sent = bvtest::receivedFrames(*sim).size();
+    const std::size_t sent = bvtest::receivedSoFar(*sim).size();
     {
         bvtest::HeldElsewhere worker(window->state.link);
         ASSERT_TRUE(worker.holding());

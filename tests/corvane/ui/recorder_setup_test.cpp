@@ -236,7 +236,7 @@ TEST_F(SetupTest, ValuesThatDoNotFitKeepThePanelAndSendNothing) {
     QDialog* panel = settings->panel();
     ASSERT_NE(panel, nullptr);
     prompts_.clear();
-    const std::size_t before = bvtest::receivedFrames(sim).size();
+    const std::size_t before = bvtest::receivedSoFar(sim).size();
     child<QComboBox>(panel, "kindRing")->setCurrentIndex(1);
     child<QDoubleSpinBox>(panel, "sensitivity2")->setValue(200000.0);  // beyond nine digits
     click(panel, "okButton");

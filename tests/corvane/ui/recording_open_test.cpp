@@ -253,7 +253,7 @@ TEST_F(OpenRecordingTest, AFailedDownloadKeepsTheRecordShownBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts_.clear();
-        const std::size_t sent = bvtest::receivedFrames(*sim).size();
+        const std::size_t sent = bvtest::receivedSoFar(*sim).size();
         c.open();
         EXPECT_EQ(bvtest::receivedSoFar(*sim).size() > sent, c.sends);
         EXPECT_EQ(prompts_.messages(), std::vector<std::string>{kReadFailed});

@@ -94,7 +94,7 @@ TEST_F(ConnectionTest, FailuresShowTheirMessagesAndChangeNothing) {
         SCOPED_TRACE(c.name);
         sim.setFaults(c.faults);
         prompts.clear();
-        const std::size_t before = bvtest::receivedFrames(sim).size();
+        const std::size_t before = bvtest::receivedSoFar(sim).size();
         core->state.IP = c.ip;
         EXPECT_FALSE(connect(9));
         const auto calls = prompts.calls();

@@ -259,7 +259,7 @@ TEST_F(CalibrationPanelTest, AGainBeyondTheFrameIsShownWholeAndRefusedUnsent) {
         EXPECT_EQ(child<QDoubleSpinBox>(QStringLiteral("gain%1").arg(ch))->value(), gains[ch]);
 
     // Its frame cannot carry it: nothing is sent, nothing changes.
-    const std::size_t before = bvtest::receivedFrames(sim).size();
+    const std::size_t before = bvtest::receivedSoFar(sim).size();
     const std::array<long long, 4> atRecorder = sim.device().gain;
     prompts.clear();
     button("gainSendButton")->click();
