@@ -33,11 +33,8 @@ void tell(const std::vector<std::string>& messages) {
 // OK and cancel buttons ("okButton", "cancelButton") running the named callbacks.
 QDialogButtonBox* okCancel(QDialog* panel, MainWindow& window, const char* ok, const char* cancel) {
     const OkCancel buttons = okCancelButtons(panel);
-    const std::string okName = ok, cancelName = cancel;
-    QObject::connect(buttons.ok, &QPushButton::clicked, panel,
-                     [&window, okName] { window.runCallback(okName); });
-    QObject::connect(buttons.cancel, &QPushButton::clicked, panel,
-                     [&window, cancelName] { window.runCallback(cancelName); });
+    window.runOn(buttons.ok, &QPushButton::clicked, ok, panel);
+    window.runOn(buttons.cancel, &QPushButton::clicked, cancel, panel);
     return buttons.box;
 }
 
@@ -110,8 +107,7 @@ void AcquisitionPanels::openAcquisitionPanel(const std::optional<link::Acquisiti
     mode_->addItem(QStringLiteral("模式M（设置采集参数）"), 1);
     mode_->setCurrentIndex(recorder_.state.colloct_moshi == 1 ? 1 : 0);
     form->addRow(QStringLiteral("采集模式："), mode_);
-    connect(mode_, &QComboBox::activated, this,
-            [this] { window_.runCallback("caiji_moshi_xuanzhe"); });
+    window_.runOn(mode_, &QComboBox::activated, "caiji_moshi_xuanzhe", this);
     // The fields take more than a byte holds, so that such a value is refused, never cut.
     first_ = new QSpinBox(panel);
     first_->setObjectName(QStringLiteral("param1"));

@@ -53,6 +53,7 @@ class AnalysisWindows : public QObject {
     // ---- Callbacks by name ---------------------------------------------------------------------
     // A panel's callback with that panel as argument; false for an unknown name.
     bool runPanelCallback(const std::string& name, int panel);
+    bool hasPanelCallback(const std::string& name) const { return callbacks_.contains(name); }
     // The open chooser's OK or Cancel; false for an unknown name or without a chooser.
     bool runChooserCallback(const std::string& name);
 

@@ -52,7 +52,7 @@ void DeviceListPanels::set_zuwang() {
     list_->setObjectName(QStringLiteral("devices"));
     list_->setMinimumWidth(180);
     h->addWidget(list_, 1);
-    connect(list_, &QListWidget::itemClicked, this, [this] { window_.runCallback("device_zw"); });
+    window_.runOn(list_, &QListWidget::itemClicked, "device_zw", this);
 
     auto* right = new QVBoxLayout;
     auto* fields = new QGridLayout;
@@ -86,8 +86,7 @@ void DeviceListPanels::set_zuwang() {
     for (const auto& [caption, callback] : actions) {
         auto* b = new QPushButton(QString::fromUtf8(caption), panel);
         b->setObjectName(QString::fromLatin1(callback));
-        const std::string cb = callback;
-        connect(b, &QPushButton::clicked, this, [this, cb] { window_.runCallback(cb); });
+        window_.runOn(b, &QPushButton::clicked, callback, this);
         buttons->addWidget(b);
     }
     right->addLayout(buttons);

@@ -151,9 +151,9 @@ QDialog* FileCommands::loadFilterPanel() {
     row->addWidget(quit);
     form->addRow(row);
     filterControls_[kFilterType] = type;
-    connect(type, &QComboBox::activated, this, [this] { window_.runCallback("TYPECB"); });
-    connect(ok, &QPushButton::clicked, this, [this] { window_.runCallback("filterOkCB"); });
-    connect(quit, &QPushButton::clicked, this, [this] { window_.runCallback("filtQuitCB"); });
+    window_.runOn(type, &QComboBox::activated, "TYPECB", this);
+    window_.runOn(ok, &QPushButton::clicked, "filterOkCB", this);
+    window_.runOn(quit, &QPushButton::clicked, "filtQuitCB", this);
     connect(panel, &QObject::destroyed, this, [this] { filterControls_.clear(); });
     filterPanel_ = panel;
     return panel;

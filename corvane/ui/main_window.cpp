@@ -75,6 +75,16 @@ void MainWindow::setCallback(const std::string& name, std::function<void()> hand
     callbacks_[name] = std::move(handler);
 }
 
+std::function<void()> MainWindow::command(const std::string& name) {
+    commandNames_.insert(name);
+    return [this, name] { runCallback(name); };
+}
+
+bool MainWindow::hasCallback(const std::string& name) const {
+    const auto it = callbacks_.find(name);
+    return it != callbacks_.end() && it->second;
+}
+
 bool MainWindow::runCallback(const std::string& name) {
     const auto it = callbacks_.find(name);
     if (it == callbacks_.end() || !it->second) return false;

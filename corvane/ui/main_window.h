@@ -15,8 +15,8 @@
 //  - Every other module (file commands, view operations, recorder panels, openers,
 //    hand-over commands, analysis panels ...) is a QObject child of the window that binds
 //    its commands by name with setCallback (e.g. "FileOpenFun", "RestoreFun"); menu items,
-//    toolbar buttons and controls run the callback of their name, and names nobody bound
-//    do nothing. startup.cpp creates the modules.
+//    toolbar buttons and controls run the callback of their name (runOn), and names nobody
+//    bound do nothing. startup.cpp creates the modules.
 //  - Recorder commands run through commands() (command_runner.h): the exchange on a worker
 //    behind the modal progress popup, the result shown back on this thread.
 #include <QDialog>
@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "corvane/display/window_ids.h"
@@ -131,6 +132,19 @@ class MainWindow : public QMainWindow {
     void setCallback(const std::string& name, std::function<void()> handler);
     // Runs a bound callback by name; unbound names do nothing. False when none was bound.
     bool runCallback(const std::string& name);
+    bool hasCallback(const std::string& name) const;
+    // The callback `name` as a function for a control, menu item or timer to run; the name is
+    // noted in commandNames().
+    std::function<void()> command(const std::string& name);
+    // Connects `signal` of a control, menu item or timer to command(name), for the life of
+    // `context` (the window's when none is given).
+    template <typename Sender, typename Signal>
+    void runOn(Sender* sender, Signal signal, const std::string& name, QObject* context = nullptr) {
+        connect(sender, signal, context ? context : this, command(name));
+    }
+    // Every callback name the controls, menu items and timers of the window and of its
+    // panels built so far run.
+    const std::set<std::string>& commandNames() const { return commandNames_; }
 
     // ---- Widgets (for the other modules of the window and for tests) ----------------------------
     graph::Graph* graph(int g) const;  // 1 X (control 8), 2 Y (7), 3 Z (6)
@@ -209,6 +223,7 @@ class MainWindow : public QMainWindow {
     std::map<MenuItem, QAction*> menuItems_;
     std::map<std::string, QAction*> menuCommands_;
     std::map<std::string, std::function<void()>> callbacks_;
+    std::set<std::string> commandNames_;
     CommandRunner* commands_ = nullptr;
     QPointer<QDialog> progressPanel_;
     QPointer<QDialog> quitPanel_;

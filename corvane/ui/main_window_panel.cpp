@@ -1,6 +1,6 @@
 // Building the main window: the toolbar row, the tab pages, the graph area and the menus,
 // from tables of their numbers, texts and callback names. A control or menu item runs the
-// callback of its name (MainWindow::runCallback); the module that handles it binds it.
+// callback of its name (MainWindow::runOn); the module that handles it binds it.
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -216,8 +216,7 @@ QWidget* MainWindow::buildToolbar(QWidget* central) {
     for (const ButtonSpec& s : kButtons) {
         auto* b = new QPushButton(QString::fromUtf8(s.caption), bar);
         remember(s.id, b, s.name);
-        const std::string cb = s.callback;
-        connect(b, &QPushButton::clicked, this, [this, cb] { runCallback(cb); });
+        runOn(b, &QPushButton::clicked, s.callback);
         group->addWidget(b);
     }
     group = toolGroup(toolbar, bar);
@@ -227,8 +226,7 @@ QWidget* MainWindow::buildToolbar(QWidget* central) {
         b->setText(QString::fromUtf8(t.caption));
         b->setToolTip(QString::fromUtf8(t.tip));
         remember(t.id, b, t.callback);
-        const std::string cb = t.callback;
-        connect(b, &QToolButton::clicked, this, [this, cb] { runCallback(cb); });
+        runOn(b, &QToolButton::clicked, t.callback);
         group->addWidget(b);
     }
     group = toolGroup(toolbar, bar);
@@ -273,7 +271,7 @@ QWidget* MainWindow::buildCornerControls() {
     auto* modeButton = new QPushButton(qs(link::modeLabel(0)), corner);
     modeButton->setFlat(true);
     remember(C::ModeLabel, modeButton, "modeLabel");
-    connect(modeButton, &QPushButton::clicked, this, [this] { runCallback("zuwang_dantai"); });
+    runOn(modeButton, &QPushButton::clicked, "zuwang_dantai");
     row->addWidget(modeButton);
     auto* quitButton = new QPushButton(QStringLiteral("退 出"), corner);
     quitButton->setObjectName(QStringLiteral("quitButton"));
@@ -384,7 +382,7 @@ QVBoxLayout* MainWindow::buildGraphArea(QWidget* central) {
     deviceTimer_ = new QTimer(this);
     deviceTimer_->setObjectName(QStringLiteral("deviceTimer"));
     deviceTimer_->setInterval(1000);
-    connect(deviceTimer_, &QTimer::timeout, this, [this] { runCallback("DelayListDevice"); });
+    runOn(deviceTimer_, &QTimer::timeout, "DelayListDevice");
 
     auto* progressRow = new QHBoxLayout;
     for (Control id : {C::DownloadProgress, C::FileProgress}) {
@@ -406,8 +404,7 @@ void MainWindow::buildMenus() {
             a->setObjectName(QString::fromLatin1(e.callback));
             menuItems_[e.id] = a;
             menuCommands_[e.callback] = a;
-            const std::string cb = e.callback;
-            connect(a, &QAction::triggered, this, [this, cb] { runCallback(cb); });
+            runOn(a, &QAction::triggered, e.callback);
         }
     }
 }

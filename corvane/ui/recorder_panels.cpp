@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "common/handover/recorder_list_file.h"
 #include "corvane/link/ascii_download.h"
@@ -84,17 +87,16 @@ RecorderPanels::RecorderPanels(MainWindow& window) : QObject(&window), window_(w
     // The recording list's context menu (menu bar 2): open, delete, save.
     QListWidget* list = recordingList();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QListWidget::customContextMenuRequested, this, [this, list](QPoint at) {
+    std::vector<std::pair<QString, std::function<void()>>> items;
+    for (const auto& [text, callback] :
+         {std::pair{"打开", "Open_device_file"}, std::pair{"删除", "Delete_device_file"},
+          std::pair{"保存", "Save_device_file"}})
+        items.emplace_back(QString::fromUtf8(text), window.command(callback));
+    connect(list, &QListWidget::customContextMenuRequested, this, [this, list, items](QPoint at) {
         if (!list->itemAt(at)) return;
         list->setCurrentItem(list->itemAt(at));
         QMenu menu(list);
-        const std::pair<const char*, const char*> items[] = {{"打开", "Open_device_file"},
-                                                             {"删除", "Delete_device_file"},
-                                                             {"保存", "Save_device_file"}};
-        for (const auto& [text, callback] : items) {
-            const std::string cb = callback;
-            menu.addAction(QString::fromUtf8(text), this, [this, cb] { window_.runCallback(cb); });
-        }
+        for (const auto& [text, run] : items) menu.addAction(text, this, run);
         menu.exec(list->viewport()->mapToGlobal(at));
     });
 }

@@ -48,27 +48,29 @@ RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
     auto* list = window.recordingList();
     auto* tree = window.recordingTree();
     // A commit (double click or Enter) on a row or an item opens it.
-    connect(list, &QListWidget::itemActivated, this, [this, list](QListWidgetItem* item) {
-        list->setCurrentItem(item);
-        window_.runCallback("ListFileCallbackFun");
-    });
-    connect(tree, &QTreeWidget::itemActivated, this, [this, tree](QTreeWidgetItem* item) {
-        tree->setCurrentItem(item);
-        window_.runCallback("TreeFileCallbackFun");
-    });
+    connect(list, &QListWidget::itemActivated, this,
+            [list, open = window.command("ListFileCallbackFun")](QListWidgetItem* item) {
+                list->setCurrentItem(item);
+                open();
+            });
+    connect(tree, &QTreeWidget::itemActivated, this,
+            [tree, open = window.command("TreeFileCallbackFun")](QTreeWidgetItem* item) {
+                tree->setCurrentItem(item);
+                open();
+            });
     // The tree's context menu: the item under the mouse is selected, and its recordings
     // can be exported.
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QTreeWidget::customContextMenuRequested, this, [this, tree](QPoint at) {
-        QTreeWidgetItem* item = tree->itemAt(at);
-        if (!item) return;
-        tree->setCurrentItem(item);
-        QMenu menu(tree);
-        menu.setObjectName(QStringLiteral("treeMenu"));
-        menu.addAction(QStringLiteral("全部导出"), this,
-                       [this] { window_.runCallback("Save_All_device_file_menu"); });
-        menu.exec(tree->viewport()->mapToGlobal(at));
-    });
+    connect(tree, &QTreeWidget::customContextMenuRequested, this,
+            [this, tree, exportAll = window.command("Save_All_device_file_menu")](QPoint at) {
+                QTreeWidgetItem* item = tree->itemAt(at);
+                if (!item) return;
+                tree->setCurrentItem(item);
+                QMenu menu(tree);
+                menu.setObjectName(QStringLiteral("treeMenu"));
+                menu.addAction(QStringLiteral("全部导出"), this, exportAll);
+                menu.exec(tree->viewport()->mapToGlobal(at));
+            });
     for (Control id : {kDownloadBar, kFileBar})
         if (auto* bar = qobject_cast<QProgressBar*>(window.control(id)))
             bar->setRange(0, kBarSteps);

@@ -90,9 +90,10 @@ QDialog* SettingsPanels::buildPanel(const link::SettingsForm& form) {
     kindRow->addWidget(kind_);
     kindRow->addStretch(1);
     v->addLayout(kindRow);
-    connect(kind_, &QComboBox::activated, this, [this] {
-        window_.runCallback(link::fourChannelPanel(opened_.workMode) ? "SetVelocityMode23Fun"
-                                                                     : "SetVelocity");
+    const auto velocity4 = window_.command("SetVelocityMode23Fun");
+    const auto velocity3 = window_.command("SetVelocity");
+    connect(kind_, &QComboBox::activated, this, [this, velocity4, velocity3] {
+        (link::fourChannelPanel(opened_.workMode) ? velocity4 : velocity3)();
     });
 
     auto* grid = new QGridLayout;
@@ -171,14 +172,14 @@ QDialog* SettingsPanels::buildPanel(const link::SettingsForm& form) {
     testRow->addWidget(sensorText_);
     auto* test = new QPushButton(QStringLiteral("传感器测试"), panel);
     test->setObjectName(QStringLiteral("sensorTestButton"));
-    connect(test, &QPushButton::clicked, this, [this] { window_.runCallback("TestSensorFun"); });
+    window_.runOn(test, &QPushButton::clicked, "TestSensorFun", this);
     testRow->addWidget(test);
     v->addLayout(testRow);
 
     const OkCancel buttons = okCancelButtons(panel);
-    connect(buttons.ok, &QPushButton::clicked, this, [this] { window_.runCallback("SetFun"); });
-    connect(buttons.cancel, &QPushButton::clicked, this,
-            [this, four] { window_.runCallback(four ? "SetMode23Cannel" : "SetCannelFun"); });
+    window_.runOn(buttons.ok, &QPushButton::clicked, "SetFun", this);
+    window_.runOn(buttons.cancel, &QPushButton::clicked, four ? "SetMode23Cannel" : "SetCannelFun",
+                  this);
     v->addWidget(buttons.box);
     return panel;
 }

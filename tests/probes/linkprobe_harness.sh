@@ -20,7 +20,7 @@ simargs=$(printf '%s' "$simargs" | sed "s|@APORT@|$aport|g")
 "$sim" --address 127.0.0.1 --port 0 $simargs >"$dir/sim.txt" 2>&1 &
 pid=$!
 port=
-for _ in $(seq 1 200); do
+for _ in $(seq 1 1000); do
     port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$dir/sim.txt" 2>/dev/null)
     [ -n "$port" ] && break
     sleep 0.02

@@ -9,12 +9,13 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/udp/udp.h"
 #include "recorder-sim/sim_stream.h"
 #include "tests/support/loopback.h"
+#include "tests/support/received.h"
+#include "tests/support/wait.h"
 
 using namespace std::string_literals;
 
@@ -310,7 +311,9 @@ TEST_F(SimTest, OtherCommands) {
         for (const std::string& r : c.replies) EXPECT_EQ(next(), r);
     }
     send("startMSABCDEFGHI" + std::string(10, '\0') + "end");
-    EXPECT_EQ(next(50), "");  // the sensor test has no reply
+    // The sensor test has no reply: the first datagram after it answers the next command.
+    send("ctrlNRend");
+    EXPECT_EQ(next(), "ctrlNRend");
     const recsim::SimDevice d = sim.device();
     EXPECT_EQ(d.instrumentNumber, "VD530914001");
     EXPECT_FLOAT_EQ(d.numberValue, 12.5f);
@@ -344,10 +347,7 @@ TEST_F(SimTest, AQueryFindsTheRecorderStreamingWhenItStreamsThroughQueries) {
     EXPECT_TRUE(sim.streaming());
     EXPECT_EQ(sim.streamedCount(), 2);
     send("ctrlNend");
-    for (int i = 0; i < 200 && sim.streaming(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_FALSE(sim.streaming());
+    EXPECT_TRUE(bvtest::waitUntil([&] { return !sim.streaming(); }));
 }
 
 TEST_F(SimTest, ConfigFrameAndLiveStream) {
@@ -413,9 +413,7 @@ TEST_F(SimTest, SetUpFramesAreAnsweredAmidTheStreamWhichGoesOnUntilStopped) {
     send("ctrlNend");
     const auto stopped = std::chrono::steady_clock::now();
     EXPECT_EQ(next().size(), 1448u);
-    while (!next(500).empty()) {
-    }
-    EXPECT_FALSE(sim.streaming());
+    ASSERT_TRUE(bvtest::waitUntil([&] { return !sim.streaming(); }));
     EXPECT_GE(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(300));
 }
 
@@ -423,10 +421,10 @@ TEST_F(SimTest, StreamsNothingForARateCodeWithoutAStreamRate) {
     send("startE413end");
     send("ctrlYend");
     EXPECT_EQ(next(), "ctrlYend");
-    EXPECT_EQ(next(300), "");
     EXPECT_FALSE(sim.streaming());
     EXPECT_EQ(sim.device().streamRateCode, 13);
 
+    // No packet came: the next datagram is the echo of the next command.
     send("startE406end");
     send("ctrlYend");
     EXPECT_EQ(next(), "ctrlYend");
@@ -438,23 +436,20 @@ TEST_F(SimTest, StreamsNothingForARateCodeWithoutAStreamRate) {
 }
 
 TEST_F(SimTest, StreamKeepsToItsScheduleOnTheWire) {
-    // Code 12 streams 9375 samples a second: no more packets can arrive within a second
-    // of switching it on than the schedule allows by then.
+    // Code 12 streams 9375 samples a second: no more packets can have arrived at any moment
+    // after switching it on than the schedule allows by then.
     send("startE412end");
     const auto switchedOn = std::chrono::steady_clock::now();
     send("ctrlYend");
     EXPECT_EQ(next(), "ctrlYend");
-    int packets = 0;
-    const auto window = std::chrono::seconds(1);
-    for (;;) {
-        const std::string p = next(50);
-        // A packet in hand now was sent by now: count those in hand within the window.
-        if (std::chrono::steady_clock::now() - switchedOn > window) break;
-        if (p.size() == 1448u) ++packets;
+    const recsim::StreamSchedule schedule(9375.0, {});
+    for (long long packets = 1; packets <= 50; ++packets) {
+        const std::string p = next();
+        ASSERT_EQ(p.size(), 1448u) << packets;
+        // A packet in hand now was sent by now.
+        EXPECT_LE(packets, schedule.dueBy(std::chrono::steady_clock::now() - switchedOn));
     }
     send("ctrlNend");
-    EXPECT_LE(packets, recsim::StreamSchedule(9375.0, {}).dueBy(window));
-    EXPECT_GE(packets, 10);  // and it does stream
 }
 
 TEST_F(SimTest, StreamBurstsStraysAndForeignPackets) {
@@ -511,7 +506,8 @@ TEST_F(SimTest, StreamCarriesTheChosenSignalAndKeepsWhatWentOut) {
     EXPECT_EQ(first.substr(5, 16), "\0\xFF\xFF\x7F\0\0\0\x80\0\xE8\x03\0\0\xFF\xFF\xFF"s);
     EXPECT_EQ(first.substr(5, 1440), recsim::liveRows(0, 937.5, plan.signal));
     // The log holds the data packets as they went out, strays left out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(bvtest::waitUntil(
+        [&] { return sim.streamedCount() >= static_cast<long long>(got.size()); }));
     const std::vector<std::string> log = sim.streamed();
     ASSERT_GE(log.size(), got.size());
     EXPECT_EQ(sim.streamedCount(), static_cast<long long>(log.size()));
@@ -527,11 +523,11 @@ TEST_F(SimTest, CommandFaults) {
     EXPECT_EQ(next(), "stray");
     EXPECT_EQ(next(), "sta");
 
+    // The first datagram after two silenced commands is the third's echo.
     plan = {};
     plan.silentFirst = 2;
     sim.setFaults(plan);
     for (int i = 0; i < 2; ++i) send("startJend");
-    EXPECT_EQ(next(50), "");
     send("startJend");
     EXPECT_EQ(next(), "startJend");
 
@@ -539,10 +535,11 @@ TEST_F(SimTest, CommandFaults) {
     plan = {};
     plan.silentAlways = true;
     sim.setFaults(plan);
-    for (const char* command : {"startCNN0000end", "startCNY0001end"}) {
-        send(command);
-        EXPECT_EQ(next(200), "") << command;
-    }
+    for (const char* command : {"startCNN0000end", "startCNY0001end"}) send(command);
+    ASSERT_TRUE(bvtest::settle(sim));  // both were read, in silence
+    sim.setFaults({});
+    send("startJend");
+    EXPECT_EQ(next(), "startJend");
 }
 
 TEST_F(SimTest, GarbageNeverStopsIt) {
@@ -560,12 +557,11 @@ TEST_F(SimTest, GarbageNeverStopsIt) {
         send(junk);
     }
     send(std::string());
-    while (!next(50).empty()) {
-    }
+    // Whatever the garbage drew comes before the echo of a command sent after it.
     sim.setFaults({});
     send("startJend");
-    std::string reply;
-    for (int i = 0; i < 50 && reply != "startJend"; ++i) reply = next();
+    std::string reply = next();
+    while (!reply.empty() && reply != "startJend") reply = next();
     EXPECT_EQ(reply, "startJend");
     EXPECT_GT(sim.ignoredCount(), 0u);
 }
@@ -574,11 +570,12 @@ TEST_F(SimTest, GarbageNeverStopsIt) {
 
 namespace {
 
-// The datagrams a member of the test group hears on its port within waitMs.
-std::vector<std::string> heard(udp::Channel& member, int count, int waitMs = 2000) {
+// The first `count` datagrams a member of the test group hears on its port (fewer when they
+// do not come).
+std::vector<std::string> heard(udp::Channel& member, int count) {
     std::vector<std::string> out;
     std::vector<char> b(200);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    const auto deadline = std::chrono::steady_clock::now() + bvtest::kWaitLimit;
     while (static_cast<int>(out.size()) < count && std::chrono::steady_clock::now() < deadline) {
         const udp::ReadResult r = member.read(b.data(), b.size(), 50);
         if (r.status == udp::Status::Ok) out.emplace_back(b.data(), r.size);
@@ -604,15 +601,21 @@ TEST(SimAnnouncements, ResumeCommandStartsAnnouncementsWithStraysOnTheGroup) {
     device.name = "BLAST";
     sim.setDevice(device);
     ASSERT_TRUE(sim.start()) << sim.error();
-    EXPECT_TRUE(heard(member, 1, 100).empty());  // silent until resumed
 
     udp::Channel client;
     ASSERT_TRUE(client.open("127.0.0.1", 0));
-    client.write("127.0.0.2", sim.port(), "startJend", 9);
-    char echo[16];
-    const udp::ReadResult r = client.read(echo, sizeof echo, 1000);
-    ASSERT_EQ(r.status, udp::Status::Ok);
-    EXPECT_EQ(std::string(echo, r.size), "startJend");
+    const auto exchange = [&](const std::string& command) {
+        client.write("127.0.0.2", sim.port(), command.data(), command.size());
+        char reply[16];
+        const udp::ReadResult r = client.read(reply, sizeof reply, 2000);
+        return r.status == udp::Status::Ok ? std::string(reply, r.size) : std::string();
+    };
+    // Silent until resumed: once two other commands are answered, the recorder has passed
+    // its announcement turn and sent nothing to the group.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(exchange("ctrlNRend"), "ctrlNRend");
+    EXPECT_FALSE(bvtest::datagramWaiting(member.nativeHandle()));
+
+    EXPECT_EQ(exchange("startJend"), "startJend");
 
     const auto got = heard(member, 6);
     ASSERT_EQ(got.size(), 6u);

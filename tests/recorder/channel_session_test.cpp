@@ -55,7 +55,7 @@ TEST_F(SessionTest, SilenceUsesEveryTryAndTheLastTryStillCounts) {
             const std::size_t before = framesSent();
             const auto sent = static_cast<std::size_t>(std::min(c.silentFirst + 1, tries));
             EXPECT_EQ(command('J', tries), ok) << tries;
-            EXPECT_EQ(framesSentReaching(before + sent) - before, sent) << tries;
+            EXPECT_EQ(framesSentSoFar() - before, sent) << tries;
         }
     }
 }
@@ -76,7 +76,7 @@ TEST_F(SessionTest, LateReplyWithinTheWaitSucceeds) {
     plan.lateReplyMs = 40;  // the wait is 2000 ms x 0.5 = 1000 ms
     faults(plan);
     EXPECT_TRUE(command('H', 5));
-    EXPECT_EQ(framesSent(), 1u);
+    EXPECT_EQ(framesSentSoFar(), 1u);
 }
 
 TEST_F(SessionTest, LateReplyNeverAnswersTheNextCommand) {
@@ -85,8 +85,9 @@ TEST_F(SessionTest, LateReplyNeverAnswersTheNextCommand) {
     plan.lateReplyMs = 150;
     faults(plan);
     EXPECT_FALSE(command('J', 5, 200));
-    // The late echoes (one per try) arrive after the command gave up.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 * 150 + 100));
+    // The late echoes (one per try) arrive after the command gave up: once the recorder has
+    // read a later datagram, it has sent them all.
+    ASSERT_TRUE(bvtest::settle(sim));
     recsim::FaultPlan silent;
     silent.silentAlways = true;
     faults(silent);
@@ -100,7 +101,7 @@ TEST_F(SessionTest, ReplyFromAnotherAddressIsIgnored) {
     foreignOnly.foreignOnly = true;
     faults(foreignOnly);
     EXPECT_FALSE(command('H', 5));
-    EXPECT_EQ(framesSentReaching(5), 5u);
+    EXPECT_EQ(framesSentSoFar(), 5u);
 
     scaleWaits(kAnswerScale);
     recsim::FaultPlan both = foreignOnly;
@@ -160,7 +161,7 @@ TEST_F(SessionTest, PendingStrayIsDrainedBeforeACommand) {
     udp::Channel stray;
     ASSERT_TRUE(stray.open("127.0.0.1", 0));
     stray.write("127.0.0.1", link.channel.localPort(), "xyz", 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return bvtest::datagramWaiting(link.descriptor()); }));
     recsim::FaultPlan silent;
     silent.silentAlways = true;
     faults(silent);
@@ -211,7 +212,7 @@ TEST_F(SessionTest, OneThreadAtATime) {
             return exchanged || guarded || addressSet || reopened || closed;
         });
         EXPECT_FALSE(other.get());
-        EXPECT_EQ(framesSent(), 0u);
+        EXPECT_EQ(framesSentSoFar(), 0u);
         EXPECT_EQ(link.address(), "127.0.0.1");
         EXPECT_TRUE(link.hasChannel());
         // The holder itself may go on, inside its own guard.
@@ -224,13 +225,17 @@ TEST_F(SessionTest, OneThreadAtATime) {
 
 TEST_F(SessionTest, APatientGuardWaitsForAMomentaryHolder) {
     std::promise<void> held;
+    std::promise<void> release;
     std::thread momentary([&] {
         const ChannelSession::Guard guard = link.acquire();
         held.set_value();
+        release.get_future().wait();
+        // A moment more, for the patient guard to wait through.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     });
     held.get_future().wait();
     EXPECT_FALSE(static_cast<bool>(link.acquire()));  // refused at once
+    release.set_value();
     EXPECT_TRUE(static_cast<bool>(link.acquire(10000)));
     momentary.join();
 }

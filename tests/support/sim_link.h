@@ -3,7 +3,6 @@
 // loopback, and a fixture that starts the simulated recorder and points a session at it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <future>
@@ -12,6 +11,7 @@
 #include "recorder-sim/recorder_sim.h"
 #include "recorder/channel_session.h"
 #include "tests/support/loopback.h"
+#include "tests/support/received.h"
 
 namespace bvtest {
 
@@ -68,17 +68,10 @@ class SimSessionTest : public ::testing::Test {
     void scaleWaits(double scale) { bvtest::scaleWaits(link, scale); }
     void faults(const recsim::FaultPlan& plan) { sim.setFaults(plan); }
     std::uint16_t port() const { return sim.port(); }
-    // The frames the simulated recorder has taken so far.
-    std::size_t framesSent() const { return sim.received().size(); }
-    // The count once the simulator has taken at least `expected` frames (it reads them on
-    // its own thread), or after a second.
-    std::size_t framesSentReaching(std::size_t expected) const {
-        for (int i = 0; i < 200 && framesSent() < expected; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return framesSent();
-    }
+    // The frames the simulated recorder has taken until now (it reads them on its own
+    // thread), and the same once it has read every frame sent before now.
+    std::size_t framesSent() const { return receivedFrames(sim).size(); }
+    std::size_t framesSentSoFar() const { return receivedSoFar(sim).size(); }
 
     recsim::RecorderSim sim;
     Session link{recorder::LinkSettings{}};

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 #include "session_support.h"
+#include "tests/support/received.h"
 
 using namespace corvane::link;
 using namespace std::string_literals;
@@ -59,7 +58,7 @@ TEST_F(AcquisitionTest, ParametersBeyondOneByteAreNeverSent) {
         EXPECT_EQ(r.messages, std::vector<std::string>{kMsgParamsRange});
         EXPECT_TRUE(r.panelStays());
     }
-    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(bvtest::receivedSoFar(sim).empty());
     // Mode 0 does not use them.
     EXPECT_EQ(startAcquisition(link, state, 0, {300, 7}).outcome, StartOutcome::Started);
 }
@@ -75,7 +74,7 @@ TEST_F(AcquisitionTest, UnansweredOrShortParameterRepliesFail) {
         EXPECT_FALSE(queryAcquisitionParams(link, &message));
         EXPECT_EQ(message, kMsgParamsReadFailed);
     }
-    EXPECT_EQ(sim.received().size(), 10u);  // five tries each
+    EXPECT_EQ(bvtest::receivedSoFar(sim).size(), 10u);  // five tries each
 }
 
 // ---- Start and stop -----------------------------------------------------------------------------
@@ -128,7 +127,7 @@ TEST_F(AcquisitionTest, UnansweredStopEndsWithoutAMessage) {
     EXPECT_TRUE(r.messages.empty());
     EXPECT_TRUE(r.panelStays());
     EXPECT_EQ(state.colloct_moshi, 1);
-    EXPECT_EQ(sim.received(), std::vector<std::string>(5, "ctrlNRend"));
+    EXPECT_EQ(bvtest::receivedSoFar(sim), std::vector<std::string>(5, "ctrlNRend"));
 }
 
 TEST_F(AcquisitionTest, UnansweredStartLeavesTheStateNotStarted) {
@@ -188,7 +187,7 @@ TEST_F(AcquisitionTest, BusyLinkRefusesTheCommands) {
     EXPECT_EQ(setInstrumentNumber(link, folder_.path(), "VD530914001", 1.0f).messages,
               std::vector<std::string>{kMsgLinkBusy});
     EXPECT_EQ(sendSensorTest(link, "x"), CommandOutcome::Busy);
-    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(bvtest::receivedSoFar(sim).empty());
 }
 
 // ---- Instrument number --------------------------------------------------------------------------
@@ -252,14 +251,14 @@ TEST_F(AcquisitionTest, RefusedNumberWritesAndSendsNothingUnansweredOneIsWritten
     EXPECT_EQ(r.result, -1);
     EXPECT_EQ(r.messages, std::vector<std::string>{kMsgNumberInvalid});
     EXPECT_FALSE(files::readWholeFile(path("Number.txt"), 100));
-    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(bvtest::receivedSoFar(sim).empty());
 
     silence();
     r = setInstrumentNumber(link, folder_.path(), "VD530914002", 30.0f);
     EXPECT_EQ(r.result, -1);
     EXPECT_EQ(r.messages, std::vector<std::string>{kMsgNumberFailed});
     EXPECT_EQ(files::readWholeFile(path("Number.txt"), 100), "VD530914002\n30.00\n");
-    EXPECT_EQ(sim.received().size(), 1u);  // one try
+    EXPECT_EQ(bvtest::receivedSoFar(sim).size(), 1u);  // one try
 }
 
 // ---- Sensor test --------------------------------------------------------------------------------
@@ -268,12 +267,8 @@ TEST_F(AcquisitionTest, SensorTestSendsNineBytesAndReadsNothing) {
     EXPECT_EQ(sendSensorTest(link, "T20230917XYZ"), CommandOutcome::Done);
     // Nine GBK bytes at most, never half a character: four characters of "噪声传感器".
     EXPECT_EQ(sendSensorTest(link, "噪声传感器"), CommandOutcome::Done);
-    // Nothing answers: wait until the recorder has taken both.
-    std::vector<std::string> got;
-    for (int i = 0; i < 400 && got.size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        got = sim.received();
-    }
+    // Nothing answers: the recorder has taken both once it has read a later datagram.
+    const std::vector<std::string> got = bvtest::receivedSoFar(sim);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "startMST20230917" + std::string(10, '\0') + "end");
     EXPECT_EQ(got[1], "startMS" + text::toGbk("噪声传感") + std::string(11, '\0') + "end");

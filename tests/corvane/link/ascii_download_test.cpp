@@ -457,9 +457,8 @@ TEST_F(AsciiTest, SaveCommandRefusesIndexesTheRequestCannotCarry) {
     EXPECT_EQ(prompt_.messages(), (std::vector<std::string>{"空数据指针！"}));
     EXPECT_EQ(Save_device_file(link, big, 10001, "", "/work/x"),
               SaveCommandOutcome::DownloadFailed);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(sim->received().size(), before);  // nothing was requested
-    EXPECT_TRUE(prompt_.calls().size() == 2u);  // two messages, no file dialog
+    EXPECT_EQ(bvtest::receivedSoFar(*sim).size(), before);  // nothing was requested
+    EXPECT_TRUE(prompt_.calls().size() == 2u);              // two messages, no file dialog
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST_F(BinaryTest, ADownloadWhileAnotherHoldsTheLinkIsRefused) {
     EXPECT_TRUE(report.busy);
     EXPECT_EQ(report.message, "正在与仪器通信，请稍后再试！");
     expectSentinel(record);
-    EXPECT_TRUE(sim.received().empty());  // nothing went to the recorder
+    EXPECT_TRUE(bvtest::receivedSoFar(sim).empty());  // nothing went to the recorder
 }
 
 // --- Frame checks -----------------------------------------------------------------------

@@ -66,7 +66,7 @@ TEST_F(ConnectionTest, GroupModeRefusesAnIndexOutsideTheList) {
         EXPECT_FALSE(r.connected);
         EXPECT_EQ(r.message, kMsgConnectFailed);
     }
-    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(bvtest::receivedSoFar(sim).empty());
 }
 
 TEST_F(ConnectionTest, SilentRecorderFailsTheConnection) {

@@ -2,9 +2,6 @@
 // "正在与仪器通信，请稍后再试！"), sends nothing and changes nothing.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "corvane/link/ascii_download.h"
 #include "corvane/link/binary_download.h"
 #include "corvane/link/connection_session.h"
@@ -29,8 +26,8 @@ class BusyTest : public SessionTest {
         lists.fileListArray = {"0000"};
         lists.filenumber = 1;
     }
-    // What the recorder got since the start of the test.
-    std::size_t framesSent() const { return sim.received().size(); }
+    // What the recorder got since the start of the test, once it has read everything sent.
+    std::size_t framesSent() const { return bvtest::receivedSoFar(sim).size(); }
 
     recsim::RecorderSim sim;
     RecordingLists lists;
@@ -64,7 +61,6 @@ TEST_F(BusyTest, CommandsSayTheLinkIsBusyAndSendNothing) {
         EXPECT_TRUE(prompt_.calls().empty());  // the window shows the messages
     }
     EXPECT_EQ(link.address(), address);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(framesSent(), 0u);
     EXPECT_STREQ(outcomeMessage(CommandOutcome::Busy, "done", "failed"), kMsgLinkBusy);
     EXPECT_STREQ(outcomeMessage(CommandOutcome::Failed, "done", "failed"), "failed");
@@ -91,7 +87,6 @@ TEST_F(BusyTest, DownloadsSayTheLinkIsBusyInsteadOfAReadFailure) {
         EXPECT_EQ(c.title, "提示");
         EXPECT_EQ(c.text, "正在与仪器通信，请稍后再试！");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(framesSent(), 0u);
 }
 

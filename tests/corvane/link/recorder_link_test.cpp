@@ -70,8 +70,8 @@ TEST_F(LinkTest, EverySenderSucceedsAndSendsItsFrame) {
         SCOPED_TRACE(s.name);
         const std::size_t before = framesSent();
         EXPECT_EQ(s.call(link, 1, port()), 1);
-        ASSERT_EQ(framesSentReaching(before + 1), before + 1);
-        const auto got = sim.received();
+        ASSERT_EQ(framesSentSoFar(), before + 1);
+        const auto got = bvtest::receivedFrames(sim);
         EXPECT_EQ(got.back(), s.frame);
     }
     const recsim::SimDevice d = sim.device();
@@ -91,7 +91,7 @@ TEST_F(LinkTest, SilenceUsesEveryTryThenFails) {
         EXPECT_EQ(s.call(link, 1, port()), 0);
         const auto tries = static_cast<std::size_t>(
             std::string(s.name) == "ConnectDevice" ? kConnectTries : kCommandTries);
-        EXPECT_EQ(framesSentReaching(before + tries) - before, tries);
+        EXPECT_EQ(framesSentSoFar() - before, tries);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(LinkTest, ModesThreeAndOthers) {
         }
         EXPECT_EQ(s.call(link, 0, port()), 0);
         EXPECT_EQ(s.call(link, 4, port()), 0);
-        EXPECT_EQ(framesSent(), before);  // nothing sent in these modes
+        EXPECT_EQ(framesSentSoFar(), before);  // nothing sent in these modes
     }
     EXPECT_EQ(link.ReSendBroadCast(2, port(), link.address()), 1);
 }
@@ -170,7 +170,7 @@ TEST_F(LinkTest, SendersAndChannelChangesAreRefusedWhileAnotherThreadHoldsTheLin
     });
     EXPECT_EQ(other.get(), (std::array<bool, 3>{false, false, false}));
     EXPECT_EQ(link.descriptor(), descriptor);
-    EXPECT_EQ(framesSent(), 0u);
+    EXPECT_EQ(framesSentSoFar(), 0u);
     // The holder itself may go on.
     EXPECT_EQ(link.FormatMemorizer(1, port(), link.address()), 1);
 }
@@ -180,7 +180,7 @@ TEST_F(LinkTest, CallbackDrainsOnlyWhenSwitchedOnAndIdle) {
     ASSERT_TRUE(peer.open("127.0.0.1", 0));
     const auto stray = [&](const char* text) {
         peer.write("127.0.0.1", link.channel.localPort(), text, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(bvtest::waitUntil([&] { return bvtest::datagramWaiting(link.descriptor()); }));
     };
     const auto pending = [&] {
         char b[16];

@@ -308,7 +308,7 @@ TEST_F(SettingsTest, UnansweredSettingsLeaveThePopupAndTheRecord) {
     EXPECT_EQ(shown, (std::vector<std::string>{kTextSetting, kTextSetFailed}));
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(link.systemInfo.ka, (std::array<double, 4>{0.1, 0.2, 0.3, 0.4}));
-    EXPECT_EQ(sim.received().size(), 2u);
+    EXPECT_EQ(bvtest::receivedSoFar(sim).size(), 2u);
 }
 
 TEST_F(SettingsTest, RecordNotReadAgainKeepsThePanelValuesAndSaysSo) {
@@ -343,7 +343,7 @@ TEST_F(SettingsTest, RefusedOrBusySettingsSendAndWriteNothing) {
     }
     EXPECT_EQ(memory.csd[0], (SensorMemory{28.0, 0.0}));
     EXPECT_EQ(fileText(path("cslb4.txt")), "<missing>");
-    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(bvtest::receivedSoFar(sim).empty());
 }
 
 }  // namespace

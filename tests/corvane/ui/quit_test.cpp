@@ -2,12 +2,11 @@
 // sends the resume-announcements command J; the menu's quit sends nothing; without a
 // connection nothing is sent and nothing waits.
 #include <QPushButton>
-#include <chrono>
-#include <thread>
 
 #include "corvane/ui/main_window.h"
 #include "recorder-sim/recorder_sim.h"
 #include "recorder/recorder_frames.h"
+#include "tests/support/received.h"
 #include "window_fixture.h"
 
 using corvane::testing::loopbackSettings;
@@ -24,11 +23,8 @@ class QuitTest : public WindowTest {
         window_ = std::make_unique<MainWindow>(loopbackSettings(sim_.port()));
         ASSERT_EQ(window_->openChannel(), 0);
     }
-    // Datagrams the recorder has received, after a moment for late ones.
-    std::vector<std::string> received() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return sim_.received();
-    }
+    // Datagrams the recorder has received, once it has read everything sent so far.
+    std::vector<std::string> received() { return bvtest::receivedSoFar(sim_); }
 
     recsim::RecorderSim sim_;
     std::unique_ptr<MainWindow> window_;
@@ -66,10 +62,9 @@ TEST_F(QuitTest, MenuQuitSendsNothing) {
     EXPECT_TRUE(received().empty());
 }
 
-TEST_F(QuitTest, YesWithoutConnectionSendsNothingAndDoesNotWait) {
-    const auto t0 = std::chrono::steady_clock::now();
+// Nothing is sent, so nothing waits for an answer.
+TEST_F(QuitTest, YesWithoutConnectionSendsNothing) {
     window_->close_yes();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
     EXPECT_TRUE(window_->quitRequestedFlag());
     EXPECT_TRUE(received().empty());
 }

@@ -1,8 +1,6 @@
 // The recorder commands of the main window, offscreen, against the simulated recorder.
 #include "corvane/ui/recorder_panels.h"
 
-#include <poll.h>
-
 #include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -11,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -24,6 +23,7 @@
 #include "platform/qt/graph.h"
 #include "recorder-sim/recorder_sim.h"
 #include "tests/corvane/ui/window_fixture.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/sim_link.h"
 
 namespace {
@@ -139,7 +139,7 @@ TEST_F(PanelsTest, GroupModeOffersTheDevicesAndConnectsToThePickedOne) {
     corvane::testing::finishCommand(*window);
     ASSERT_EQ(list(0)->count(), 2);
     EXPECT_TRUE(list(0)->isEnabled());
-    EXPECT_TRUE(sim->received().empty());
+    EXPECT_TRUE(bvtest::receivedSoFar(*sim).empty());
     list(0)->setCurrentRow(1);
     emit list(0)->itemClicked(list(0)->item(1));
     corvane::testing::finishCommand(*window);
@@ -309,7 +309,7 @@ TEST_F(PanelsTest, FormatClearsTheRecordingsAndFailuresAreReported) {
 // nothing and leaves the lists shown as they were.
 TEST_F(PanelsTest, CommandsRefusedWhileAWorkerHoldsTheLinkSaySo) {
     connectSingle();
-    const std::size_t sent = sim->received().size();
+    const std::size_t sent = bvtest::receivedSoFar(*sim).size();
     {
         bvtest::HeldElsewhere worker(window->state.link);
         ASSERT_TRUE(worker.holding());
@@ -344,7 +344,7 @@ TEST_F(PanelsTest, CommandsRefusedWhileAWorkerHoldsTheLinkSaySo) {
     EXPECT_EQ(panels->lists.filenumber, 3);
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
     QCoreApplication::processEvents();
-    EXPECT_EQ(sim->received().size(), sent);
+    EXPECT_EQ(bvtest::receivedSoFar(*sim).size(), sent);
 }
 
 // The channel's callback runs from the event loop: a stray datagram is drained while the
@@ -364,17 +364,11 @@ TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
     udp::Channel peer;
     ASSERT_TRUE(peer.open("127.0.0.1", 0));
     // A datagram is queued on the link's channel (looked at, not read).
-    const auto waiting = [&] {
-        pollfd p{window->state.link.descriptor(), POLLIN, 0};
-        return ::poll(&p, 1, 0) == 1;
-    };
-    // Sends a stray and serves the window for 100 ms, or until `done` (up to 5 s).
+    const auto waiting = [&] { return bvtest::datagramWaiting(window->state.link.descriptor()); };
+    // Sends a stray and serves the window until `done`.
     const auto stray = [&](const std::function<bool()>& done) {
         peer.write("127.0.0.1", window->state.link.channel.localPort(), "x", 1);
-        QElapsedTimer t;
-        t.start();
-        while (done ? !done() && t.elapsed() < 5000 : t.elapsed() < 100)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(bvtest::serveUntil(done));
     };
     stray([&] { return !waiting(); });
     EXPECT_FALSE(waiting());
@@ -392,7 +386,14 @@ TEST_F(PanelsTest, TheEventLoopDrainsStraysWhileTheLinkIsIdle) {
 
     window->state.link.switchCallbackOff();  // as the export does
     EXPECT_FALSE(notifier->watching());
-    stray({});
+    // Served until the event loop has seen the stray: a notifier of the test's own fired.
+    QSocketNotifier seen(window->state.link.descriptor(), QSocketNotifier::Read);
+    bool fired = false;
+    QObject::connect(&seen, &QSocketNotifier::activated, [&] {
+        fired = true;
+        seen.setEnabled(false);
+    });
+    stray([&] { return fired; });
     EXPECT_TRUE(waiting());
 }
 
@@ -485,7 +486,7 @@ TEST_F(PanelsTest, ASilentRecorderLeavesTheWindowPaintedBehindThePopup) {
     EXPECT_EQ(window->progressPanelHandle(), nullptr);
     EXPECT_FALSE(runner.busy());
     // The clock frame five times; the system query asked for meanwhile never went out.
-    const std::vector<std::string> sent = sim->received();
+    const std::vector<std::string> sent = bvtest::receivedSoFar(*sim);
     ASSERT_EQ(sent.size(), before + 5);
     for (std::size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].substr(0, 8), "startCYY");
     EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"设置系统时间失败！"});
@@ -501,10 +502,7 @@ TEST_F(PanelsTest, ClosingTheWindowWaitsForTheCommandsWorker) {
     QObject::connect(&window->commands(), &corvane::ui::CommandRunner::workStarted,
                      [&] { started = true; });
     window->runCallback("SetTimeFun");
-    QElapsedTimer t;
-    t.start();
-    while (!started && t.elapsed() < 10000) QCoreApplication::processEvents();
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(bvtest::serveUntil([&] { return started; }));
     window.reset();
     EXPECT_TRUE(prompts_.messages().empty());
 }

@@ -127,13 +127,9 @@ class SetupTest : public corvane::testing::WindowTest {
         return files::readWholeFile(QDir(dir_.path()).filePath(name).toStdString(), 1 << 16)
             .value_or("<missing>");
     }
-    // The frames the recorder has taken, once it took at least `count` (it reads them on its
-    // own thread).
-    std::vector<std::string> received(std::size_t count) {
-        for (int i = 0; i < 400 && sim.received().size() < count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return sim.received();
-    }
+    // The frames the recorder has taken, once it has read every frame sent so far (it reads
+    // them on its own thread).
+    std::vector<std::string> received() { return bvtest::receivedSoFar(sim); }
 
     recsim::RecorderSim sim;
     std::unique_ptr<MainWindow> window;
@@ -215,7 +211,7 @@ TEST_F(SetupTest, ThreeChannelPanelsForNoiseAndShockWave) {
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity3")->value(), 12345.6789);
     child<QCheckBox>(panel, "participate")->setChecked(false);
     click(panel, "okButton");
-    const auto got = received(4);
+    const auto got = received();
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(got[1].substr(86, 11), "9+123456789");
     EXPECT_EQ(got[2], "startI30end");
@@ -240,7 +236,7 @@ TEST_F(SetupTest, ValuesThatDoNotFitKeepThePanelAndSendNothing) {
     QDialog* panel = settings->panel();
     ASSERT_NE(panel, nullptr);
     prompts_.clear();
-    const std::size_t before = sim.received().size();
+    const std::size_t before = bvtest::receivedSoFar(sim).size();
     child<QComboBox>(panel, "kindRing")->setCurrentIndex(1);
     child<QDoubleSpinBox>(panel, "sensitivity2")->setValue(200000.0);  // beyond nine digits
     click(panel, "okButton");
@@ -249,7 +245,7 @@ TEST_F(SetupTest, ValuesThatDoNotFitKeepThePanelAndSendNothing) {
     EXPECT_EQ(prompts_.calls()[0].title, "提示 ");
     EXPECT_EQ(prompts_.calls()[0].text, "参数不正确!");
     QCoreApplication::processEvents();
-    EXPECT_EQ(sim.received().size(), before);
+    EXPECT_EQ(bvtest::receivedSoFar(sim).size(), before);
 }
 
 TEST_F(SetupTest, UnconfirmedSettingsLeaveTheProgressPopupToClose) {
@@ -349,7 +345,7 @@ TEST_F(SetupTest, SensorTestSendsTheTextOfThePanel) {
     child<QLineEdit>(panel, "sensorTestText")->setText(QStringLiteral("S12345678"));
     const std::size_t before = sim.received().size();
     click(panel, "sensorTestButton");
-    const auto got = received(before + 1);
+    const auto got = received();
     ASSERT_EQ(got.size(), before + 1);
     EXPECT_EQ(got.back(), "startMSS12345678" + std::string(10, '\0') + "end");
     EXPECT_TRUE(prompts_.messages().size() <= 1);  // the calibration file's, if any

@@ -253,9 +253,9 @@ TEST_F(OpenRecordingTest, AFailedDownloadKeepsTheRecordShownBefore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts_.clear();
-        const std::size_t sent = sim->received().size();
+        const std::size_t sent = bvtest::receivedSoFar(*sim).size();
         c.open();
-        EXPECT_EQ(sim->received().size() > sent, c.sends);
+        EXPECT_EQ(bvtest::receivedSoFar(*sim).size() > sent, c.sends);
         EXPECT_EQ(prompts_.messages(), std::vector<std::string>{kReadFailed});
         for (const auto& call : prompts_.calls()) {
             if (call.kind == Kind::Message) {

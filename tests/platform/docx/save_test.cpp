@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "tests/support/clock.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -116,8 +115,7 @@ TEST(DocxSave, DesktopOpenerStartsXdgOpenWithThePathAsItIs) {
     EXPECT_TRUE(opened);
     EXPECT_FALSE(withoutXdgOpen);
     // The helper runs detached: wait for its note.
-    for (int i = 0; i < 300 && !fs::exists(noted); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(bvtest::waitUntil([&] { return fs::exists(noted); }));
     EXPECT_EQ(bvtest::readBytes(noted), "1|" + path + "|");
     EXPECT_FALSE(fs::exists(folder.file("x")));
 }

@@ -5,15 +5,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -36,23 +35,39 @@ class QtLauncherTest : public ::testing::Test {
             path, executable ? std::filesystem::perms(0755) : std::filesystem::perms(0644));
     }
 
+    // Shell lines that wait (within the test's deadline) until the test creates `file` in the
+    // working folder: the program runs on until the test has seen what it looks for.
+    static std::string waitForFile(const std::string& file) {
+        const long tenths = bvtest::kWaitLimit.count() / 100;
+        return "i=0; while [ ! -e " + file + " ] && [ $i -lt " + std::to_string(tenths) +
+               " ]; do sleep 0.1; i=$((i+1)); done\n";
+    }
+    void create(const std::string& file) { std::ofstream(dir.file("work/" + file)) << ""; }
+
     bvtest::TempFolder dir;
     QString previous;
 };
 
 TEST_F(QtLauncherTest, BlockingStartKeepsTheWindowServedAndDisabledUntilTheEnd) {
-    script("zi", "sleep 0.3\npwd > ran.txt");
+    // The program says it runs, and ends once the window's event loop has answered.
+    script("zi", "touch running\n" + waitForFile("answered") + "pwd > ran.txt");
     QWidget window;
     window.show();
     launch::QtLauncher launcher(&window, QString::fromStdString(dir.path()));
 
     bool servedWhileRunning = false;
     bool enabledWhileRunning = true;
-    QTimer::singleShot(100, [&] {
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (servedWhileRunning || !std::filesystem::exists(dir.file("work/running"))) return;
         servedWhileRunning = true;
         enabledWhileRunning = window.isEnabled();
+        create("answered");
     });
+    poll.start();
     const launch::LaunchResult r = launcher.start("zi", true);
+    poll.stop();
 
     EXPECT_EQ(r.status, launch::LaunchStatus::Finished);
     EXPECT_EQ(r.path, dir.file("zi"));
@@ -65,17 +80,15 @@ TEST_F(QtLauncherTest, BlockingStartKeepsTheWindowServedAndDisabledUntilTheEnd) 
 }
 
 TEST_F(QtLauncherTest, NonBlockingStartReturnsWhileTheProgramRuns) {
-    script("修改IP.sh", "sleep 0.3\necho done > ran.txt");
+    // The program ends only once the test lets it: the start has returned before.
+    script("修改IP.sh", waitForFile("go") + "echo done > ran.tmp && mv ran.tmp ran.txt");
     launch::QtLauncher launcher(nullptr, QString::fromStdString(dir.path()));
     const launch::LaunchResult r = launcher.start("修改IP.sh", false);
     EXPECT_EQ(r.status, launch::LaunchStatus::Started);
     EXPECT_FALSE(std::filesystem::exists(dir.file("work/ran.txt")));
-    QElapsedTimer t;
-    t.start();
-    while (!std::filesystem::exists(dir.file("work/ran.txt")) && t.elapsed() < 10000) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    create("go");
+    ASSERT_TRUE(
+        bvtest::waitUntil([&] { return std::filesystem::exists(dir.file("work/ran.txt")); }));
     EXPECT_EQ(readBytes(dir.file("work/ran.txt")), "done\n");
 }
 
@@ -94,10 +107,8 @@ TEST_F(QtLauncherTest, ScreenshotSettingsAreNotPassedOn) {
         SCOPED_TRACE(blocking);
         std::filesystem::remove(dir.file("work/env.txt"));
         EXPECT_TRUE(launcher.start("Quillam", blocking));
-        QElapsedTimer t;
-        t.start();
-        while (!std::filesystem::exists(dir.file("work/env.txt")) && t.elapsed() < 10000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(
+            bvtest::waitUntil([&] { return std::filesystem::exists(dir.file("work/env.txt")); }));
         EXPECT_EQ(readBytes(dir.file("work/env.txt")), "none none 40123\n");
     }
     // The running program keeps its own.

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "tests/support/qt_wait.h"
+
 namespace {
 
 struct Shown {
@@ -39,9 +41,9 @@ TEST(ProgressPopup, ReportsTheFirstPaintOnce) {
     s.watch.watch(
         s.popup, [&] { ++s.painted; }, 600000);  // no fallback within the test
     s.popup->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.painted > 0; }, 5000));
+    ASSERT_TRUE(bvtest::serveUntil([&] { return s.painted > 0; }));
     s.popup->repaint();
-    QTest::qWait(20);
+    ASSERT_TRUE(bvtest::serveQueued());  // what the second paint queued has run
     EXPECT_EQ(s.painted, 1);
 }
 
@@ -49,8 +51,8 @@ TEST(ProgressPopup, FallsBackWhenNoPaintComes) {
     Shown s;
     s.watch.watch(
         s.popup, [&] { ++s.painted; }, 10);  // never shown, never painted
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.painted > 0; }, 5000));
-    QTest::qWait(30);
+    ASSERT_TRUE(bvtest::serveUntil([&] { return s.painted > 0; }));
+    ASSERT_TRUE(bvtest::serveQueued());
     EXPECT_EQ(s.painted, 1);
 }
 

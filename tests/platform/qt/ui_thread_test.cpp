@@ -8,21 +8,15 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "tests/support/qt_wait.h"
+
 namespace {
 
-// Serves the event loop until done() or a generous time-out.
-template <typename Done>
-bool serveUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < end)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+using bvtest::serveUntil;
 
 TEST(RunOnUiThread, RunsAtOnceOnTheUiThread) {
     QObject context;

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "corvane/display/handover_commands.h"
@@ -30,6 +29,7 @@
 #include "tests/report/ui/report_ui_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 
 using report::ui::AnalysisProgram;
 using report::ui::cellText;
@@ -223,10 +223,7 @@ TEST(QuillamProgram, OutputToAPipeNobodyReadsDoesNotEndIt) {
     ::close(fds[1]);
     int status = 0;
     pid_t done = 0;
-    for (int waited = 0; done == 0 && waited < 60000; waited += 20) {
-        done = ::waitpid(pid, &status, WNOHANG);
-        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    bvtest::waitUntil([&] { return (done = ::waitpid(pid, &status, WNOHANG)) != 0; });
     if (done == 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);

@@ -8,20 +8,14 @@
 #include "common/handover/ip_handover_file.h"
 #include "tests/sorvik/live/sorvik_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/received.h"
 
 namespace sorvik {
 namespace {
 
 using prompt::RecordingPrompt;
 
-class ConnectionTest : public testing::SorvikSimTest {
-  protected:
-    // The frames the recorder has taken once it took at least `count`.
-    std::vector<std::string> receivedReaching(std::size_t count) {
-        waitFor([&] { return sim.received().size() >= count; }, 2000);
-        return sim.received();
-    }
-};
+using ConnectionTest = testing::SorvikSimTest;
 
 TEST_F(ConnectionTest, ConnectTakesTheRecordersConfigurationAndSetsTheRate) {
     ASSERT_TRUE(connect(8));
@@ -56,7 +50,7 @@ TEST_F(ConnectionTest, ConnectTakesTheRecordersConfigurationAndSetsTheRate) {
     EXPECT_EQ(calls[0].title, "提示 ");
     EXPECT_EQ(calls[0].text, "设置成功  ");
     // The query, then the real-time mode frame (not answered).
-    const auto frames = receivedReaching(2);
+    const auto frames = bvtest::receivedSoFar(sim);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].substr(0, 8), "startCYN");
     EXPECT_EQ(frames[1], "startE408end");
@@ -71,8 +65,7 @@ TEST_F(ConnectionTest, RateCodeWithoutAStreamRateIsRefusedBeforeAnythingIsSent) 
     }
     EXPECT_FALSE(core->connected());
     EXPECT_EQ(core->state.dataRate, 0.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(sim.received().empty());
+    EXPECT_TRUE(bvtest::receivedSoFar(sim).empty());
 }
 
 TEST_F(ConnectionTest, FailuresShowTheirMessagesAndChangeNothing) {
@@ -101,15 +94,14 @@ TEST_F(ConnectionTest, FailuresShowTheirMessagesAndChangeNothing) {
         SCOPED_TRACE(c.name);
         sim.setFaults(c.faults);
         prompts.clear();
-        const std::size_t before = sim.received().size();
+        const std::size_t before = bvtest::receivedSoFar(sim).size();
         core->state.IP = c.ip;
         EXPECT_FALSE(connect(9));
         const auto calls = prompts.calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].title, c.title);
         EXPECT_EQ(calls[0].text, c.text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        EXPECT_EQ(sim.received().size() - before, c.queries);
+        EXPECT_EQ(bvtest::receivedSoFar(sim).size() - before, c.queries);
         EXPECT_FALSE(core->connected());
         EXPECT_EQ(core->state.plus, (std::array<double, 4>{1.0, 1.0, 1.0, 1.0}));
         EXPECT_EQ(core->state.names, "VD-530914");

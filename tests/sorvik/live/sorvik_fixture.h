@@ -3,10 +3,8 @@
 // every message, a working folder of its own and the ticks the window's timers would give.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "platform/prompt/prompt.h"
 #include "recorder-sim/recorder_sim.h"
@@ -14,6 +12,7 @@
 #include "sorvik/live/tick_driver.h"
 #include "tests/support/loopback.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 
 namespace sorvik::testing {
 
@@ -36,15 +35,8 @@ class SorvikSimTest : public ::testing::Test {
 
     bool connect(int code = 9) { return core->IPchangeOK(code); }
 
-    // Waits (up to `limitMs`, generous for a loaded machine) until `done` holds.
-    static bool waitFor(const std::function<bool()>& done, int limitMs = 10000) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    // Waits until `done` holds; false when it never did.
+    static bool waitFor(const std::function<bool()>& done) { return bvtest::waitUntil(done); }
 
     // The window's two timers for `ms` milliseconds.
     void runTicks(int ms) { sorvik::runTicks(*core, std::chrono::milliseconds(ms)); }

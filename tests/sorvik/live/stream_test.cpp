@@ -14,6 +14,7 @@
 #include "tests/sorvik/live/sorvik_fixture.h"
 #include "tests/support/clock.h"
 #include "tests/support/files.h"
+#include "tests/support/received.h"
 
 namespace sorvik {
 namespace {
@@ -55,6 +56,15 @@ double fileValue(const ProgramState& s, std::size_t c, double volts) {
 class StreamTest : public testing::SorvikSimTest {
   protected:
     std::uint64_t packetsTaken() const { return core->receiver().counts().packets; }
+    // Once the stream's receiver has taken a datagram sent now from elsewhere, it has taken
+    // every datagram the recorder sent before.
+    void receiverCaughtUp() {
+        const std::uint64_t before = core->receiver().counts().foreign;
+        udp::Channel elsewhere;
+        ASSERT_TRUE(elsewhere.open("127.0.0.1", 0));
+        elsewhere.write("127.0.0.1", core->session().channel.localPort(), "x", 1);
+        ASSERT_TRUE(waitFor([&] { return core->receiver().counts().foreign > before; }));
+    }
 };
 
 TEST_F(StreamTest, RecordingHoldsEveryPacketAsSentFrameForFrame) {
@@ -82,6 +92,9 @@ TEST_F(StreamTest, RecordingHoldsEveryPacketAsSentFrameForFrame) {
         core->collect();
         ASSERT_TRUE(core->recordTo(path));
         runTicks(c.ms);
+        // However slow the machine, the recording holds the packets it is judged by.
+        ASSERT_TRUE(
+            waitFor([&] { return core->recording().packets() >= std::int64_t(c.leastPackets); }));
         core->collect();
         EXPECT_FALSE(core->startpd);
         EXPECT_FALSE(core->realsave());
@@ -251,10 +264,12 @@ TEST_F(StreamTest, TheAcknowledgeComesFromTheRecorderAndIsNeverShown) {
     sim.setFaults(foreignEcho);
     core->collect();
     ASSERT_TRUE(waitFor([&] { return packetsTaken() == 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The three packets before the pause are out: nothing more is taken from them.
+    ASSERT_TRUE(waitFor([&] { return sim.streamedCount() == 3; }));
+    EXPECT_EQ(core->receiver().counts().foreign, 1u);  // the echo from elsewhere
+    receiverCaughtUp();
     EXPECT_EQ(packetsTaken(), 2u);
     EXPECT_TRUE(core->acknowledged());
-    EXPECT_EQ(core->receiver().counts().foreign, 1u);  // the echo from elsewhere
     EXPECT_EQ(core->timer2CB().packets, 2u);
     // The window ends with packets 1 and 2; packet 0 was taken as the acknowledge.
     const std::vector<std::string> sent = sentPayloads(sim);
@@ -279,7 +294,9 @@ TEST_F(StreamTest, NothingIsShownOrMeasuredBeforeTheAcknowledge) {
     device.streamRateCode = 13;
     sim.setDevice(device);
     core->collect();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The recorder has read the switch and kept silent; the receiver has taken all there was.
+    ASSERT_TRUE(bvtest::settle(sim));
+    receiverCaughtUp();
     EXPECT_FALSE(core->acknowledged());
     EXPECT_FALSE(core->timer2CB().draw);
     EXPECT_FALSE(core->timerCB());
@@ -331,8 +348,7 @@ TEST_F(StreamTest, QuittingSendsCtrlNendOnce) {
             return std::count(frames.begin() + static_cast<std::ptrdiff_t>(before), frames.end(),
                               std::string(kStreamOff));
         };
-        ASSERT_TRUE(waitFor([&] { return stops() >= 1; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(bvtest::settle(sim));
         EXPECT_EQ(stops(), 1);
         EXPECT_FALSE(core->startpd);
     }
@@ -445,8 +461,12 @@ TEST_F(StreamTest, TheCalibrationsStartOnARunningStreamOnlySwitchesItOnAgain) {
     EXPECT_TRUE(core->startpd);
     EXPECT_TRUE(core->realsave());
     EXPECT_EQ(core->recording().path(), path);
-    // The recording goes on with the stream the recorder begins again.
-    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= recorded + 20; }));
+    // The recording goes on with the stream the recorder begins again: once the recorder has
+    // begun it and sent 20 packets, and the receiver has taken what was sent (packets of the
+    // stream before may come first).
+    ASSERT_TRUE(waitFor([&] { return sim.received().size() > before; }));
+    ASSERT_TRUE(waitFor([&] { return sim.streamedCount() >= 20; }));
+    receiverCaughtUp();
     const std::vector<std::string> received = sim.received();
     EXPECT_EQ(std::vector<std::string>(received.begin() + std::ptrdiff_t(before), received.end()),
               std::vector<std::string>{"ctrlYend"});

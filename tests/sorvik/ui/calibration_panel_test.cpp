@@ -25,6 +25,7 @@
 #include "tests/sorvik/ui/panel_fixture.h"
 #include "tests/support/clock.h"
 #include "tests/support/loopback.h"
+#include "tests/support/received.h"
 #include "tests/support/temp_folder.h"
 
 namespace sorvik::ui {
@@ -258,12 +259,12 @@ TEST_F(CalibrationPanelTest, AGainBeyondTheFrameIsShownWholeAndRefusedUnsent) {
         EXPECT_EQ(child<QDoubleSpinBox>(QStringLiteral("gain%1").arg(ch))->value(), gains[ch]);
 
     // Its frame cannot carry it: nothing is sent, nothing changes.
-    const std::size_t before = sim.received().size();
+    const std::size_t before = bvtest::receivedSoFar(sim).size();
     const std::array<long long, 4> atRecorder = sim.device().gain;
     prompts.clear();
     button("gainSendButton")->click();
     EXPECT_EQ(prompts.messages(), std::vector<std::string>{"设置值超出范围，未发送设置！"});
-    EXPECT_EQ(sim.received().size(), before);
+    EXPECT_EQ(bvtest::receivedSoFar(sim).size(), before);
     EXPECT_EQ(sim.device().gain, atRecorder);
     EXPECT_EQ(child<QLineEdit>("currentGain0")->text(), "1.000000");
 

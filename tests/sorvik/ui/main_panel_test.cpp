@@ -26,6 +26,7 @@
 #include "tests/sorvik/ui/panel_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/loopback.h"
+#include "tests/support/received.h"
 #include "tests/support/temp_folder.h"
 
 namespace sorvik::ui {
@@ -239,8 +240,7 @@ TEST_F(MainPanelTest, QuitCompletesTheRecordingAndStopsTheStream) {
     EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
     EXPECT_GT(bvtest::readBytes(path).size(), 16384u);
     // One "ctrlNend" for the one quit.
-    QTest::qWait(100);
-    const auto frames = sim.received();
+    const auto frames = bvtest::receivedSoFar(sim);
     EXPECT_EQ(std::count(frames.begin(), frames.end(), std::string("ctrlNend")), 1);
 }
 

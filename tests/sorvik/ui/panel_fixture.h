@@ -13,6 +13,7 @@
 #include "recorder-sim/recorder_sim.h"
 #include "sorvik/ui/main_panel.h"
 #include "tests/support/loopback.h"
+#include "tests/support/qt_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace sorvik::ui::testing {
@@ -44,9 +45,8 @@ class PanelTest : public ::testing::Test {
         return child<T>(QString::fromLatin1(name));
     }
     QPushButton* button(const char* name) const { return child<QPushButton>(name); }
-    static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-        return QTest::qWaitFor(done, ms);
-    }
+    // Serves the panel until `done` holds; false when it never did.
+    static bool waitFor(const std::function<bool()>& done) { return bvtest::serveUntil(done); }
 
     recsim::RecorderSim sim;
     bvtest::TempFolder folder{"sorvik_ui"};
