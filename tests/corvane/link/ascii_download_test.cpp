@@ -240,7 +240,9 @@ class ScriptedAsciiTest : public SessionTest {
         std::int64_t size = 0;
         auto raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(), "0000",
                                 "20230115083000", size, head, &stats);
-        if (raw) EXPECT_EQ(size, rows * 16);
+        if (raw) {
+            EXPECT_EQ(size, rows * 16);
+        }
         return raw;
     }
 };
