@@ -55,8 +55,9 @@ class Recording {
     bool startAtFreeName(const std::function<std::string(int)>& pathOf,
                          const waveform::FileHead& head);
 
-    // Appends the 90 frames of one payload (1440 bytes) and counts them.
-    void append(const std::uint8_t* payload);
+    // Appends the 90 frames of one payload (1440 bytes) and counts them; false when no
+    // recording is open or the write failed (the payload is not in the file).
+    bool append(const std::uint8_t* payload);
 
     // Writes the final head and closes the file; false when a write failed (now or before).
     // Nothing happens when no recording is open.

@@ -75,6 +75,7 @@ bool Sorvik::readRecorder() {
     const std::uint16_t port = session_.settings().recorderPort;
     if (ReadSystemInfo(1, session_, port, state.IP, record.data()) == 0) return false;
     DivideSystemInfo(record.data(), state);
+    recordRead_ = true;
     return true;
 }
 
@@ -86,11 +87,10 @@ void Sorvik::startStream() {
     startpd = true;
     if (!session_.hasChannel()) session_.openChannel();
     receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payload) {
-        // One step, as a recording's start is one: a packet is either still waiting in the
-        // queue when a recording starts, or written by the recording as it comes.
+        // One step, as a recording's start is one: a packet is written by the recording open
+        // as it comes, or waits in the queue marked as in no recording yet.
         const std::lock_guard<std::mutex> lock(takeMutex_);
-        recording_.append(payload);
-        queue_.push(payload);
+        queue_.push(payload, recording_.append(payload));
     });
 }
 
@@ -122,10 +122,11 @@ AxisPlan Sorvik::start() {
     }
     // A running stream is switched on again at the recorder, not off and on: the recording
     // goes on without a gap, and its packets keep coming to the same thread. The window
-    // starts afresh; the recorder's acknowledge is no packet, so it is dropped like any.
+    // starts afresh. The stream thread takes the recorder's acknowledge as at a start: the
+    // first datagram after "ctrlYend", whatever it holds, is never a packet.
     window.reset();
     queue_.clear();
-    session_.send(kStreamOn, state.IP, session_.settings().recorderPort);
+    receiver_.restart();
     return axes;
 }
 
@@ -189,7 +190,9 @@ bool Sorvik::saveASALL() {
 bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool anyFreeName,
                             const std::tm& startTime) {
     const std::string stamp = startTimeText(startTime);
-    waveform::FileHead head = state.file_head;
+    // The coefficients in effect now, those the live view converts with: the file reads in
+    // Corvane what the live view showed, also after a gain or zero offset was sent.
+    waveform::FileHead head = liveHead(state);
     waveform::setFieldText(head.name, stamp);
     waveform::setFieldText(head.timeText, stamp);
     {
@@ -197,8 +200,10 @@ bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool 
         const bool started = anyFreeName ? recording_.startAtFreeName(pathOf, head)
                                          : recording_.start(pathOf(0), head);
         if (started) {
-            // The packets taken but not shown yet belong to the recording: they come first.
-            for (const Payload& p : queue_.waiting()) recording_.append(p.data());
+            // The packets taken but not shown yet that no recording holds (they came while
+            // none was open) belong to this one: they come first. Those an earlier recording
+            // holds stay there alone.
+            for (const Payload& p : queue_.claimUnrecorded()) recording_.append(p.data());
             return true;
         }
     }

@@ -83,6 +83,9 @@ class Sorvik {
     bool readRecorder();
     // A connect has succeeded: the stream can be started.
     bool connected() const { return connected_; }
+    // The recorder's record has been read (by a connect or readRecorder): the channel
+    // configuration the program holds is the recorder's, and may be written back changed.
+    bool recordRead() const { return recordRead_; }
     recorder::ChannelSession& session() { return session_; }
     // The recorder's address and port as datagrams go to it.
     udp::Endpoint recorderEndpoint() const;
@@ -91,8 +94,8 @@ class Sorvik {
     // The start/stop button: at a start, fresh buffers and the axes to set.
     AxisPlan collect();
     // The stream switched on and off without the button's bookkeeping (the calibration's).
-    // start() on a running stream only switches it on again ("ctrlYend") and clears the
-    // window: the recording stays open.
+    // start() on a running stream only switches it on again ("ctrlYend", its acknowledge
+    // taken as at a start) and clears the window: the recording stays open.
     AxisPlan start();
     void end();
     bool acknowledged() const { return receiver_.acknowledged(); }
@@ -124,7 +127,9 @@ class Sorvik {
     bool saveASALL();
     // The recording switch: starts a recording (name from the prefix and the time, with a
     // suffix when that name is taken) or ends the one open. Only while the stream is on. The
-    // packets taken and not shown yet are the recording's first.
+    // packets taken and not shown yet that no earlier recording holds are the recording's
+    // first: switched off and on before the display's next tick, the two files meet without a
+    // gap and without a packet in both.
     void realsaveCB();
     // Starts a recording into exactly `path` (the same steps, another name; refused when the
     // file exists).
@@ -159,6 +164,7 @@ class Sorvik {
     std::vector<Payload> pending_;  // the payloads of one display tick
     std::vector<double> spectrum_;  // the readout tick's work array
     bool connected_ = false;
+    bool recordRead_ = false;
     bool quitted_ = false;
 };
 

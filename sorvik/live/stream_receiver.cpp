@@ -23,6 +23,8 @@ bool StreamReceiver::start(const udp::Endpoint& recorder, Sink sink) {
     if (wake_ < 0) return false;
     recorder_ = recorder;
     sink_ = std::move(sink);
+    stopping_ = false;
+    restarting_ = false;
     acknowledged_ = false;
     packets_ = ignored_ = foreign_ = 0;
     std::promise<bool> started;
@@ -35,14 +37,26 @@ bool StreamReceiver::start(const udp::Endpoint& recorder, Sink sink) {
     return false;
 }
 
-void StreamReceiver::stop() {
-    if (!thread_.joinable()) return;
+void StreamReceiver::wake() {
     const std::uint64_t one = 1;
     while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
     }
+}
+
+void StreamReceiver::stop() {
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    wake();
     thread_.join();
     ::close(wake_);
     wake_ = -1;
+}
+
+bool StreamReceiver::restart() {
+    if (!thread_.joinable()) return false;
+    restarting_ = true;
+    wake();
+    return true;
 }
 
 StreamReceiver::Counts StreamReceiver::counts() const {
@@ -69,7 +83,20 @@ void StreamReceiver::run(std::promise<bool>& started) {
             if (errno == EINTR) continue;
             break;
         }
-        if (fds[1].revents != 0) break;
+        if (fds[1].revents != 0) {
+            std::uint64_t count = 0;
+            while (::read(wake_, &count, sizeof count) < 0 && errno == EINTR) {
+            }
+            if (stopping_.load()) break;
+            if (restarting_.exchange(false)) {
+                // What came before "ctrlYend" goes out belongs to the stream so far; the
+                // first datagram after it is the acknowledge.
+                takeWaiting(buffer.data());
+                acknowledged_ = false;
+                channel.write(recorder_, kStreamOn.data(), kStreamOn.size());
+            }
+            continue;
+        }
         if (fds[0].revents & POLLNVAL) break;
         // A pending socket error is read (and so cleared) like a datagram.
         if (fds[0].revents != 0) takeWaiting(buffer.data());

@@ -5,8 +5,9 @@
 // off and takes what is already waiting before it ends.
 //
 // Only datagrams from the recorder's address and port count: the first of them after
-// "ctrlYend" is the acknowledge (never a packet, whatever it holds), the later ones are
-// packets when they are (byte 0 's', the whole payload present). Everything else is read
+// "ctrlYend" (at a start, and when a running stream is switched on again) is the acknowledge
+// (never a packet, whatever it holds), the later ones are packets when they are (byte 0 's',
+// the whole payload present). Everything else is read
 // and dropped. While it runs the thread holds the session's guard, so no exchange of the
 // window's thread can take a stream datagram for its reply (nor interleave with it).
 #include <atomic>
@@ -36,6 +37,10 @@ class StreamReceiver {
     // Sends "ctrlNend", takes the datagrams already waiting, ends the thread. Harmless when
     // not running.
     void stop();
+    // Switches the running stream on again: the thread takes the datagrams already waiting
+    // (packets of the stream so far), sends "ctrlYend" and takes the next datagram from the
+    // recorder as its acknowledge, as at a start. False when not running.
+    bool restart();
 
     bool running() const { return thread_.joinable(); }
     // The acknowledge of the current stream has come.
@@ -51,12 +56,15 @@ class StreamReceiver {
   private:
     void run(std::promise<bool>& started);
     void takeWaiting(std::uint8_t* buffer);
+    void wake();
 
     recorder::ChannelSession& session_;
     udp::Endpoint recorder_;
     Sink sink_;
     std::thread thread_;
     int wake_ = -1;  // eventfd that ends the wait
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> restarting_{false};
     std::atomic<bool> acknowledged_{false};
     std::atomic<std::uint64_t> packets_{0}, ignored_{0}, foreign_{0};
 };

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/graph.h"
+#include "sorvik/live/connection.h"
 #include "sorvik/ui/calibration_group.h"
 #include "sorvik/ui/connect_dialog.h"
 #include "sorvik/ui/sensor_group.h"
@@ -243,7 +244,8 @@ void MainPanel::SetSensor() {
 void MainPanel::link() {
     core_.link();  // "ip.txt" is read at every press
     if (connectDialog_) return;
-    auto* dialog = new ConnectDialog(core_.state.IPi, this);
+    // The fields show the address the OK connects to.
+    auto* dialog = new ConnectDialog(addressOctets(core_.state.IP), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connectDialog_ = dialog;
     connect(dialog, &ConnectDialog::connectRequested, this,

@@ -11,6 +11,8 @@
 #include "common/waveform/waveform_file.h"
 #include "common/waveform/waveform_record.h"
 #include "platform/text/text.h"
+#include "recorder-sim/sim_stream.h"
+#include "sorvik/live/connection.h"
 #include "tests/sorvik/live/sorvik_fixture.h"
 #include "tests/support/clock.h"
 #include "tests/support/files.h"
@@ -50,6 +52,19 @@ std::vector<std::string> sentPayloads(const recsim::RecorderSim& sim) {
 double fileValue(const ProgramState& s, std::size_t c, double volts) {
     const waveform::FileHead& h = s.file_head;
     return ((volts + h.offset[c]) * h.gain[c] + h.zeroOffset[c]) / h.sensitivity[c];
+}
+
+// The 24-bit count of channel c in each frame of a recording, in file order.
+std::vector<std::int32_t> channelCounts(const ReadBack& r, std::size_t c) {
+    std::vector<std::int32_t> out;
+    for (const std::string& p : r.payloads) {
+        for (std::size_t j = 0; j < kFramesPerPacket; ++j) {
+            const auto* slot = reinterpret_cast<const std::uint8_t*>(p.data()) + 16 * j + 4 * c;
+            const std::uint32_t v = slot[1] | (slot[2] << 8) | (std::uint32_t(slot[3]) << 16);
+            out.push_back(static_cast<std::int32_t>(v << 8) >> 8);
+        }
+    }
+    return out;
 }
 
 class StreamTest : public testing::SorvikSimTest {
@@ -360,6 +375,98 @@ TEST_F(StreamTest, PacketsWaitingWhenARecordingStartsAreItsFirst) {
     ASSERT_EQ(r.whole, 1);
     EXPECT_EQ(r.head.samples, 7 * 90);
     EXPECT_EQ(r.payloads, sentPayloads(sim));
+}
+
+// The recording switched off and on again before the display's next tick, over and over:
+// every packet of the stream is in exactly one of the recordings, once and in order, also
+// those that came while none was open (they were still waiting for the display).
+TEST_F(StreamTest, RecordingsRestartedWithinOneDisplayTickNeitherOverlapNorLeaveAGap) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 3;
+    plan.signal.counterChannel = 3;
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(9));
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 3; }));
+    const std::vector<std::string> paths = {folder.file("a.bin"), folder.file("b.bin"),
+                                            folder.file("c.bin"), folder.file("d.bin")};
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        // No display tick in between: the packets taken since the stream began all wait
+        // for the display.
+        ASSERT_TRUE(core->recordTo(paths[i]));
+        ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 4; }));
+        core->realsaveCB();
+        ASSERT_FALSE(core->realsave());
+        // Every other time, packets come while no recording is open.
+        const std::uint64_t taken = packetsTaken();
+        if (i % 2 == 0) ASSERT_TRUE(waitFor([&] { return packetsTaken() >= taken + 2; }));
+    }
+    EXPECT_EQ(core->queue().dropped(), 0u);
+    core->collect();
+
+    std::vector<std::int32_t> all;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const ReadBack r = readBack(path);
+        ASSERT_EQ(r.whole, 1);
+        const std::vector<std::int32_t> counts = channelCounts(r, 3);
+        ASSERT_FALSE(counts.empty());
+        if (!all.empty()) EXPECT_EQ(counts.front(), all.back() + 1);
+        all.insert(all.end(), counts.begin(), counts.end());
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], std::int32_t(i)) << i;
+}
+
+// A recorder whose acknowledge of "ctrlYend" looks like a data packet: neither the stream the
+// button starts nor the one the calibration switches on again while it runs takes it for
+// data, in the recording or in the live window.
+TEST_F(StreamTest, AnAcknowledgeShapedLikeAPacketIsNeverRecordedOrShown) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 3;
+    plan.packetShapedAck = true;
+    plan.signal.counterChannel = 3;  // counts from 0 at each start: never negative
+    // Five packets after each start, then a pause: the stream is switched on again while no
+    // packet of it is on the way, so the datagram after "ctrlYend" can only be the acknowledge.
+    plan.gapEvery = 5;
+    plan.gapMs = 600000;
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(9));
+    core->collect();
+    const std::string path = folder.file("ack.bin");
+    ASSERT_TRUE(core->recordTo(path));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() == 5; }));
+    core->start();
+    ASSERT_TRUE(waitFor([&] {
+        core->timer2CB();
+        return core->recording().packets() >= 10 && core->window.filled >= 450;
+    }));
+    EXPECT_TRUE(core->acknowledged());
+    const waveform::SampleConversion convert(liveHead(core->state));
+    const Payload ack = [] {
+        const std::string p = recsim::packetShapedAck();
+        Payload out{};
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(p.data()) + kPayloadOffset, kPayloadSize,
+                    out.data());
+        return out;
+    }();
+    const Payload zeros{};
+    const double shownAck = convert(ack.data() + 12, 3);
+    ASSERT_NE(shownAck, convert(zeros.data() + 12, 3));
+    EXPECT_EQ(std::count(core->window.y[3].begin(), core->window.y[3].end(), shownAck), 0);
+    core->collect();
+
+    const ReadBack r = readBack(path);
+    ASSERT_EQ(r.whole, 1);
+    EXPECT_EQ(r.payloads.size(), 10u);
+    const std::vector<std::int32_t> counts = channelCounts(r, 3);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), recsim::kPacketShapedAckCounts[3]), 0);
+    // Two runs of the counter: the stream the button began, then the one begun again.
+    const auto restart = std::find(counts.begin() + 1, counts.end(), 0);
+    ASSERT_NE(restart, counts.end());
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it != counts.begin() && it != restart) ASSERT_EQ(*it, *(it - 1) + 1);
+    }
 }
 
 TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {
