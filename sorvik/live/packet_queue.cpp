@@ -7,15 +7,17 @@ namespace sorvik {
 
 PacketQueue::PacketQueue(std::size_t capacity) : capacity_(std::max<std::size_t>(1, capacity)) {}
 
-void PacketQueue::push(const std::uint8_t* payload, bool recorded) {
+void PacketQueue::push(const std::uint8_t* payloads, std::size_t count, bool recorded) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (queue_.size() >= capacity_) {
-        queue_.pop_front();
-        ++dropped_;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (queue_.size() >= capacity_) {
+            queue_.pop_front();
+            ++dropped_;
+        }
+        queue_.emplace_back();
+        std::memcpy(queue_.back().payload.data(), payloads + i * kPayloadSize, kPayloadSize);
+        queue_.back().recorded = recorded;
     }
-    queue_.emplace_back();
-    std::memcpy(queue_.back().payload.data(), payload, kPayloadSize);
-    queue_.back().recorded = recorded;
 }
 
 std::size_t PacketQueue::take(std::vector<Payload>& out, std::size_t most) {

@@ -18,8 +18,9 @@ class PacketQueue {
     static constexpr std::size_t kDefaultCapacity = 1024;
     explicit PacketQueue(std::size_t capacity = kDefaultCapacity);
 
-    // `recorded`: a recording holds it already.
-    void push(const std::uint8_t* payload, bool recorded);
+    // `count` payloads (1440 bytes each, back to back); `recorded`: a recording holds them
+    // already.
+    void push(const std::uint8_t* payloads, std::size_t count, bool recorded);
     // Moves up to `most` of the oldest payloads into `out` (replacing its content); returns
     // how many.
     std::size_t take(std::vector<Payload>& out, std::size_t most);

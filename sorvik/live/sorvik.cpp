@@ -84,13 +84,14 @@ bool Sorvik::readRecorder() {
 void Sorvik::startStream() {
     window.reset();
     queue_.clear();
+    shown_ = displayTicks_ = readoutTicks_ = 0;
     startpd = true;
     if (!session_.hasChannel()) session_.openChannel();
-    receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payload) {
-        // One step, as a recording's start is one: a packet is written by the recording open
-        // as it comes, or waits in the queue marked as in no recording yet.
+    receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payloads, std::size_t count) {
+        // One step, as a recording's start is one: packets are written by the recording open
+        // as they come, or wait in the queue marked as in no recording yet.
         const std::lock_guard<std::mutex> lock(takeMutex_);
-        queue_.push(payload, recording_.append(payload));
+        queue_.push(payloads, count, recording_.append(payloads, count));
     });
 }
 
@@ -137,15 +138,19 @@ void Sorvik::end() {
 Sorvik::DisplayTick Sorvik::timer2CB() {
     DisplayTick tick;
     if (recording_.takeFailure()) prompt::message(kTitleSave, kMsgSaveFailed);
-    if (!startpd || !receiver_.acknowledged()) return tick;
+    if (!startpd) return tick;
+    receiver_.take();  // what came since the last tick, at the display's pace
+    if (!receiver_.acknowledged()) return tick;
     tick.packets = absorbQueued();
     tick.draw = true;
+    ++displayTicks_;
     tick.axes = tickAxes(window, display.Yrange, display.Xrange, state.dataRate);
     return tick;
 }
 
 std::size_t Sorvik::absorbQueued() {
     const std::size_t packets = queue_.take(pending_, kTickRoom);
+    shown_ += packets;
     if (packets > 0) {
         window.append(pending_, waveform::SampleConversion(liveHead(state)));
         window.lowPass(state.workMode == 3 && display.k0 > 0, display.fre, state.dataRate);
@@ -155,6 +160,7 @@ std::size_t Sorvik::absorbQueued() {
 
 bool Sorvik::timerCB() {
     if (!startpd || !receiver_.acknowledged()) return false;
+    ++readoutTicks_;
     readouts = measureWindow(window, state.dataRate, spectrum_);
     mean1 = readouts.mean1;
     if (display.refresh != 0) sensorVpp = sensorPeakToPeak(readouts);
@@ -203,7 +209,8 @@ bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool 
             // The packets taken but not shown yet that no recording holds (they came while
             // none was open) belong to this one: they come first. Those an earlier recording
             // holds stay there alone.
-            for (const Payload& p : queue_.claimUnrecorded()) recording_.append(p.data());
+            const std::vector<Payload> first = queue_.claimUnrecorded();
+            if (!first.empty()) recording_.append(first.front().data(), first.size());
             return true;
         }
     }
@@ -232,6 +239,10 @@ void Sorvik::realsaveCB() {
 bool Sorvik::recordTo(const std::string& path) {
     if (recording_.active() || !startpd) return false;
     return startRecording([&](int) { return path; }, false, clock());
+}
+
+Sorvik::StreamCounts Sorvik::streamCounts() const {
+    return {receiver_.counts().packets, shown_, queue_.dropped(), displayTicks_, readoutTicks_};
 }
 
 // ---- Quit -----------------------------------------------------------------------------------

@@ -142,6 +142,15 @@ class Sorvik {
     // second call does nothing.
     void quit();
 
+    // What the stream of the last start brought: packets taken from the recorder, shown in the
+    // live window (once each, in order), pushed out unshown by a display far behind; the
+    // display ticks that drew and the readout ticks that measured.
+    struct StreamCounts {
+        std::uint64_t taken = 0, shown = 0, dropped = 0;
+        std::uint64_t displayTicks = 0, readoutTicks = 0;
+    };
+    StreamCounts streamCounts() const;
+
     const StreamReceiver& receiver() const { return receiver_; }
     const PacketQueue& queue() const { return queue_; }
 
@@ -165,6 +174,7 @@ class Sorvik {
     std::vector<double> spectrum_;  // the readout tick's work array
     bool connected_ = false;
     bool recordRead_ = false;
+    std::uint64_t shown_ = 0, displayTicks_ = 0, readoutTicks_ = 0;
     bool quitted_ = false;
 };
 

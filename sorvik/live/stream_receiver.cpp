@@ -63,6 +63,13 @@ StreamReceiver::Counts StreamReceiver::counts() const {
     return {packets_.load(), ignored_.load(), foreign_.load()};
 }
 
+void StreamReceiver::take() {
+    if (!running_.load()) return;
+    tickTook_ = true;
+    const std::lock_guard<std::mutex> lock(takeMutex_);
+    takeLocked();
+}
+
 void StreamReceiver::run(std::promise<bool>& started) {
     // The guard is taken and let go on this thread.
     const recorder::ChannelSession::Guard guard = session_.acquire();
@@ -73,9 +80,9 @@ void StreamReceiver::run(std::promise<bool>& started) {
     udp::Channel& channel = session_.channel;
     channel.drain();
     channel.write(recorder_, kStreamOn.data(), kStreamOn.size());  // no result to act on
+    running_ = true;
     started.set_value(true);
 
-    std::array<std::uint8_t, recorder::kMaxDatagram> buffer{};
     for (;;) {
         pollfd fds[2] = {{channel.nativeHandle(), POLLIN, 0}, {wake_, POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
@@ -91,7 +98,8 @@ void StreamReceiver::run(std::promise<bool>& started) {
             if (restarting_.exchange(false)) {
                 // What came before "ctrlYend" goes out belongs to the stream so far; the
                 // first datagram after it is the acknowledge.
-                takeWaiting(buffer.data());
+                const std::lock_guard<std::mutex> lock(takeMutex_);
+                takeLocked();
                 acknowledged_ = false;
                 channel.write(recorder_, kStreamOn.data(), kStreamOn.size());
             }
@@ -99,29 +107,47 @@ void StreamReceiver::run(std::promise<bool>& started) {
         }
         if (fds[0].revents & POLLNVAL) break;
         // A pending socket error is read (and so cleared) like a datagram.
-        if (fds[0].revents != 0) takeWaiting(buffer.data());
+        if (fds[0].revents != 0) {
+            const std::lock_guard<std::mutex> lock(takeMutex_);
+            takeLocked();
+        }
+        // The datagrams that follow gather in the socket's buffer: the display tick takes
+        // them as it comes, or this thread after the pause (a longer one while the tick
+        // takes them). A stop or a restart ends the pause at once.
+        const int pauseMs = tickTook_.exchange(false) ? kTickedGatherMs : kGatherMs;
+        pollfd pause{wake_, POLLIN, 0};
+        while (::poll(&pause, 1, pauseMs) < 0 && errno == EINTR) {
+        }
     }
     channel.write(recorder_, kStreamOff.data(), kStreamOff.size());
     // Packets that came before the stream went off still belong to it.
-    takeWaiting(buffer.data());
+    const std::lock_guard<std::mutex> lock(takeMutex_);
+    takeLocked();
+    running_ = false;
 }
 
-void StreamReceiver::takeWaiting(std::uint8_t* buffer) {
+void StreamReceiver::takeLocked() {
     udp::Channel& channel = session_.channel;
+    payloads_.clear();
     for (;;) {
-        const udp::ReadResult got = channel.read(buffer, recorder::kMaxDatagram, 0);
-        if (got.status != udp::Status::Ok) return;
-        if (got.sender != recorder_) {
-            ++foreign_;
-        } else if (!acknowledged_.load()) {
-            acknowledged_ = true;
-        } else if (const std::uint8_t* payload = realtimePayload(buffer, got.size)) {
-            ++packets_;
-            sink_(payload);
-        } else {
-            ++ignored_;
+        const int got = channel.readWaiting(batch_);
+        for (std::size_t i = 0; i < batch_.size(); ++i) {
+            if (batch_.sender(i) != recorder_) {
+                ++foreign_;
+            } else if (!acknowledged_.load()) {
+                acknowledged_ = true;
+            } else if (const std::uint8_t* payload =
+                           realtimePayload(batch_.data(i), batch_.length(i))) {
+                ++packets_;
+                payloads_.insert(payloads_.end(), payload, payload + kPayloadSize);
+            } else {
+                ++ignored_;
+            }
         }
+        // A full batch may leave more behind; an error was cleared by the read.
+        if (got < static_cast<int>(batch_.room())) break;
     }
+    if (!payloads_.empty()) sink_(payloads_.data(), payloads_.size() / kPayloadSize);
 }
 
 }  // namespace sorvik

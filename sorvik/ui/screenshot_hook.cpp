@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QString>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -80,6 +81,16 @@ void installScreenshotHook(MainPanel& panel) {
             dialog = openDialog(*panel.calibrationGroup(), dialogName);
         }
         QTimer::singleShot(wait, &panel, [&panel, path, dialog, quiet, connecting] {
+            // What the stream brought, for measurements made from outside.
+            const Sorvik::StreamCounts n = panel.core().streamCounts();
+            std::printf(
+                "stream: %llu packets taken, %llu shown, %llu dropped; %llu display ticks, "
+                "%llu readout ticks\n",
+                static_cast<unsigned long long>(n.taken), static_cast<unsigned long long>(n.shown),
+                static_cast<unsigned long long>(n.dropped),
+                static_cast<unsigned long long>(n.displayTicks),
+                static_cast<unsigned long long>(n.readoutTicks));
+            std::fflush(stdout);
             panel.grab().save(path, "PNG");
             if (dialog) {
                 QString dialogPath = path;
