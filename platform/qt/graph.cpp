@@ -441,8 +441,9 @@ void Graph::deleteAllAnnotations() {
 Graph::LayoutKey Graph::layoutKey() const {
     const AxisRange xr = axisRange(Axis::X), yr = axisRange(Axis::Y);
     const Span xs = drawSpan(xr.min, xr.max), ys = drawSpan(yr.min, yr.max);
-    return LayoutKey{size(),  font(),  xs.min, xs.max,      ys.min,     ys.max,
-                     x_.name, y_.name, label_, x_.exponent, y_.exponent};
+    return LayoutKey{size(),      font(),        xs.min,       xs.max, ys.min,
+                     ys.max,      x_.name,       y_.name,      label_, x_.exponent,
+                     y_.exponent, logicalDpiX(), logicalDpiY()};
 }
 
 const Graph::Layout& Graph::layout() const {

@@ -57,14 +57,15 @@ struct Graph::Layout : PlotFrame {
     bool contains(QPointF p) const { return PlotFrame::contains(p.x(), p.y()); }
 };
 
-// What a layout is computed from: the widget's size and font, the spans the axes show, the
-// names, exponents and label.
+// What a layout is computed from: the widget's size, font and resolution, the spans the axes
+// show, the names, exponents and label.
 struct Graph::LayoutKey {
     QSize size;
     QFont font;
     double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
     QString xName, yName, label;
     int xExponent = 0, yExponent = 0;
+    int dpiX = 0, dpiY = 0;  // the font's size in pixels follows them
     bool operator==(const LayoutKey&) const = default;
 };
 
@@ -83,7 +84,6 @@ struct Graph::Background {
         LayoutKey layout;
         QColor background, plotArea, grid, axis;
         bool gridVisible = true;
-        int dpiX = 0, dpiY = 0;
         bool operator==(const Key&) const = default;
     };
     Key key;

@@ -110,8 +110,8 @@ void Graph::paintUnderlay(QPainter& p, const Layout& l) const {
 }
 
 const QImage& Graph::background(const Layout& l) {
-    Background::Key key{layoutCache_->key, background_, plotAreaColor_, gridColor_,
-                        axisColor_,        grid_,       logicalDpiX(),  logicalDpiY()};
+    Background::Key key{layoutCache_->key, background_, plotAreaColor_,
+                        gridColor_,        axisColor_,  grid_};
     if (cache_->image.isNull() || !(key == cache_->key)) {
         QImage image(size(), QImage::Format_RGB32);
         // Text of the widget's size: the picture has the widget's resolution.
@@ -242,13 +242,15 @@ class DirectPixels {
         for (int y = span.top; y <= span.bottom; ++y, out += outLine_) *out = color;
     }
     // Back to the background, which is `plain` but on a grid column and on the rows y whose
-    // gridRow[y] is set: only those pixels are read from the picture.
-    void restore(int x, RowSpan span, QRgb plain, bool gridColumn, const char* gridRow) const {
+    // gridRow[y - firstRow] is set: only those pixels are read from the picture.
+    void restore(int x, RowSpan span, QRgb plain, bool gridColumn, const char* gridRow,
+                 int firstRow) const {
         if (!clipped(x, span)) return;
         QRgb* out = at(x, span.top);
         const QRgb* in = under_ + qsizetype(span.top) * underLine_ + x;
-        for (int y = span.top; y <= span.bottom; ++y, out += outLine_, in += underLine_)
-            *out = gridColumn || gridRow[y] ? *in : plain;
+        const char* grid = gridRow + (span.top - firstRow);
+        for (int y = span.top; y <= span.bottom; ++y, out += outLine_, in += underLine_, ++grid)
+            *out = gridColumn || *grid ? *in : plain;
     }
 
   private:
@@ -322,13 +324,13 @@ void Graph::paintOverBackground(QPainter& p, const Layout& l, const QRegion& reg
         // The screen shows the background and the last strokes: only their pixels change.
         const Background& b = *cache_;
         const DirectPixels pixels(*target, origin, b.area, under);
-        const char* gridRow = b.gridRow.data() - b.area.top();
         for (const Drawn::Strokes& old : d.plots) {
             for (int c = 0; c < w; ++c) {
                 const int x = l.area.left() + c;
                 if (x > b.area.right()) break;
                 pixels.restore(x, old.columns[size_t(c)], b.plain,
-                               b.gridColumn[size_t(x - b.area.left())] != 0, gridRow);
+                               b.gridColumn[size_t(x - b.area.left())] != 0, b.gridRow.data(),
+                               b.area.top());
             }
         }
     } else {
