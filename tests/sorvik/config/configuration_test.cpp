@@ -255,12 +255,7 @@ TEST_F(ConfigurationTest, AWriteDuringTheStreamStopsItAndCompletesTheRecording) 
 // recording started then carries them in its head, so the file opened as Corvane opens it
 // reads what the live view showed.
 TEST_F(ConfigurationTest, ARecordingAfterACalibrationReadsWhatTheLiveViewShows) {
-    recsim::StreamPlan steady;
-    steady.intervalMs = 5;
-    steady.signal.frequencyHz = 0.0;
-    steady.signal.amplitude = {};
-    steady.signal.dc = {3570000.0, -419430.0, 1000.0, 4194304.0};
-    sim.setStream(steady);
+    sim.setStream(sorvik::testing::steadyStream({3570000.0, -419430.0, 1000.0, 4194304.0}));
     cfg->ring = kAllChannels;
     ASSERT_TRUE(cfg->plusCB({999.999999, 2.5, 1.0, 0.75}));
     cfg->ring = 3;

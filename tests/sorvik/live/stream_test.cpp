@@ -166,11 +166,7 @@ TEST_F(StreamTest, ATickTakesAt166PacketsAndTheWindowKeepsTheNewest) {
 // opens it: one conversion, which adds the recorder's offset (the head's zero offset, -0.5 V
 // on channel 0) after the gain.
 TEST_F(StreamTest, ASteadySignalReadsTheSameLiveInTheReadoutsAndInItsRecording) {
-    recsim::StreamPlan plan;
-    plan.intervalMs = 5;
-    plan.signal.frequencyHz = 0.0;
-    plan.signal.amplitude = {};
-    plan.signal.dc = {838861.0, -419430.0, 0.0, 4194304.0};
+    const recsim::StreamPlan plan = testing::steadyStream({838861.0, -419430.0, 0.0, 4194304.0});
     sim.setStream(plan);
     ASSERT_TRUE(connect(9));
     ASSERT_EQ(core->state.file_head.zeroOffset[0], -0.5f);
