@@ -1,6 +1,7 @@
 #include "sorvik/live/sorvik.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "common/handover/ip_handover_file.h"
@@ -85,14 +86,36 @@ void Sorvik::startStream() {
     window.reset();
     queue_.clear();
     shown_ = displayTicks_ = readoutTicks_ = 0;
+    {
+        const std::lock_guard<std::mutex> lock(takeMutex_);
+        endedAt_.reset();  // a new stream: no recording of it ended yet
+        sinceEnd_.clear();
+    }
     startpd = true;
     if (!session_.hasChannel()) session_.openChannel();
     receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payloads, std::size_t count) {
         // One step, as a recording's start is one: packets are written by the recording open
         // as they come, or wait in the queue marked as in no recording yet.
         const std::lock_guard<std::mutex> lock(takeMutex_);
-        queue_.push(payloads, count, recording_.append(payloads, count));
+        const bool recorded = recording_.append(payloads, count);
+        queue_.push(payloads, count, recorded);
+        if (!recorded) keepSinceEnd(payloads, count);
     });
+}
+
+void Sorvik::keepSinceEnd(const std::uint8_t* payloads, std::size_t count) {
+    if (!endedAt_) return;
+    constexpr std::size_t kMostKept = 4096;  // past it, no restart continues the stream
+    if (std::chrono::steady_clock::now() - *endedAt_ > restartWindow ||
+        sinceEnd_.size() + count > kMostKept) {
+        endedAt_.reset();
+        sinceEnd_.clear();
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        sinceEnd_.emplace_back();
+        std::memcpy(sinceEnd_.back().data(), payloads + i * kPayloadSize, kPayloadSize);
+    }
 }
 
 void Sorvik::stopStream() {
@@ -127,6 +150,11 @@ AxisPlan Sorvik::start() {
     // first datagram after "ctrlYend", whatever it holds, is never a packet.
     window.reset();
     queue_.clear();
+    {
+        const std::lock_guard<std::mutex> lock(takeMutex_);
+        endedAt_.reset();  // the recorder begins its stream again
+        sinceEnd_.clear();
+    }
     receiver_.restart();
     return axes;
 }
@@ -208,8 +236,13 @@ bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool 
         if (started) {
             // The packets taken but not shown yet that no recording holds (they came while
             // none was open) belong to this one: they come first. Those an earlier recording
-            // holds stay there alone.
-            const std::vector<Payload> first = queue_.claimUnrecorded();
+            // holds stay there alone. Right after the end of one (a restart), every packet
+            // since its end comes first, shown already or not.
+            std::vector<Payload> first = queue_.claimUnrecorded();
+            if (endedAt_ && std::chrono::steady_clock::now() - *endedAt_ <= restartWindow)
+                first = std::move(sinceEnd_);
+            endedAt_.reset();
+            sinceEnd_.clear();
             if (!first.empty()) recording_.append(first.front().data(), first.size());
             return true;
         }
@@ -221,7 +254,16 @@ bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool 
 }
 
 void Sorvik::endRecording() {
-    if (recording_.active() && !recording_.finish()) prompt::message(kTitleSave, kMsgSaveFailed);
+    if (!recording_.active()) return;
+    bool written = false;
+    {
+        // One step with the taking of packets: each is in the recording or after its end.
+        const std::lock_guard<std::mutex> lock(takeMutex_);
+        written = recording_.finish();
+        endedAt_ = std::chrono::steady_clock::now();
+        sinceEnd_.clear();
+    }
+    if (!written) prompt::message(kTitleSave, kMsgSaveFailed);
 }
 
 void Sorvik::realsaveCB() {

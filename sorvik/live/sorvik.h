@@ -8,11 +8,13 @@
 // display tick (timer2CB) every kDisplayTickMs and the readout tick (timerCB) every
 // kReadoutTickMs while the stream is on; both do nothing until the stream's acknowledge came.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ namespace sorvik {
 
 inline constexpr int kDisplayTickMs = 40;  // 25 ticks a second: at most 5 packets a tick
 inline constexpr int kReadoutTickMs = 500;
+inline constexpr int kRestartWindowMs = 1000;
 
 // The live graph's settings.
 struct DisplaySettings {
@@ -63,6 +66,9 @@ class Sorvik {
     bool stop0 = false;         // the button stopped it (cleared at each start)
     // Local time, for recording names (tests fix it).
     std::function<std::tm()> clock;
+    // A recording started within this time of the end of the one before on the same stream
+    // (the switch turned off and on again) begins where that one ended.
+    std::chrono::milliseconds restartWindow{kRestartWindowMs};
     // Where the program's console lines go (a probe keeps its standard output for JSON).
     std::FILE* console = stdout;
 
@@ -128,8 +134,9 @@ class Sorvik {
     // The recording switch: starts a recording (name from the prefix and the time, with a
     // suffix when that name is taken) or ends the one open. Only while the stream is on. The
     // packets taken and not shown yet that no earlier recording holds are the recording's
-    // first: switched off and on before the display's next tick, the two files meet without a
-    // gap and without a packet in both.
+    // first; and switched off and on again within restartWindow, it begins with the packet
+    // after the last one of the recording before: the two files meet without a gap and
+    // without a packet in both.
     void realsaveCB();
     // Starts a recording into exactly `path` (the same steps, another name; refused when the
     // file exists).
@@ -171,6 +178,12 @@ class Sorvik {
     // Taken by the stream thread for each packet and by a recording's start.
     std::mutex takeMutex_;
     std::vector<Payload> pending_;  // the payloads of one display tick
+    // When the last recording of this stream ended, and the packets taken since, while that is
+    // less than restartWindow ago (taken with takeMutex_).
+    std::optional<std::chrono::steady_clock::time_point> endedAt_;
+    std::vector<Payload> sinceEnd_;
+    // The packets of a stream that came while no recording was open.
+    void keepSinceEnd(const std::uint8_t* payloads, std::size_t count);
     std::vector<double> spectrum_;  // the readout tick's work array
     bool connected_ = false;
     bool recordRead_ = false;

@@ -373,45 +373,96 @@ TEST_F(StreamTest, PacketsWaitingWhenARecordingStartsAreItsFirst) {
     EXPECT_EQ(r.payloads, sentPayloads(sim));
 }
 
-// The recording switched off and on again before the display's next tick, over and over:
-// every packet of the stream is in exactly one of the recordings, once and in order, also
-// those that came while none was open (they were still waiting for the display).
-TEST_F(StreamTest, RecordingsRestartedWithinOneDisplayTickNeitherOverlapNorLeaveAGap) {
+// The counts of channel 3 of the recordings, one file after the other; each file but the
+// first begins with the count after the last of the file before.
+std::vector<std::int32_t> countsOfFiles(const std::vector<std::string>& paths) {
+    std::vector<std::int32_t> all;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const ReadBack r = readBack(path);
+        EXPECT_EQ(r.whole, 1);
+        const std::vector<std::int32_t> counts = channelCounts(r, 3);
+        EXPECT_FALSE(counts.empty());
+        if (!all.empty() && !counts.empty()) EXPECT_EQ(counts.front(), all.back() + 1);
+        all.insert(all.end(), counts.begin(), counts.end());
+    }
+    return all;
+}
+
+// The recording switched off and on again quickly, over and over: every packet of the stream
+// is in exactly one of the recordings, once and in order, also those that came while none was
+// open, whether the display showed them meanwhile or not.
+TEST_F(StreamTest, RecordingsRestartedQuicklyNeitherOverlapNorLeaveAGap) {
     recsim::StreamPlan plan;
     plan.intervalMs = 3;
     plan.signal.counterChannel = 3;
     sim.setStream(plan);
     ASSERT_TRUE(connect(9));
+    core->restartWindow = std::chrono::minutes(10);  // however slow the machine
     core->collect();
     ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 3; }));
-    const std::vector<std::string> paths = {folder.file("a.bin"), folder.file("b.bin"),
-                                            folder.file("c.bin"), folder.file("d.bin")};
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        SCOPED_TRACE(paths[i]);
-        // No display tick in between: the packets taken since the stream began all wait
-        // for the display.
-        ASSERT_TRUE(core->recordTo(paths[i]));
+    enum class Between { Nothing, Packets, PacketsShown };
+    const Between between[] = {Between::Nothing, Between::Packets,      Between::PacketsShown,
+                               Between::Nothing, Between::PacketsShown, Between::Packets};
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < std::size(between); ++i) {
+        paths.push_back(folder.file("r" + std::to_string(i) + ".bin"));
+        SCOPED_TRACE(paths.back());
+        // No display tick until here: the first recording begins with every packet since the
+        // stream began, all waiting for the display.
+        ASSERT_TRUE(core->recordTo(paths.back()));
         ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 4; }));
         core->realsaveCB();
         ASSERT_FALSE(core->realsave());
-        // Every other time, packets come while no recording is open.
         const std::uint64_t taken = packetsTaken();
-        if (i % 2 == 0) ASSERT_TRUE(waitFor([&] { return packetsTaken() >= taken + 2; }));
+        if (between[i] == Between::Packets) {
+            ASSERT_TRUE(waitFor([&] { return packetsTaken() >= taken + 2; }));
+        } else if (between[i] == Between::PacketsShown) {
+            ASSERT_TRUE(waitFor([&] {
+                core->timer2CB();
+                return packetsTaken() >= taken + 2 && core->queue().size() == 0;
+            }));
+        }
     }
     EXPECT_EQ(core->queue().dropped(), 0u);
     core->collect();
-
-    std::vector<std::int32_t> all;
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        const ReadBack r = readBack(path);
-        ASSERT_EQ(r.whole, 1);
-        const std::vector<std::int32_t> counts = channelCounts(r, 3);
-        ASSERT_FALSE(counts.empty());
-        if (!all.empty()) EXPECT_EQ(counts.front(), all.back() + 1);
-        all.insert(all.end(), counts.begin(), counts.end());
-    }
+    const std::vector<std::int32_t> all = countsOfFiles(paths);
     for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], std::int32_t(i)) << i;
+}
+
+// Switched on again after the restart window, a recording begins as the first one does: with
+// the packets the display has not shown yet; those shown while no recording was open are in
+// none.
+TEST_F(StreamTest, ARecordingStartedLaterBeginsWithThePacketsNotShownYet) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 3;
+    plan.signal.counterChannel = 3;
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(9));
+    core->restartWindow = std::chrono::milliseconds(0);
+    core->collect();
+    const std::string first = folder.file("first.bin"), later = folder.file("later.bin");
+    ASSERT_TRUE(core->recordTo(first));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 4; }));
+    core->realsaveCB();
+    const std::uint64_t taken = packetsTaken();
+    ASSERT_TRUE(waitFor([&] {
+        core->timer2CB();
+        return packetsTaken() >= taken + 2 && core->queue().size() == 0;
+    }));
+    const std::uint64_t shown = core->streamCounts().shown;  // no tick from here on
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() >= shown + 2; }));
+    ASSERT_TRUE(core->recordTo(later));
+    const std::int64_t waiting = core->recording().packets();
+    EXPECT_GE(waiting, 2);
+    core->collect();
+    const ReadBack a = readBack(first), b = readBack(later);
+    ASSERT_EQ(a.whole, 1);
+    ASSERT_EQ(b.whole, 1);
+    const std::vector<std::int32_t> before = channelCounts(a, 3), after = channelCounts(b, 3);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), std::int32_t(90 * shown));
+    EXPECT_GT(after.front(), before.back() + 1);
 }
 
 // A recorder whose acknowledge of "ctrlYend" looks like a data packet: neither the stream the
