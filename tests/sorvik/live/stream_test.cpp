@@ -70,6 +70,14 @@ std::vector<std::int32_t> channelCounts(const ReadBack& r, std::size_t c) {
 class StreamTest : public testing::SorvikSimTest {
   protected:
     std::uint64_t packetsTaken() const { return core->receiver().counts().packets; }
+    // Connected to a recorder streaming a packet every 3 ms in `plan`'s shape, channel 3
+    // counting the rows.
+    void connectCounting(recsim::StreamPlan plan = {}) {
+        plan.intervalMs = 3;
+        plan.signal.counterChannel = 3;
+        sim.setStream(plan);
+        ASSERT_TRUE(connect(9));
+    }
 };
 
 TEST_F(StreamTest, RecordingHoldsEveryPacketAsSentFrameForFrame) {
@@ -393,11 +401,7 @@ std::vector<std::int32_t> countsOfFiles(const std::vector<std::string>& paths) {
 // is in exactly one of the recordings, once and in order, also those that came while none was
 // open, whether the display showed them meanwhile or not.
 TEST_F(StreamTest, RecordingsRestartedQuicklyNeitherOverlapNorLeaveAGap) {
-    recsim::StreamPlan plan;
-    plan.intervalMs = 3;
-    plan.signal.counterChannel = 3;
-    sim.setStream(plan);
-    ASSERT_TRUE(connect(9));
+    connectCounting();
     core->restartWindow = std::chrono::minutes(10);  // however slow the machine
     core->collect();
     ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 3; }));
@@ -434,11 +438,7 @@ TEST_F(StreamTest, RecordingsRestartedQuicklyNeitherOverlapNorLeaveAGap) {
 // the packets the display has not shown yet; those shown while no recording was open are in
 // none.
 TEST_F(StreamTest, ARecordingStartedLaterBeginsWithThePacketsNotShownYet) {
-    recsim::StreamPlan plan;
-    plan.intervalMs = 3;
-    plan.signal.counterChannel = 3;
-    sim.setStream(plan);
-    ASSERT_TRUE(connect(9));
+    connectCounting();
     core->restartWindow = std::chrono::milliseconds(0);
     core->collect();
     const std::string first = folder.file("first.bin"), later = folder.file("later.bin");
@@ -470,15 +470,13 @@ TEST_F(StreamTest, ARecordingStartedLaterBeginsWithThePacketsNotShownYet) {
 // data, in the recording or in the live window.
 TEST_F(StreamTest, AnAcknowledgeShapedLikeAPacketIsNeverRecordedOrShown) {
     recsim::StreamPlan plan;
-    plan.intervalMs = 3;
     plan.packetShapedAck = true;
-    plan.signal.counterChannel = 3;  // counts from 0 at each start: never negative
     // Five packets after each start, then a pause: the stream is switched on again while no
     // packet of it is on the way, so the datagram after "ctrlYend" can only be the acknowledge.
+    // Channel 3 counts from 0 at each start: never negative.
     plan.gapEvery = 5;
     plan.gapMs = 600000;
-    sim.setStream(plan);
-    ASSERT_TRUE(connect(9));
+    connectCounting(plan);
     core->collect();
     const std::string path = folder.file("ack.bin");
     ASSERT_TRUE(core->recordTo(path));
