@@ -135,7 +135,13 @@ struct LiveSignal {
     double frequencyHz = 10.0;
     std::array<double, 4> amplitude{1000000.0, 2000000.0, 3000000.0, 4000000.0};
     std::array<double, 4> dc{};
+    // 0..3: that channel counts instead, the stream's row number (from 0 at each start of the
+    // stream, modulo 2^23), so that a gap or a repeat shows in any recording of it.
+    int counterChannel = -1;
 };
+
+// The counts of channels 0..3 in every frame of an acknowledge shaped like a data packet.
+inline constexpr std::array<std::int32_t, 4> kPacketShapedAckCounts{0, 0, 0, -3000000};
 
 struct StreamPlan {
     StreamPlan() = default;
@@ -154,6 +160,9 @@ struct StreamPlan {
     // before the echo and one between the echo and the record, and the stream goes on until
     // "ctrlNend".
     bool throughQuery = false;
+    // The acknowledge of "ctrlYend" is shaped like a data packet (1448 bytes, byte 0 's'),
+    // its 90 frames holding kPacketShapedAckCounts, instead of the 8-byte echo.
+    bool packetShapedAck = false;
     LiveSignal signal;
 };
 

@@ -240,6 +240,9 @@ const Option kOptions[] = {
      "a system query finds the recorder streaming to the one who asks (a stream left on): "
      "packets before its echo and its record, on until ctrlNend",
      [](SimOptions& o, std::string_view) { return o.config.stream.throughQuery = true; }},
+    {"", "--stream-ack-packet", "",
+     "the acknowledge of ctrlYend is shaped like a data packet (frames 0,0,0,-3000000)",
+     [](SimOptions& o, std::string_view) { return o.config.stream.packetShapedAck = true; }},
     {"The live signal of each channel: DC + amplitude x sin(2 pi f t), in volts",
      "--stream-frequency", "HZ", "the sine's frequency (default 10)",
      [](SimOptions& o, std::string_view v) {
@@ -253,6 +256,11 @@ const Option kOptions[] = {
     {"", "--stream-dc", "D0,D1,D2,D3", "the steady part per channel (default 0,0,0,0)",
      [](SimOptions& o, std::string_view v) {
          return setFour(o.config.stream.signal.dc, v, -10.0, 10.0, kCountsPerVolt);
+     }},
+    {"", "--stream-counter", "CH",
+     "channel CH (0-3) counts the stream's rows instead (from 0 at each start)",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.stream.signal.counterChannel, v, 0, 3);
      }},
     {"What its system record says", "--offset", "O0,O1,O2,O3",
      "the offsets of channels 0-3 in volts, added after the gain (default "

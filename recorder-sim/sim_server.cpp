@@ -388,7 +388,7 @@ void SimServer::onRealtimeMode(const std::string& d, const udp::Endpoint&) {
 }
 
 void SimServer::onStreamOn(const std::string& d, const udp::Endpoint& from) {
-    reply(from, d);
+    reply(from, config_.stream.packetShapedAck ? packetShapedAck() : d);
     startStream(from);
 }
 

@@ -55,10 +55,24 @@ std::string liveRows(long long firstRow, double samplesPerSecond, const LiveSign
         const std::size_t c = i % 4;
         const double t =
             static_cast<double>(firstRow + static_cast<long long>(i / 4)) / samplesPerSecond;
+        const long long row = firstRow + static_cast<long long>(i / 4);
+        if (static_cast<int>(c) == signal.counterChannel) {
+            slice.samples[i] = static_cast<std::int32_t>(row % 8388608);
+            continue;
+        }
         slice.samples[i] = wire::sample24(
             signal.dc[c] + signal.amplitude[c] * std::sin(2.0 * M_PI * signal.frequencyHz * t));
     }
     return slice.frames();
+}
+
+std::string packetShapedAck() {
+    SimRecording slice;
+    slice.samples.resize(wire::kRowsPerPacket * 4);
+    for (std::size_t i = 0; i < slice.samples.size(); ++i) {
+        slice.samples[i] = kPacketShapedAckCounts[i % 4];
+    }
+    return wire::dataPacket(slice.frames());
 }
 
 }  // namespace recsim

@@ -40,4 +40,7 @@ class StreamSchedule {
 std::string liveRows(long long firstRow, double samplesPerSecond,
                      const LiveSignal& signal = LiveSignal{});
 
+// The acknowledge of "ctrlYend" of a recorder that sends it shaped like a data packet.
+std::string packetShapedAck();
+
 }  // namespace recsim

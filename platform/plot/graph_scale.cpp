@@ -120,6 +120,32 @@ LabelledTicks horizontalTicks(Span span, int width, int engExponent,
     return t;
 }
 
+std::vector<int64_t> columnEdges(int64_t n, double x0, double dx, double xmin, double xmax,
+                                 int width) {
+    std::vector<int64_t> edges(size_t(std::max(width, 0)) + 1);
+    const double w = (xmax - xmin) / double(std::max(width, 1));
+    edges[0] = firstIndexAtOrAfter(n, x0, dx, xmin);
+    for (int c = 0; c < width; ++c)
+        edges[size_t(c) + 1] = firstIndexAtOrAfter(n, x0, dx, xmin + double(c + 1) * w);
+    return edges;
+}
+
+void columnsBetween(std::span<const double> y, std::span<const int64_t> edges,
+                    const MinMaxPyramid& pyramid, std::vector<MinMax>& columns) {
+    columns.resize(edges.empty() ? 0 : edges.size() - 1);
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const int64_t first = edges[c], last = edges[c + 1];
+        if (last - first > 8) {
+            columns[c] = pyramid.scanSamples(first, last);
+        } else {
+            // A few samples (a live window a few times wider than the graph): read here.
+            MinMax m;
+            for (int64_t i = first; i < last; ++i) m.add(y[size_t(i)]);
+            columns[c] = m;
+        }
+    }
+}
+
 std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx, double xmin,
                                     double xmax, int width) {
     std::vector<MinMax> cols(size_t(std::max(width, 0)));
@@ -133,12 +159,7 @@ std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, dou
            4.0 * double(pyramid.blockSize(level + 1)) <= perColumn && perColumn >= kAlignedColumns)
         ++level;
     if (level < 0) {
-        int64_t first = firstIndexAtOrAfter(n, x0, dx, xmin);
-        for (int c = 0; c < width; ++c) {
-            const int64_t last = firstIndexAtOrAfter(n, x0, dx, xmin + double(c + 1) * w);
-            if (last > first) cols[size_t(c)] = pyramid.scanSamples(first, last);
-            first = last;
-        }
+        columnsBetween(pyramid.samples(), columnEdges(n, x0, dx, xmin, xmax, width), pyramid, cols);
         return cols;
     }
     const std::span<const MinMax> blocks = pyramid.level(level);

@@ -4,6 +4,7 @@
 // sampled waveform.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ constexpr double kEnvelopeThreshold = 4.0;
 constexpr double kAlignedColumns = 4.0 * double(MinMaxPyramid::kBlock);
 std::vector<MinMax> envelopeColumns(const MinMaxPyramid& pyramid, double x0, double dx, double xmin,
                                     double xmax, int width);
+
+// Below kAlignedColumns samples per column the columns are read sample by sample between
+// these edges: column c holds the samples [edges[c], edges[c + 1]) (width + 1 edges).
+std::vector<int64_t> columnEdges(int64_t n, double x0, double dx, double xmin, double xmax,
+                                 int width);
+// The columns between the edges, into `columns` (resized to one fewer than the edges).
+void columnsBetween(std::span<const double> y, std::span<const int64_t> edges,
+                    const MinMaxPyramid& pyramid, std::vector<MinMax>& columns);
 
 // Joins the columns into one connected trace: a column lying wholly above or below its left
 // neighbour (as computed, not as stretched) is stretched to meet it. Empty columns stay empty.

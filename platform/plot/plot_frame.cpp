@@ -5,8 +5,6 @@
 
 namespace graph {
 
-double clampPixel(double v) { return std::clamp(v, -kFarPixels, kFarPixels); }
-
 PixelRows PlotFrame::rows() const {
     // py(y) = top + height - (y - ymin) * scale = bottom - y * scale.
     const double scale = height / (ys.max - ys.min);

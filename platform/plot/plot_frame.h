@@ -1,6 +1,7 @@
 #pragma once
 // The plot area of a graph in pixels and the spans it shows: pixel <-> value mapping, the pixel
 // rows of envelope strokes, and the view changes of the user's zoom and pan.
+#include <algorithm>
 #include <optional>
 
 #include "platform/plot/graph_scale.h"
@@ -10,7 +11,7 @@ namespace graph {
 // Pixel coordinates are clamped to +-kFarPixels before drawing: a point far outside the view
 // still gives a line in the right direction without overflowing the painter's integers.
 constexpr double kFarPixels = 1e6;
-double clampPixel(double v);
+inline double clampPixel(double v) { return std::clamp(v, -kFarPixels, kFarPixels); }
 
 // A zoom rectangle narrower than this (pixels) either way is taken for a slip of the hand.
 constexpr double kMinZoomPixels = 3.0;

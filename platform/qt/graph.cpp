@@ -62,7 +62,12 @@ bool eraseByHandle(QWidget& widget, Items& items, int handle, HandleOf handleOf)
 
 }  // namespace
 
-Graph::Graph(QWidget* parent) : QWidget(parent) {
+Graph::Graph(QWidget* parent)
+    : QWidget(parent),
+      envelopeThreshold_(kEnvelopeThreshold),
+      layoutCache_(std::make_unique<LayoutCache>()),
+      cache_(std::make_unique<Background>()),
+      drawn_(std::make_unique<Drawn>()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
 }
@@ -79,7 +84,10 @@ PlotHandle Graph::plotWaveform(std::span<const double> y, double x0, double dx, 
     } catch (const std::bad_alloc&) {
         return 0;  // no memory for the copy: nothing is plotted
     }
-    return plotSamples(copy, std::span<const double>(copy.get(), y.size()), x0, dx, color);
+    const PlotHandle h =
+        plotSamples(copy, std::span<const double>(copy.get(), y.size()), x0, dx, color);
+    if (Plot* plot = findPlot(h)) plot->ownCopy = true;
+    return h;
 }
 
 PlotHandle Graph::plotWaveform(std::shared_ptr<const std::vector<double>> y, double x0, double dx,
@@ -186,8 +194,49 @@ PlotHandle Graph::addPlot(std::unique_ptr<Plot> plot) {
     if (nextHandle_ <= 0) nextHandle_ = 1;  // wrapped after two thousand million plots
     const PlotHandle h = plot->handle;
     plots_.push_back(std::move(plot));
-    update();
+    plotsChanged();
     return h;
+}
+
+bool Graph::setWaveformSamples(PlotHandle handle, std::span<const double> y) {
+    Plot* plot = findPlot(handle);
+    if (!plot || plot->kind != Plot::Kind::Waveform) return false;
+    try {
+        if (plot->ownCopy && plot->samples.use_count() == 1 && plot->y.size() == y.size()) {
+            // The graph's own copy, of the same length: overwritten in place.
+            std::copy(y.begin(), y.end(), const_cast<double*>(plot->y.data()));
+            plot->pyramid = std::make_shared<const MinMaxPyramid>(plot->y);
+        } else {
+            std::shared_ptr<const double[]> copy = copySamples(y);
+            const std::span<const double> samples(copy.get(), y.size());
+            auto pyramid = std::make_shared<const MinMaxPyramid>(samples);
+            plot->samples = std::move(copy);
+            plot->y = samples;
+            plot->pyramid = std::move(pyramid);
+            plot->ownCopy = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;  // the plot keeps its samples
+    }
+    plot->xLimits = MinMax{};
+    if (!y.empty()) {
+        plot->xLimits.add(plot->x0);
+        plot->xLimits.add(plot->x0 + double(y.size() - 1) * plot->dx);
+    }
+    plot->yLimits = plot->pyramid->all();
+    plotsChanged();
+    return true;
+}
+
+void Graph::plotsChanged() {
+    // While the axes keep the spans the screen was drawn with, the plots change nothing
+    // outside the plot area.
+    const Drawn& d = *drawn_;
+    if (d.valid && layoutKey() == d.key.layout) {
+        update(d.area);
+        return;
+    }
+    update();
 }
 
 Graph::Plot* Graph::findPlot(PlotHandle handle) {
@@ -202,14 +251,14 @@ bool Graph::deletePlot(PlotHandle handle) {
 
 void Graph::deleteAllPlots() {
     plots_.clear();
-    update();
+    plotsChanged();
 }
 
 bool Graph::setPlotColor(PlotHandle handle, QColor color) {
     Plot* plot = findPlot(handle);
     if (!plot) return false;
     plot->color = color;
-    update();
+    plotsChanged();
     return true;
 }
 
@@ -261,6 +310,11 @@ void Graph::setPlotAreaColor(QColor color) { assign(plotAreaColor_, color); }
 void Graph::setGridColor(QColor color) { assign(gridColor_, color); }
 
 void Graph::setAxisColor(QColor color) { assign(axisColor_, color); }
+
+void Graph::setEnvelopeThreshold(double samplesPerColumn) {
+    if (samplesPerColumn > 0.0 && std::isfinite(samplesPerColumn))
+        assign(envelopeThreshold_, samplesPerColumn);
+}
 
 // ---- Cursors -----------------------------------------------------------------------------------
 
@@ -384,13 +438,23 @@ void Graph::deleteAllAnnotations() {
 
 // ---- Geometry ----------------------------------------------------------------------------------
 
-Graph::Layout Graph::layout() const {
+Graph::LayoutKey Graph::layoutKey() const {
+    const AxisRange xr = axisRange(Axis::X), yr = axisRange(Axis::Y);
+    const Span xs = drawSpan(xr.min, xr.max), ys = drawSpan(yr.min, yr.max);
+    return LayoutKey{size(),      font(),        xs.min,       xs.max, ys.min,
+                     ys.max,      x_.name,       y_.name,      label_, x_.exponent,
+                     y_.exponent, logicalDpiX(), logicalDpiY()};
+}
+
+const Graph::Layout& Graph::layout() const {
+    LayoutKey key = layoutKey();
+    LayoutCache& cache = *layoutCache_;
+    if (cache.valid && cache.key == key) return cache.layout;
     Layout l;
     const QFontMetrics fm = fontMetrics();
     const int lh = fm.height();
-    const AxisRange xr = axisRange(Axis::X), yr = axisRange(Axis::Y);
-    l.xs = drawSpan(xr.min, xr.max);
-    l.ys = drawSpan(yr.min, yr.max);
+    l.xs = Span{key.xmin, key.xmax};
+    l.ys = Span{key.ymin, key.ymax};
 
     QFont titleFont = font();
     titleFont.setBold(true);
@@ -414,7 +478,10 @@ Graph::Layout Graph::layout() const {
         fm.horizontalAdvance(QStringLiteral("00")));
     l.xt = xt.ticks;
     l.xLabels = qstrings(xt.labels);
-    return l;
+    cache.valid = true;
+    cache.key = std::move(key);
+    cache.layout = std::move(l);
+    return cache.layout;
 }
 
 QRect Graph::plotArea() const { return layout().area; }

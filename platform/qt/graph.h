@@ -107,6 +107,10 @@ class Graph : public QWidget {
     // Rectangle with corners (x1, y1) and (x2, y2); a transparent fill leaves the outline only.
     PlotHandle plotRectangle(double x1, double y1, double x2, double y2, QColor outline,
                              QColor fill = Qt::transparent);
+    // New samples for the waveform plot `plot` (copied), its colour and handle kept: the way
+    // to show a live window again and again. While the axes keep their ranges only the plot
+    // area is drawn again. False when `plot` is no waveform.
+    bool setWaveformSamples(PlotHandle plot, std::span<const double> y);
     bool deletePlot(PlotHandle plot);
     void deleteAllPlots();
     int plotCount() const { return int(plots_.size()); }
@@ -138,6 +142,11 @@ class Graph : public QWidget {
     void setPlotAreaColor(QColor color);
     void setGridColor(QColor color);
     void setAxisColor(QColor color);  // frame, ticks, labels, names
+    // Samples per pixel column above which a waveform on screen is drawn as the min/max
+    // stroke of each column instead of sample by sample (default kEnvelopeThreshold). A live
+    // graph redrawn many times a second takes the strokes from fewer samples on.
+    void setEnvelopeThreshold(double samplesPerColumn);
+    double envelopeThreshold() const { return envelopeThreshold_; }
     QColor backgroundColor() const { return background_; }
     QColor plotAreaColor() const { return plotAreaColor_; }
     QColor gridColor() const { return gridColor_; }
@@ -237,6 +246,10 @@ class Graph : public QWidget {
         int exponent = 0;
     };
     struct Layout;
+    struct LayoutKey;
+    struct LayoutCache;
+    struct Background;  // the frame, grid and axes drawn once, see graph_internal.h
+    struct Drawn;       // the waveform strokes last drawn on screen
 
     // A waveform plot of y, which `owner` keeps alive, with its pyramid (built here when none
     // over y is given).
@@ -257,7 +270,9 @@ class Graph : public QWidget {
     }
     AxisState& state(Axis axis) { return axis == Axis::X ? x_ : y_; }
     const AxisState& state(Axis axis) const { return axis == Axis::X ? x_ : y_; }
-    Layout layout() const;
+    // The layout at the present size and ranges (the one last computed while they stay).
+    const Layout& layout() const;
+    LayoutKey layoutKey() const;
     QPointF snapInTime(double x, double y) const;
     QPointF snapToPixel(const Layout& l, QPointF pixel) const;
     GraphMouseEvent mouseEvent(const QMouseEvent* event, const Layout& l) const;
@@ -266,6 +281,15 @@ class Graph : public QWidget {
     void paintEnvelope(QPainter& p, const Layout& l, const Plot& plot, int columns) const;
     void paintCursors(QPainter& p, const Layout& l) const;
     void paintAxes(QPainter& p, const Layout& l) const;
+    // The fills and the grid, under the plots.
+    void paintUnderlay(QPainter& p, const Layout& l) const;
+    // The picture of the underlay and the axes for layout l, drawn anew when anything it shows
+    // changed.
+    const QImage& background(const Layout& l);
+    // The plots over the background picture (nothing else is drawn over the axes).
+    void paintOverBackground(QPainter& p, const Layout& l, const QRegion& region);
+    // Plots were added, changed or deleted.
+    void plotsChanged();
 
     std::vector<std::unique_ptr<Plot>> plots_;
     std::vector<Cursor> cursors_;
@@ -279,6 +303,10 @@ class Graph : public QWidget {
     QColor plotAreaColor_{Qt::white};
     QColor gridColor_{0xC8, 0xC8, 0xC8};
     QColor axisColor_{Qt::black};
+    double envelopeThreshold_;
+    std::unique_ptr<LayoutCache> layoutCache_;
+    std::unique_ptr<Background> cache_;
+    std::unique_ptr<Drawn> drawn_;
     int active_ = 1;
     PlotHandle snapPlot_ = 0;
     MouseMode mouseMode_ = MouseMode::Cursors;

@@ -1,4 +1,6 @@
 // The Graph widget's painting: grid, plots, annotations, cursors and axes.
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -92,23 +94,84 @@ void Graph::paintEnvelope(QPainter& p, const Layout& l, const Plot& plot, int co
     p.setBrush(Qt::NoBrush);
 }
 
-void Graph::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const Layout l = layout();
+void Graph::paintUnderlay(QPainter& p, const Layout& l) const {
     p.fillRect(rect(), background_);
     p.fillRect(l.area, plotAreaColor_);
-
-    if (grid_) {
-        p.setPen(QPen(gridColor_, 1, Qt::DotLine));
-        for (double v : l.xt.values) {
-            const int x = int(std::lround(l.px(v)));
-            p.drawLine(x, l.area.top(), x, l.area.top() + l.area.height() - 1);
-        }
-        for (double v : l.yt.values) {
-            const int y = int(std::lround(l.py(v)));
-            p.drawLine(l.area.left(), y, l.area.left() + l.area.width() - 1, y);
-        }
+    if (!grid_) return;
+    p.setPen(QPen(gridColor_, 1, Qt::DotLine));
+    for (double v : l.xt.values) {
+        const int x = int(std::lround(l.px(v)));
+        p.drawLine(x, l.area.top(), x, l.area.top() + l.area.height() - 1);
     }
+    for (double v : l.yt.values) {
+        const int y = int(std::lround(l.py(v)));
+        p.drawLine(l.area.left(), y, l.area.left() + l.area.width() - 1, y);
+    }
+}
+
+const QImage& Graph::background(const Layout& l) {
+    Background::Key key{layoutCache_->key, background_, plotAreaColor_,
+                        gridColor_,        axisColor_,  grid_};
+    if (cache_->image.isNull() || !(key == cache_->key)) {
+        QImage image(size(), QImage::Format_RGB32);
+        // Text of the widget's size: the picture has the widget's resolution.
+        image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+        QPainter p(&image);
+        p.setFont(font());
+        paintUnderlay(p, l);
+        paintAxes(p, l);
+        p.end();
+        // The rows and columns of the grid lines; every other pixel of the plot area must be
+        // its colour (else every row counts as one: the picture is read throughout).
+        Background& b = *cache_;
+        const QRect area = l.area & image.rect();
+        b.area = area;
+        b.plain = plotAreaColor_.rgb();
+        b.gridRow.assign(size_t(std::max(area.height(), 0)), 0);
+        b.gridColumn.assign(size_t(std::max(area.width(), 0)), 0);
+        if (grid_) {
+            for (double v : l.xt.values) {
+                const int x = int(std::lround(l.px(v))) - area.left();
+                if (x >= 0 && x < area.width()) b.gridColumn[size_t(x)] = 1;
+            }
+            for (double v : l.yt.values) {
+                const int y = int(std::lround(l.py(v))) - area.top();
+                if (y >= 0 && y < area.height()) b.gridRow[size_t(y)] = 1;
+            }
+        }
+        bool plainElsewhere = true;
+        for (int y = 0; y < area.height() && plainElsewhere; ++y) {
+            if (b.gridRow[size_t(y)]) continue;
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(area.top() + y));
+            for (int x = 0; x < area.width(); ++x) {
+                if (!b.gridColumn[size_t(x)] && row[area.left() + x] != b.plain) {
+                    plainElsewhere = false;
+                    break;
+                }
+            }
+        }
+        if (!plainElsewhere) b.gridRow.assign(b.gridRow.size(), 1);
+        b.image = std::move(image);
+        b.key = std::move(key);
+    }
+    return cache_->image;
+}
+
+void Graph::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const Layout& l = layout();  // nothing below changes the size or the ranges
+    // Painted at the widget's own scale with nothing over the axes (no cursor, annotation or
+    // zoom rectangle): the frame, grid and axes are the picture of the last drawing with the
+    // same axes, and only the plots, clipped to the plot area, are drawn over it. The result
+    // is the same.
+    if (cursors_.empty() && annotations_.empty() && gesture_ == Gesture::None &&
+        !p.deviceTransform().isScaling() && width() > 0 && height() > 0) {
+        paintOverBackground(p, l, event->region());
+        return;
+    }
+    drawn_->valid = false;
+    paintUnderlay(p, l);
 
     p.save();
     p.setClipRect(l.area);
@@ -133,6 +196,163 @@ void Graph::paintEvent(QPaintEvent*) {
     p.restore();
 
     paintAxes(p, l);
+}
+
+namespace {
+
+// The image a painter draws into and where the widget's (0, 0) lies in it, when that is a
+// raster image of opaque 32-bit pixels reached without scaling and that can be written
+// without being copied (the window's backing store on screen, a picture of the widget);
+// nullptr otherwise.
+QImage* rasterTarget(QPainter& p, QPoint& origin) {
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster) return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if ((image->format() != QImage::Format_RGB32 &&
+         image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        !image->isDetached() || image->devicePixelRatio() != 1.0) {
+        return nullptr;
+    }
+    const QTransform& t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) ||
+        t.dy() != std::round(t.dy())) {
+        return nullptr;
+    }
+    origin = QPoint(int(t.dx()), int(t.dy()));
+    return image;
+}
+
+// Pixels of the target image written directly: rows [top, bottom] of a column of the widget
+// (within `clip`) set to a colour, or back to the background picture's pixels.
+class DirectPixels {
+  public:
+    DirectPixels(QImage& target, QPoint origin, const QRect& clip, const QImage& under)
+        : out_(reinterpret_cast<QRgb*>(target.bits())),
+          outLine_(target.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          under_(reinterpret_cast<const QRgb*>(under.constBits())),
+          underLine_(under.bytesPerLine() / qsizetype(sizeof(QRgb))),
+          origin_(origin),
+          clip_(clip) {}
+
+    void fill(int x, RowSpan span, QRgb color) const {
+        if (!clipped(x, span)) return;
+        QRgb* out = at(x, span.top);
+        for (int y = span.top; y <= span.bottom; ++y, out += outLine_) *out = color;
+    }
+    // Back to the background, which is `plain` but on a grid column and on the rows y whose
+    // gridRow[y - firstRow] is set: only those pixels are read from the picture.
+    void restore(int x, RowSpan span, QRgb plain, bool gridColumn, const char* gridRow,
+                 int firstRow) const {
+        if (!clipped(x, span)) return;
+        QRgb* out = at(x, span.top);
+        const QRgb* in = under_ + qsizetype(span.top) * underLine_ + x;
+        const char* grid = gridRow + (span.top - firstRow);
+        for (int y = span.top; y <= span.bottom; ++y, out += outLine_, in += underLine_, ++grid)
+            *out = gridColumn || *grid ? *in : plain;
+    }
+
+  private:
+    bool clipped(int x, RowSpan& span) const {
+        if (x < clip_.left() || x > clip_.right()) return false;
+        span.top = std::max(span.top, clip_.top());
+        span.bottom = std::min(span.bottom, clip_.bottom());
+        return !span.empty();
+    }
+    QRgb* at(int x, int y) const {
+        return out_ + qsizetype(y + origin_.y()) * outLine_ + (x + origin_.x());
+    }
+
+    QRgb* out_;
+    qsizetype outLine_;
+    const QRgb* under_;
+    qsizetype underLine_;
+    QPoint origin_;
+    QRect clip_;
+};
+
+}  // namespace
+
+void Graph::paintOverBackground(QPainter& p, const Layout& l, const QRegion& region) {
+    const QImage& under = background(l);
+    // The strokes of the plots when every one is a waveform drawn as column strokes in an
+    // opaque colour.
+    const int w = l.area.width();
+    Drawn& d = *drawn_;
+    std::vector<Drawn::Strokes>& strokes = d.next;
+    strokes.resize(plots_.size());
+    bool allStrokes = true;
+    for (size_t k = 0; k < plots_.size(); ++k) {
+        const Plot& plot = *plots_[k];
+        const double perColumn = (l.xs.max - l.xs.min) / w / plot.dx;
+        if (plot.kind != Plot::Kind::Waveform || !(perColumn > envelopeThreshold_) ||
+            plot.color.alpha() != 255) {
+            allStrokes = false;
+            break;
+        }
+        std::vector<MinMax>& cols = d.columns;
+        const int64_t n = int64_t(plot.y.size());
+        if (perColumn < kAlignedColumns) {
+            // Read sample by sample between edges that stay while the plots keep their
+            // placing (a live window shown again and again).
+            const Drawn::EdgesOf of{n, plot.x0, plot.dx, l.xs.min, l.xs.max, w};
+            if (!(of == d.edgesOf)) {
+                d.edges = columnEdges(n, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
+                d.edgesOf = of;
+            }
+            columnsBetween(plot.y, d.edges, *plot.pyramid, cols);
+        } else {
+            cols = envelopeColumns(*plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);
+        }
+        connectColumns(cols);
+        const PixelRows row = l.rows();
+        Drawn::Strokes& s = strokes[k];
+        s.color = plot.color.rgb();
+        s.columns.assign(size_t(w), RowSpan{});
+        for (int c = 0; c < w; ++c) {
+            const MinMax& m = cols[size_t(c)];
+            if (!m.empty()) s.columns[size_t(c)] = RowSpan{row(m.max), row(m.min)};
+        }
+    }
+    QPoint origin;
+    QImage* target = allStrokes ? rasterTarget(p, origin) : nullptr;
+    if (target && !QRect(QPoint(0, 0), target->size()).contains(rect().translated(origin)))
+        target = nullptr;
+    const QRegion whole(l.area);
+    if (target && d.valid && d.key == cache_->key && d.area == l.area && region == whole) {
+        // The screen shows the background and the last strokes: only their pixels change.
+        const Background& b = *cache_;
+        const DirectPixels pixels(*target, origin, b.area, under);
+        for (const Drawn::Strokes& old : d.plots) {
+            for (int c = 0; c < w; ++c) {
+                const int x = l.area.left() + c;
+                if (x > b.area.right()) break;
+                pixels.restore(x, old.columns[size_t(c)], b.plain,
+                               b.gridColumn[size_t(x - b.area.left())] != 0, b.gridRow.data(),
+                               b.area.top());
+            }
+        }
+    } else {
+        p.drawImage(0, 0, under);
+        if (!target || region.rectCount() != 1) {
+            p.setClipRect(l.area);
+            paintPlots(p, l);
+            target = nullptr;
+        }
+    }
+    if (target) {
+        const DirectPixels pixels(*target, origin, region.boundingRect() & l.area & rect(), under);
+        for (const Drawn::Strokes& s : strokes) {
+            for (int c = 0; c < w; ++c)
+                pixels.fill(l.area.left() + c, s.columns[size_t(c)], s.color);
+        }
+    }
+    // Whole plot area drawn: the next repaint of the plot area may change only what changes.
+    d.valid = allStrokes && (whole - region).isEmpty();
+    d.key = cache_->key;
+    d.area = l.area;
+    std::swap(d.plots, d.next);
 }
 
 void Graph::paintPlots(QPainter& p, const Layout& l) const {
@@ -163,9 +383,9 @@ void Graph::paintPlots(QPainter& p, const Layout& l) const {
             case Plot::Kind::Waveform: {
                 const int64_t n = int64_t(plot.y.size());
                 const double perColumn = xPerPixel * w / deviceColumns / plot.dx;
-                if (scaled && perColumn > kEnvelopeThreshold) {
+                if (scaled && perColumn > envelopeThreshold_) {
                     paintEnvelope(p, l, plot, deviceColumns);
-                } else if (perColumn > kEnvelopeThreshold) {
+                } else if (perColumn > envelopeThreshold_) {
                     // Dense: one vertical stroke per pixel column from its minimum to its maximum.
                     std::vector<MinMax> cols =
                         envelopeColumns(*plot.pyramid, plot.x0, plot.dx, l.xs.min, l.xs.max, w);

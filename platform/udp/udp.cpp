@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -222,6 +223,59 @@ ReadResult Channel::read(void* buffer, std::size_t capacity, int timeoutMs) {
         result.sender = Endpoint{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
         return result;
     }
+}
+
+struct DatagramBatch::Headers {
+    std::vector<mmsghdr> headers;
+    std::vector<iovec> parts;
+    std::vector<sockaddr_in> from;
+};
+
+DatagramBatch::DatagramBatch(std::size_t count, std::size_t capacity)
+    : capacity_(capacity),
+      bytes_(count * capacity),
+      lengths_(count),
+      senders_(count),
+      headers_(std::make_unique<Headers>()) {
+    headers_->headers.resize(count);
+    headers_->parts.resize(count);
+    headers_->from.resize(count);
+}
+
+DatagramBatch::~DatagramBatch() = default;
+
+int Channel::readWaiting(DatagramBatch& batch) {
+    error_.clear();
+    batch.size_ = 0;
+    if (fd_ < 0) {
+        error_ = "channel is not open";
+        return -1;
+    }
+    DatagramBatch::Headers& h = *batch.headers_;
+    const std::size_t room = batch.room();
+    for (std::size_t i = 0; i < room; ++i) {
+        h.parts[i] = iovec{batch.bytes_.data() + i * batch.capacity_, batch.capacity_};
+        h.headers[i] = mmsghdr{};
+        h.headers[i].msg_hdr.msg_iov = &h.parts[i];
+        h.headers[i].msg_hdr.msg_iovlen = 1;
+        h.headers[i].msg_hdr.msg_name = &h.from[i];
+        h.headers[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+    }
+    int n = -1;
+    do {
+        n = ::recvmmsg(fd_, h.headers.data(), static_cast<unsigned>(room), MSG_DONTWAIT, nullptr);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        error_ = errnoText("recvmmsg", errno);
+        return -1;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        batch.lengths_[i] = std::min<std::size_t>(h.headers[i].msg_len, batch.capacity_);
+        batch.senders_[i] = Endpoint{ntohl(h.from[i].sin_addr.s_addr), ntohs(h.from[i].sin_port)};
+    }
+    batch.size_ = static_cast<std::size_t>(n);
+    return n;
 }
 
 int Channel::drain() {

@@ -5,9 +5,11 @@
 // thread at a time per channel). Errors are results, never exceptions.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace udp {
 
@@ -33,6 +35,34 @@ struct ReadResult {
     std::size_t size = 0;    // bytes stored (at most the buffer's capacity)
     bool truncated = false;  // the datagram was longer than the buffer
     Endpoint sender;
+};
+
+// Room for up to `count` datagrams of up to `capacity` bytes each, filled in one call by
+// Channel::readWaiting.
+class DatagramBatch {
+  public:
+    DatagramBatch(std::size_t count, std::size_t capacity);
+    ~DatagramBatch();
+    DatagramBatch(const DatagramBatch&) = delete;
+    DatagramBatch& operator=(const DatagramBatch&) = delete;
+
+    std::size_t room() const { return lengths_.size(); }
+    std::size_t capacity() const { return capacity_; }
+    // Datagrams of the last read.
+    std::size_t size() const { return size_; }
+    const std::uint8_t* data(std::size_t i) const { return bytes_.data() + i * capacity_; }
+    std::size_t length(std::size_t i) const { return lengths_[i]; }  // bytes stored
+    const Endpoint& sender(std::size_t i) const { return senders_[i]; }
+
+  private:
+    friend class Channel;
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<std::size_t> lengths_;
+    std::vector<Endpoint> senders_;
+    struct Headers;  // the system call's message headers, made once
+    std::unique_ptr<Headers> headers_;
 };
 
 class Channel {
@@ -63,6 +93,11 @@ class Channel {
     // Waits up to timeoutMs (0 = do not wait, < 0 = wait without limit) for one
     // datagram and stores at most capacity bytes of it.
     ReadResult read(void* buffer, std::size_t capacity, int timeoutMs);
+
+    // Takes the datagrams already queued, up to the batch's room, without waiting and in one
+    // system call; returns how many (0 when none was waiting), -1 on an error (see error();
+    // a pending error of the socket is cleared so).
+    int readWaiting(DatagramBatch& batch);
 
     // Discards every datagram already queued; returns how many were dropped.
     int drain();

@@ -46,6 +46,12 @@ bool ringTakes(int ring, std::size_t channel) {
 
 Configuration::Configuration(Sorvik& core) : core_(core) {}
 
+bool Configuration::mayWrite() const {
+    if (core_.recordRead()) return true;
+    prompt::message(kTitleHint, kMsgNotConnected);
+    return false;
+}
+
 // ---- The configuration writers ---------------------------------------------------------------
 
 ChannelConfig Configuration::current() const {
@@ -69,6 +75,7 @@ bool Configuration::stopStreamFirst() {
 
 bool Configuration::writeConfig(const ChannelConfig& next, long threshold) {
     stoppedStream_ = false;
+    if (!mayWrite()) return false;
     const std::optional<std::string> frame = ConfigFrame(next);
     if (!frame) {
         prompt::message(kTitleHint, kMsgBadValue);
@@ -86,6 +93,7 @@ bool Configuration::writeConfig(const ChannelConfig& next, long threshold) {
 }
 
 bool Configuration::zeroCB(const ChannelValues& zeroMv) {
+    if (!mayWrite()) return false;  // before the zero values are taken
     ChannelConfig next = current();
     for (std::size_t ch = 0; ch < 4; ++ch) {
         if (!ringTakes(ring, ch)) continue;
@@ -134,6 +142,7 @@ int Configuration::SetMACAddr(int mode, recorder::ChannelSession& cha, std::uint
     stoppedStream_ = false;
     if (mode == 3) return 1;
     if (mode != 1 && mode != 2) return 0;
+    if (!mayWrite()) return 0;
     const std::string frame = MacFrame(text);
     if (address.size() != kIpLength) {
         prompt::message(kTitleHint, kMsgBadIp);
@@ -163,6 +172,8 @@ bool Configuration::MACchangeOK(std::string_view text) {
 }
 
 bool Configuration::timeSynchronizationCB() {
+    stoppedStream_ = false;
+    if (!mayWrite()) return false;
     clockText = kClockBusy;
     linkclose = 0;
     const std::string frame = recorder::ClockSetFrame(core_.clock());

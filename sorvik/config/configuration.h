@@ -4,6 +4,10 @@
 // propose zero offsets and gains from the live stream, and the sensor-sensitivity test.
 // Toolkit-free; one owner of this state, on the window's thread, beside the program core.
 //
+// Nothing is written before a connect has read the recorder's record: until then the program
+// holds placeholders, not the recorder's gains, zero offsets and name, and every writer (the
+// MAC and the clock included) refuses with a message and sends nothing.
+//
 // Every write waits for one reply from the recorder's address and port. A write while the
 // stream runs stops the stream first (the recorder's reply must not be mistaken for a stream
 // packet, nor a packet for the reply): stream packets that still arrive are skipped, and the
@@ -45,6 +49,9 @@ inline constexpr const char* kTitleHint = "提示";
 inline constexpr const char* kMsgBadIp = "IP输入错误";
 inline constexpr const char* kMsgBadValue = "设置值超出范围，未发送设置！";
 inline constexpr const char* kMsgStreamStopped = "实时采集已停止，请重新开始采集！";
+// A writer pressed before a connect has read the recorder's record: the program's values are
+// not the recorder's, and nothing is sent.
+inline constexpr const char* kMsgNotConnected = "请先连接仪器，读取仪器参数后再设置！";
 // The clock dialog's status line.
 inline constexpr const char* kClockBusy = "正在设置";
 inline constexpr const char* kClockDone = "设置成功";
@@ -91,6 +98,9 @@ class Configuration {
     std::string clockText;  // the clock dialog's status line
     // The last write stopped a running stream.
     bool stoppedStream() const { return stoppedStream_; }
+    // True when the recorder's record has been read; otherwise shows kMsgNotConnected and
+    // returns false (the window asks before it opens a writer's dialog).
+    bool mayWrite() const;
 
     // ---- The configuration writers: true when the recorder took the frame ----------------------
     // The zero values (mV) of the channels the ring chooses become Ca and C (V).

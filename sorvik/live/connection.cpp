@@ -109,6 +109,18 @@ waveform::FileHead liveHead(const ProgramState& state) {
     return head;
 }
 
+std::array<std::string, 4> addressOctets(const std::string& address) {
+    std::array<std::string, 4> octets;
+    std::size_t at = 0;
+    for (std::string& octet : octets) {
+        if (at > address.size()) break;
+        const std::size_t dot = std::min(address.find('.', at), address.size());
+        octet = address.substr(at, std::min<std::size_t>(dot - at, 3));
+        at = dot + 1;
+    }
+    return octets;
+}
+
 bool readIpOctetFile(const std::string& path, std::array<std::string, 4>& IPi) {
     const auto bytes = files::readWholeFile(path, 4096);
     if (!bytes) return false;

@@ -54,10 +54,14 @@ void DivideSystemInfo(const char* record, ProgramState& state);
 void setHeadDefaults(waveform::FileHead& head, double dataRate);
 
 // The coefficients of the live view: the head of the next recording with the channel
-// configuration as it stands now (a configuration write changes plus and C at once, the head
-// only at the next connect). Converted with it (waveform::SampleConversion), a frame reads
-// live as the recording's file reads it in Corvane.
+// configuration as it stands now (a configuration write changes plus and C at once). A
+// recording starts with this head, so converted with it (waveform::SampleConversion) a frame
+// reads live as the recording's file reads it in Corvane.
 waveform::FileHead liveHead(const ProgramState& state);
+
+// The four octet texts of an address as the connect dialog shows it ("127.000.000.001" gives
+// "127", "000", "000", "001"); missing octets are empty, each text at most 3 characters.
+std::array<std::string, 4> addressOctets(const std::string& address);
 
 // "ip.txt" (IpOctetFile): up to four whitespace-separated octet texts of at most 3
 // characters; a longer token is cut. The slots of missing tokens keep their texts. False when

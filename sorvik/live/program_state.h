@@ -17,7 +17,8 @@ struct ProgramState {
     // Destination of every datagram (recorder port from the link settings); 15 characters
     // at most.
     std::string IP = kDefaultIp;
-    // The four octet texts of "ip.txt", shown in the connect dialog and never sent.
+    // The four octet texts of "ip.txt", read when the connect dialog opens; never sent, nor
+    // shown (the dialog shows the address IP it connects to).
     std::array<std::string, 4> IPi;
     // Stream samples per second, set by a connect (0 before the first).
     double dataRate = 0.0;
@@ -36,7 +37,8 @@ struct ProgramState {
     std::string names = "VD-530914";
     // View mode: 0 plain view, 1 calibration, 3 sensor-sensitivity test.
     int workMode = 0;
-    // Head of the next recording; its defaults are set by each connect.
+    // Head of the next recording; its defaults are set by each connect, its coefficients are
+    // taken from plus, C and k when a recording starts (liveHead).
     waveform::FileHead file_head = waveform::emptyFileHead();
 };
 

@@ -97,24 +97,27 @@ int Recording::create(const std::string& path, const waveform::FileHead& head) {
     return 1;
 }
 
-void Recording::append(const std::uint8_t* payload) {
+bool Recording::append(const std::uint8_t* payloads, std::size_t count) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    if (fd_ < 0) return;
+    if (fd_ < 0) return false;
+    if (count == 0) return true;
     // The samples field is a 32-bit count: a recording stops before it would overflow.
     const std::int64_t limit = INT32_MAX / static_cast<std::int64_t>(kFramesPerPacket);
     const std::int64_t at =
         waveform::kDataOffset + packets_ * static_cast<std::int64_t>(kPayloadSize);
-    if (packets_ >= limit || !writeAt(at, payload, kPayloadSize)) {
+    const auto n = static_cast<std::int64_t>(count);
+    if (packets_ + n > limit || !writeAt(at, payloads, count * kPayloadSize)) {
         failed_ = failureUnseen_ = true;
         writeHead();  // the frames written so far stay readable where possible
         close();
-        return;
+        return false;
     }
-    ++packets_;
+    packets_ += n;
     if (std::chrono::steady_clock::now() - headWritten_ >= headInterval_ && !writeHead()) {
         failed_ = failureUnseen_ = true;
         close();
     }
+    return true;
 }
 
 bool Recording::finish() {

@@ -55,8 +55,10 @@ class Recording {
     bool startAtFreeName(const std::function<std::string(int)>& pathOf,
                          const waveform::FileHead& head);
 
-    // Appends the 90 frames of one payload (1440 bytes) and counts them.
-    void append(const std::uint8_t* payload);
+    // Appends the 90 frames of each of `count` payloads (1440 bytes each, back to back) in
+    // one write and counts them; false when no recording is open or the write failed (the
+    // payloads are not counted in the file).
+    bool append(const std::uint8_t* payloads, std::size_t count = 1);
 
     // Writes the final head and closes the file; false when a write failed (now or before).
     // Nothing happens when no recording is open.

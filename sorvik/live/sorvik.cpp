@@ -1,6 +1,7 @@
 #include "sorvik/live/sorvik.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "common/handover/ip_handover_file.h"
@@ -75,6 +76,7 @@ bool Sorvik::readRecorder() {
     const std::uint16_t port = session_.settings().recorderPort;
     if (ReadSystemInfo(1, session_, port, state.IP, record.data()) == 0) return false;
     DivideSystemInfo(record.data(), state);
+    recordRead_ = true;
     return true;
 }
 
@@ -83,15 +85,37 @@ bool Sorvik::readRecorder() {
 void Sorvik::startStream() {
     window.reset();
     queue_.clear();
+    shown_ = displayTicks_ = readoutTicks_ = 0;
+    {
+        const std::lock_guard<std::mutex> lock(takeMutex_);
+        endedAt_.reset();  // a new stream: no recording of it ended yet
+        sinceEnd_.clear();
+    }
     startpd = true;
     if (!session_.hasChannel()) session_.openChannel();
-    receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payload) {
-        // One step, as a recording's start is one: a packet is either still waiting in the
-        // queue when a recording starts, or written by the recording as it comes.
+    receiver_.start(recorderEndpoint(), [this](const std::uint8_t* payloads, std::size_t count) {
+        // One step, as a recording's start is one: packets are written by the recording open
+        // as they come, or wait in the queue marked as in no recording yet.
         const std::lock_guard<std::mutex> lock(takeMutex_);
-        recording_.append(payload);
-        queue_.push(payload);
+        const bool recorded = recording_.append(payloads, count);
+        queue_.push(payloads, count, recorded);
+        if (!recorded) keepSinceEnd(payloads, count);
     });
+}
+
+void Sorvik::keepSinceEnd(const std::uint8_t* payloads, std::size_t count) {
+    if (!endedAt_) return;
+    constexpr std::size_t kMostKept = 4096;  // past it, no restart continues the stream
+    if (std::chrono::steady_clock::now() - *endedAt_ > restartWindow ||
+        sinceEnd_.size() + count > kMostKept) {
+        endedAt_.reset();
+        sinceEnd_.clear();
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        sinceEnd_.emplace_back();
+        std::memcpy(sinceEnd_.back().data(), payloads + i * kPayloadSize, kPayloadSize);
+    }
 }
 
 void Sorvik::stopStream() {
@@ -122,10 +146,16 @@ AxisPlan Sorvik::start() {
     }
     // A running stream is switched on again at the recorder, not off and on: the recording
     // goes on without a gap, and its packets keep coming to the same thread. The window
-    // starts afresh; the recorder's acknowledge is no packet, so it is dropped like any.
+    // starts afresh. The stream thread takes the recorder's acknowledge as at a start: the
+    // first datagram after "ctrlYend", whatever it holds, is never a packet.
     window.reset();
     queue_.clear();
-    session_.send(kStreamOn, state.IP, session_.settings().recorderPort);
+    {
+        const std::lock_guard<std::mutex> lock(takeMutex_);
+        endedAt_.reset();  // the recorder begins its stream again
+        sinceEnd_.clear();
+    }
+    receiver_.restart();
     return axes;
 }
 
@@ -136,15 +166,19 @@ void Sorvik::end() {
 Sorvik::DisplayTick Sorvik::timer2CB() {
     DisplayTick tick;
     if (recording_.takeFailure()) prompt::message(kTitleSave, kMsgSaveFailed);
-    if (!startpd || !receiver_.acknowledged()) return tick;
+    if (!startpd) return tick;
+    receiver_.take();  // what came since the last tick, at the display's pace
+    if (!receiver_.acknowledged()) return tick;
     tick.packets = absorbQueued();
     tick.draw = true;
+    ++displayTicks_;
     tick.axes = tickAxes(window, display.Yrange, display.Xrange, state.dataRate);
     return tick;
 }
 
 std::size_t Sorvik::absorbQueued() {
     const std::size_t packets = queue_.take(pending_, kTickRoom);
+    shown_ += packets;
     if (packets > 0) {
         window.append(pending_, waveform::SampleConversion(liveHead(state)));
         window.lowPass(state.workMode == 3 && display.k0 > 0, display.fre, state.dataRate);
@@ -154,6 +188,7 @@ std::size_t Sorvik::absorbQueued() {
 
 bool Sorvik::timerCB() {
     if (!startpd || !receiver_.acknowledged()) return false;
+    ++readoutTicks_;
     readouts = measureWindow(window, state.dataRate, spectrum_);
     mean1 = readouts.mean1;
     if (display.refresh != 0) sensorVpp = sensorPeakToPeak(readouts);
@@ -189,7 +224,9 @@ bool Sorvik::saveASALL() {
 bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool anyFreeName,
                             const std::tm& startTime) {
     const std::string stamp = startTimeText(startTime);
-    waveform::FileHead head = state.file_head;
+    // The coefficients in effect now, those the live view converts with: the file reads in
+    // Corvane what the live view showed, also after a gain or zero offset was sent.
+    waveform::FileHead head = liveHead(state);
     waveform::setFieldText(head.name, stamp);
     waveform::setFieldText(head.timeText, stamp);
     {
@@ -197,8 +234,16 @@ bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool 
         const bool started = anyFreeName ? recording_.startAtFreeName(pathOf, head)
                                          : recording_.start(pathOf(0), head);
         if (started) {
-            // The packets taken but not shown yet belong to the recording: they come first.
-            for (const Payload& p : queue_.waiting()) recording_.append(p.data());
+            // The packets taken but not shown yet that no recording holds (they came while
+            // none was open) belong to this one: they come first. Those an earlier recording
+            // holds stay there alone. Right after the end of one (a restart), every packet
+            // since its end comes first, shown already or not.
+            std::vector<Payload> first = queue_.claimUnrecorded();
+            if (endedAt_ && std::chrono::steady_clock::now() - *endedAt_ <= restartWindow)
+                first = std::move(sinceEnd_);
+            endedAt_.reset();
+            sinceEnd_.clear();
+            if (!first.empty()) recording_.append(first.front().data(), first.size());
             return true;
         }
     }
@@ -209,7 +254,16 @@ bool Sorvik::startRecording(const std::function<std::string(int)>& pathOf, bool 
 }
 
 void Sorvik::endRecording() {
-    if (recording_.active() && !recording_.finish()) prompt::message(kTitleSave, kMsgSaveFailed);
+    if (!recording_.active()) return;
+    bool written = false;
+    {
+        // One step with the taking of packets: each is in the recording or after its end.
+        const std::lock_guard<std::mutex> lock(takeMutex_);
+        written = recording_.finish();
+        endedAt_ = std::chrono::steady_clock::now();
+        sinceEnd_.clear();
+    }
+    if (!written) prompt::message(kTitleSave, kMsgSaveFailed);
 }
 
 void Sorvik::realsaveCB() {
@@ -227,6 +281,10 @@ void Sorvik::realsaveCB() {
 bool Sorvik::recordTo(const std::string& path) {
     if (recording_.active() || !startpd) return false;
     return startRecording([&](int) { return path; }, false, clock());
+}
+
+Sorvik::StreamCounts Sorvik::streamCounts() const {
+    return {receiver_.counts().packets, shown_, queue_.dropped(), displayTicks_, readoutTicks_};
 }
 
 // ---- Quit -----------------------------------------------------------------------------------

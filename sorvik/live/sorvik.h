@@ -8,11 +8,13 @@
 // display tick (timer2CB) every kDisplayTickMs and the readout tick (timerCB) every
 // kReadoutTickMs while the stream is on; both do nothing until the stream's acknowledge came.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@ namespace sorvik {
 
 inline constexpr int kDisplayTickMs = 40;  // 25 ticks a second: at most 5 packets a tick
 inline constexpr int kReadoutTickMs = 500;
+inline constexpr int kRestartWindowMs = 1000;
 
 // The live graph's settings.
 struct DisplaySettings {
@@ -63,6 +66,9 @@ class Sorvik {
     bool stop0 = false;         // the button stopped it (cleared at each start)
     // Local time, for recording names (tests fix it).
     std::function<std::tm()> clock;
+    // A recording started within this time of the end of the one before on the same stream
+    // (the switch turned off and on again) begins where that one ended.
+    std::chrono::milliseconds restartWindow{kRestartWindowMs};
     // Where the program's console lines go (a probe keeps its standard output for JSON).
     std::FILE* console = stdout;
 
@@ -83,6 +89,9 @@ class Sorvik {
     bool readRecorder();
     // A connect has succeeded: the stream can be started.
     bool connected() const { return connected_; }
+    // The recorder's record has been read (by a connect or readRecorder): the channel
+    // configuration the program holds is the recorder's, and may be written back changed.
+    bool recordRead() const { return recordRead_; }
     recorder::ChannelSession& session() { return session_; }
     // The recorder's address and port as datagrams go to it.
     udp::Endpoint recorderEndpoint() const;
@@ -91,8 +100,8 @@ class Sorvik {
     // The start/stop button: at a start, fresh buffers and the axes to set.
     AxisPlan collect();
     // The stream switched on and off without the button's bookkeeping (the calibration's).
-    // start() on a running stream only switches it on again ("ctrlYend") and clears the
-    // window: the recording stays open.
+    // start() on a running stream only switches it on again ("ctrlYend", its acknowledge
+    // taken as at a start) and clears the window: the recording stays open.
     AxisPlan start();
     void end();
     bool acknowledged() const { return receiver_.acknowledged(); }
@@ -124,7 +133,10 @@ class Sorvik {
     bool saveASALL();
     // The recording switch: starts a recording (name from the prefix and the time, with a
     // suffix when that name is taken) or ends the one open. Only while the stream is on. The
-    // packets taken and not shown yet are the recording's first.
+    // packets taken and not shown yet that no earlier recording holds are the recording's
+    // first; and switched off and on again within restartWindow, it begins with the packet
+    // after the last one of the recording before: the two files meet without a gap and
+    // without a packet in both.
     void realsaveCB();
     // Starts a recording into exactly `path` (the same steps, another name; refused when the
     // file exists).
@@ -136,6 +148,15 @@ class Sorvik {
     // Stops the stream (completing a recording) and switches it off at the recorder; once; a
     // second call does nothing.
     void quit();
+
+    // What the stream of the last start brought: packets taken from the recorder, shown in the
+    // live window (once each, in order), pushed out unshown by a display far behind; the
+    // display ticks that drew and the readout ticks that measured.
+    struct StreamCounts {
+        std::uint64_t taken = 0, shown = 0, dropped = 0;
+        std::uint64_t displayTicks = 0, readoutTicks = 0;
+    };
+    StreamCounts streamCounts() const;
 
     const StreamReceiver& receiver() const { return receiver_; }
     const PacketQueue& queue() const { return queue_; }
@@ -157,8 +178,16 @@ class Sorvik {
     // Taken by the stream thread for each packet and by a recording's start.
     std::mutex takeMutex_;
     std::vector<Payload> pending_;  // the payloads of one display tick
+    // When the last recording of this stream ended, and the packets taken since, while that is
+    // less than restartWindow ago (taken with takeMutex_).
+    std::optional<std::chrono::steady_clock::time_point> endedAt_;
+    std::vector<Payload> sinceEnd_;
+    // The packets of a stream that came while no recording was open.
+    void keepSinceEnd(const std::uint8_t* payloads, std::size_t count);
     std::vector<double> spectrum_;  // the readout tick's work array
     bool connected_ = false;
+    bool recordRead_ = false;
+    std::uint64_t shown_ = 0, displayTicks_ = 0, readoutTicks_ = 0;
     bool quitted_ = false;
 };
 

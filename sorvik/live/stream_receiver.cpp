@@ -23,6 +23,8 @@ bool StreamReceiver::start(const udp::Endpoint& recorder, Sink sink) {
     if (wake_ < 0) return false;
     recorder_ = recorder;
     sink_ = std::move(sink);
+    stopping_ = false;
+    restarting_ = false;
     acknowledged_ = false;
     packets_ = ignored_ = foreign_ = 0;
     std::promise<bool> started;
@@ -35,18 +37,37 @@ bool StreamReceiver::start(const udp::Endpoint& recorder, Sink sink) {
     return false;
 }
 
-void StreamReceiver::stop() {
-    if (!thread_.joinable()) return;
+void StreamReceiver::wake() {
     const std::uint64_t one = 1;
     while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
     }
+}
+
+void StreamReceiver::stop() {
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    wake();
     thread_.join();
     ::close(wake_);
     wake_ = -1;
 }
 
+bool StreamReceiver::restart() {
+    if (!thread_.joinable()) return false;
+    restarting_ = true;
+    wake();
+    return true;
+}
+
 StreamReceiver::Counts StreamReceiver::counts() const {
     return {packets_.load(), ignored_.load(), foreign_.load()};
+}
+
+void StreamReceiver::take() {
+    if (!running_.load()) return;
+    tickTook_ = true;
+    const std::lock_guard<std::mutex> lock(takeMutex_);
+    takeLocked();
 }
 
 void StreamReceiver::run(std::promise<bool>& started) {
@@ -59,9 +80,9 @@ void StreamReceiver::run(std::promise<bool>& started) {
     udp::Channel& channel = session_.channel;
     channel.drain();
     channel.write(recorder_, kStreamOn.data(), kStreamOn.size());  // no result to act on
+    running_ = true;
     started.set_value(true);
 
-    std::array<std::uint8_t, recorder::kMaxDatagram> buffer{};
     for (;;) {
         pollfd fds[2] = {{channel.nativeHandle(), POLLIN, 0}, {wake_, POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
@@ -69,32 +90,64 @@ void StreamReceiver::run(std::promise<bool>& started) {
             if (errno == EINTR) continue;
             break;
         }
-        if (fds[1].revents != 0) break;
+        if (fds[1].revents != 0) {
+            std::uint64_t count = 0;
+            while (::read(wake_, &count, sizeof count) < 0 && errno == EINTR) {
+            }
+            if (stopping_.load()) break;
+            if (restarting_.exchange(false)) {
+                // What came before "ctrlYend" goes out belongs to the stream so far; the
+                // first datagram after it is the acknowledge.
+                const std::lock_guard<std::mutex> lock(takeMutex_);
+                takeLocked();
+                acknowledged_ = false;
+                channel.write(recorder_, kStreamOn.data(), kStreamOn.size());
+            }
+            continue;
+        }
         if (fds[0].revents & POLLNVAL) break;
         // A pending socket error is read (and so cleared) like a datagram.
-        if (fds[0].revents != 0) takeWaiting(buffer.data());
+        if (fds[0].revents != 0) {
+            const std::lock_guard<std::mutex> lock(takeMutex_);
+            takeLocked();
+        }
+        // The datagrams that follow gather in the socket's buffer: the display tick takes
+        // them as it comes, or this thread after the pause (a longer one while the tick
+        // takes them). A stop or a restart ends the pause at once.
+        const int pauseMs = tickTook_.exchange(false) ? kTickedGatherMs : kGatherMs;
+        pollfd pause{wake_, POLLIN, 0};
+        while (::poll(&pause, 1, pauseMs) < 0 && errno == EINTR) {
+        }
     }
     channel.write(recorder_, kStreamOff.data(), kStreamOff.size());
     // Packets that came before the stream went off still belong to it.
-    takeWaiting(buffer.data());
+    const std::lock_guard<std::mutex> lock(takeMutex_);
+    takeLocked();
+    running_ = false;
 }
 
-void StreamReceiver::takeWaiting(std::uint8_t* buffer) {
+void StreamReceiver::takeLocked() {
     udp::Channel& channel = session_.channel;
+    payloads_.clear();
     for (;;) {
-        const udp::ReadResult got = channel.read(buffer, recorder::kMaxDatagram, 0);
-        if (got.status != udp::Status::Ok) return;
-        if (got.sender != recorder_) {
-            ++foreign_;
-        } else if (!acknowledged_.load()) {
-            acknowledged_ = true;
-        } else if (const std::uint8_t* payload = realtimePayload(buffer, got.size)) {
-            ++packets_;
-            sink_(payload);
-        } else {
-            ++ignored_;
+        const int got = channel.readWaiting(batch_);
+        for (std::size_t i = 0; i < batch_.size(); ++i) {
+            if (batch_.sender(i) != recorder_) {
+                ++foreign_;
+            } else if (!acknowledged_.load()) {
+                acknowledged_ = true;
+            } else if (const std::uint8_t* payload =
+                           realtimePayload(batch_.data(i), batch_.length(i))) {
+                ++packets_;
+                payloads_.insert(payloads_.end(), payload, payload + kPayloadSize);
+            } else {
+                ++ignored_;
+            }
         }
+        // A full batch may leave more behind; an error was cleared by the read.
+        if (got < static_cast<int>(batch_.room())) break;
     }
+    if (!payloads_.empty()) sink_(payloads_.data(), payloads_.size() / kPayloadSize);
 }
 
 }  // namespace sorvik

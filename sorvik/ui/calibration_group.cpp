@@ -237,6 +237,7 @@ void CalibrationGroup::initialpc1() {
 // ---- Dialogs -----------------------------------------------------------------------------------
 
 void CalibrationGroup::changeName() {
+    if (!cfg_.mayWrite()) return;  // no dialog before a connect
     auto* dialog =
         new NameDialog(QString::fromStdString(text::fromGbk(cfg_.core().state.names)), window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -249,6 +250,7 @@ void CalibrationGroup::changeName() {
 }
 
 void CalibrationGroup::setRange() {
+    if (!cfg_.mayWrite()) return;  // no dialog before a connect
     if (rangeDialog_) return;
     auto* dialog = new RangeDialog(cfg_.core().state.range, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -261,6 +263,7 @@ void CalibrationGroup::setRange() {
 }
 
 void CalibrationGroup::changeMAC() {
+    if (!cfg_.mayWrite()) return;  // no dialog before a connect
     if (macDialog_) return;
     auto* dialog =
         new MacDialog(QString::fromStdString(config::macDialogText(cfg_.core().clock())), window());
@@ -274,6 +277,7 @@ void CalibrationGroup::changeMAC() {
 }
 
 void CalibrationGroup::timeSynchronizationCB() {
+    if (!cfg_.mayWrite()) return;  // no dialog before a connect
     if (clockDialog_) return;
     auto* dialog = new ClockDialog(window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,6 @@
 #pragma once
-// The connect dialog: the four octets of "ip.txt" (shown only: the recorder is always the
-// one the program's address names), the stream's rate code and the OK and quit buttons.
+// The connect dialog: the four octets of the recorder's address that its OK connects to
+// (shown only), the stream's rate code and the OK and quit buttons.
 #include <QDialog>
 #include <array>
 #include <string>

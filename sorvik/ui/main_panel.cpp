@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,8 +20,10 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/graph.h"
+#include "sorvik/live/connection.h"
 #include "sorvik/ui/calibration_group.h"
 #include "sorvik/ui/connect_dialog.h"
 #include "sorvik/ui/sensor_group.h"
@@ -52,12 +55,18 @@ MainPanel::MainPanel(Sorvik& core, QWidget* parent)
     setWindowTitle(QStringLiteral("Sorvik 实时监测"));
     build();
     connectWorker_ = new WorkerPopup(this);
+    // One timer wakes the window for both stream ticks: the readout tick comes with the
+    // display tick that reaches its time (every kReadoutTickMs on average), so that the
+    // window wakes no more often than it draws.
     displayTimer_ = new QTimer(this);
     displayTimer_->setInterval(kDisplayTickMs);
-    connect(displayTimer_, &QTimer::timeout, this, &MainPanel::timer2CB);
-    readoutTimer_ = new QTimer(this);
-    readoutTimer_->setInterval(kReadoutTickMs);
-    connect(readoutTimer_, &QTimer::timeout, this, &MainPanel::timerCB);
+    connect(displayTimer_, &QTimer::timeout, this, [this] {
+        timer2CB();
+        if (streamClock_.elapsed() >= nextReadoutMs_) {
+            nextReadoutMs_ += kReadoutTickMs;
+            timerCB();
+        }
+    });
     colorCB();
     SeeCB();
     showStreamState();
@@ -82,6 +91,9 @@ void MainPanel::build() {
     graph_->setAxisName(graph::Axis::Y, QStringLiteral("速度 (cm/s)"));
     graph_->setAxisRange(graph::Axis::Y, graph::ScaleMode::Manual, -10.0, 10.0);
     graph_->setAxisRange(graph::Axis::X, graph::ScaleMode::Manual, 0.0, 1.0);
+    // 25 redraws a second: the 3600 values of a channel are drawn as the strokes of the
+    // graph's pixel columns once more than one value falls in a column.
+    graph_->setEnvelopeThreshold(1.0);
     left->addWidget(graph_, 1);
 
     readoutBox_ = new QPlainTextEdit;
@@ -243,7 +255,8 @@ void MainPanel::SetSensor() {
 void MainPanel::link() {
     core_.link();  // "ip.txt" is read at every press
     if (connectDialog_) return;
-    auto* dialog = new ConnectDialog(core_.state.IPi, this);
+    // The fields show the address the OK connects to.
+    auto* dialog = new ConnectDialog(addressOctets(core_.state.IP), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connectDialog_ = dialog;
     connect(dialog, &ConnectDialog::connectRequested, this,
@@ -260,7 +273,6 @@ bool MainPanel::startConnect(int rateCode) {
     if (!started) return false;
     // The worker has the core to itself: the stream's and the calibration's ticks wait.
     displayTimer_->stop();
-    readoutTimer_->stop();
     calibration->stop();
     return true;
 }
@@ -315,11 +327,13 @@ void MainPanel::showStreamState() {
     recordSwitch_->setChecked(core_.realsave());
     groupJ_->showConnection();
     if (on) {
-        if (!displayTimer_->isActive()) displayTimer_->start();
-        if (!readoutTimer_->isActive()) readoutTimer_->start();
+        if (!displayTimer_->isActive()) {
+            displayTimer_->start();
+            streamClock_.start();
+            nextReadoutMs_ = kReadoutTickMs;
+        }
     } else {
         displayTimer_->stop();
-        readoutTimer_->stop();
     }
 }
 
@@ -334,19 +348,42 @@ void MainPanel::timer2CB() {
 
 void MainPanel::timerCB() {
     if (!core_.timerCB()) return;
-    readoutBox_->setPlainText(QString::fromStdString(readoutText(core_.readouts)));
-    readoutBox_->verticalScrollBar()->setValue(0);
+    // Laid out again only when the lines changed.
+    const QString text = QString::fromStdString(readoutText(core_.readouts));
+    if (text != readoutBox_->toPlainText()) {
+        readoutBox_->setPlainText(text);
+        readoutBox_->verticalScrollBar()->setValue(0);
+    }
     if (core_.display.refresh != 0) groupS_->showPeakToPeak(core_.sensorVpp);
 }
 
 void MainPanel::drawWindow(int channels) {
-    graph_->deleteAllPlots();
     const double dataRate = core_.state.dataRate;
-    if (dataRate <= 0.0) return;
-    for (int ch = 0; ch < channels; ++ch) {
+    std::vector<ShownPlot> wanted;
+    for (int ch = 0; ch < channels && dataRate > 0.0; ++ch) {
         const auto c = static_cast<std::size_t>(ch);
-        if (core_.display.see[c] == 0) continue;
-        graph_->plotWaveform(core_.window.yg[c], 0.0, 1.0 / dataRate, color_[c]);
+        if (core_.display.see[c] != 0) wanted.push_back({ch, color_[c], dataRate, 0});
+    }
+    // The same channels in the same colours at the same rate: their plots take the new
+    // values (the graph then draws only what changed).
+    const bool same =
+        std::equal(wanted.begin(), wanted.end(), shown_.begin(), shown_.end(),
+                   [](const ShownPlot& a, const ShownPlot& b) {
+                       return a.channel == b.channel && a.color == b.color && a.rate == b.rate;
+                   });
+    if (same) {
+        for (const ShownPlot& s : shown_) {
+            graph_->setWaveformSamples(s.plot,
+                                       core_.window.yg[static_cast<std::size_t>(s.channel)]);
+        }
+        return;
+    }
+    graph_->deleteAllPlots();
+    shown_.clear();
+    for (ShownPlot s : wanted) {
+        s.plot = graph_->plotWaveform(core_.window.yg[static_cast<std::size_t>(s.channel)], 0.0,
+                                      1.0 / dataRate, s.color);
+        shown_.push_back(s);
     }
 }
 

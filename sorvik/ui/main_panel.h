@@ -3,10 +3,12 @@
 // the start/stop button, the readout text box (plain view), the calibration group J and the
 // sensor-test group S (their view modes), the recording prefix and switch, the view-mode
 // buttons and quit. The panel reads its controls, calls the program
-// core and shows what the core leaves; the stream's two timers live here.
+// core and shows what the core leaves; the stream's ticks live here.
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <vector>
 
 #include "sorvik/config/configuration.h"
 #include "sorvik/live/sorvik.h"
@@ -113,9 +115,18 @@ class MainPanel : public QMainWindow {
     QLineEdit* prefix_ = nullptr;
     QCheckBox* recordSwitch_ = nullptr;
     QLabel* status_ = nullptr;
-    QTimer* displayTimer_ = nullptr;
-    QTimer* readoutTimer_ = nullptr;
+    QTimer* displayTimer_ = nullptr;  // the display tick, and with it the readout tick
+    QElapsedTimer streamClock_;       // since the ticks began
+    qint64 nextReadoutMs_ = 0;
     std::array<QColor, 4> color_;
+    // The channels the live graph shows, in drawing order.
+    struct ShownPlot {
+        int channel;
+        QColor color;
+        double rate;
+        int plot;  // the graph's handle
+    };
+    std::vector<ShownPlot> shown_;
 };
 
 }  // namespace sorvik::ui

@@ -1,11 +1,13 @@
 #include "sorvik/ui/screenshot_hook.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QString>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -50,6 +52,12 @@ QWidget* openDialog(CalibrationGroup& group, const QString& name) {
     return nullptr;
 }
 
+// The dialog's picture beside the panel's: out.png gives out_dialog.png.
+QString dialogPicture(QString path) {
+    if (path.endsWith(QLatin1String(".png"))) path.chop(4);
+    return path + QStringLiteral("_dialog.png");
+}
+
 }  // namespace
 
 void installScreenshotHook(MainPanel& panel) {
@@ -60,6 +68,25 @@ void installScreenshotHook(MainPanel& panel) {
     const int mode = setting("BV_SCREENSHOT_MODE", 0, 0, 3);
     const int wait = setting("BV_SCREENSHOT_MS", 3000, 0, 600000);
     const QString dialogName = QString::fromLocal8Bit(std::getenv("BV_SCREENSHOT_DIALOG"));
+    if (dialogName == QLatin1String("refusal")) {
+        // 发送增益 pressed before a connect: the panel with the refusal's message box over it.
+        QTimer::singleShot(300, &panel, [&panel, path, mode, wait] {
+            if (mode == 1) panel.ajust();
+            QTimer::singleShot(wait, &panel, [&panel, path] {
+                panel.grab().save(path, "PNG");
+                QPixmap picture;
+                if (QScreen* screen = QGuiApplication::primaryScreen())
+                    picture = screen->grabWindow(0);
+                QWidget* box = QApplication::activeModalWidget();
+                if (picture.isNull() && box) picture = box->grab();
+                picture.save(dialogPicture(path), "PNG");
+                if (box) box->close();
+            });
+            panel.calibrationGroup()->plusCB();  // returns when the message box is closed
+            panel.quit();
+        });
+        return;
+    }
     QTimer::singleShot(300, &panel, [&panel, path, rate, mode, wait, dialogName] {
         // No message box may hold up the picture: messages are answered silently until the end.
         auto quiet = std::make_shared<prompt::RecordingPrompt>();
@@ -69,7 +96,12 @@ void installScreenshotHook(MainPanel& panel) {
         if (mode == 3) panel.SetSensor();
         QPointer<QWidget> dialog;
         const bool connecting = dialogName == QLatin1String("connect");
-        if (connecting) {
+        // The connect dialog, open, and the panel under it as the screen shows them.
+        const bool screen = connecting || dialogName == QLatin1String("link");
+        if (dialogName == QLatin1String("link")) {
+            panel.link();
+            dialog = panel.connectDialog();
+        } else if (connecting) {
             // The connect dialog's OK: the progress popup covers the panel while it runs.
             panel.link();
             if (ConnectDialog* connect = panel.connectDialog()) {
@@ -79,18 +111,25 @@ void installScreenshotHook(MainPanel& panel) {
         } else if (!dialogName.isEmpty()) {
             dialog = openDialog(*panel.calibrationGroup(), dialogName);
         }
-        QTimer::singleShot(wait, &panel, [&panel, path, dialog, quiet, connecting] {
+        QTimer::singleShot(wait, &panel, [&panel, path, dialog, quiet, screen] {
+            // What the stream brought, for measurements made from outside.
+            const Sorvik::StreamCounts n = panel.core().streamCounts();
+            std::printf(
+                "stream: %llu packets taken, %llu shown, %llu dropped; %llu display ticks, "
+                "%llu readout ticks\n",
+                static_cast<unsigned long long>(n.taken), static_cast<unsigned long long>(n.shown),
+                static_cast<unsigned long long>(n.dropped),
+                static_cast<unsigned long long>(n.displayTicks),
+                static_cast<unsigned long long>(n.readoutTicks));
+            std::fflush(stdout);
             panel.grab().save(path, "PNG");
             if (dialog) {
-                QString dialogPath = path;
-                if (dialogPath.endsWith(QLatin1String(".png"))) dialogPath.chop(4);
-                dialogPath += QStringLiteral("_dialog.png");
                 QPixmap picture;
                 // The popup over the panel as the screen shows it.
-                QScreen* screen = QGuiApplication::primaryScreen();
-                if (connecting && screen) picture = screen->grabWindow(0);
+                QScreen* shown = QGuiApplication::primaryScreen();
+                if (screen && shown) picture = shown->grabWindow(0);
                 if (picture.isNull()) picture = dialog->grab();
-                picture.save(dialogPath, "PNG");
+                picture.save(dialogPicture(path), "PNG");
             }
             panel.quit();
             prompt::install(nullptr);

@@ -190,7 +190,7 @@ int runConfig(Probe& p, const std::vector<std::string>& args) {
         ok = cfg.MACchangeOK(args[1]);
     } else {
         ok = cfg.timeSynchronizationCB();
-        if (!ok) {
+        if (!ok && cfg.linkOK()) {
             std::printf("{\"failed\": %s}\n", probe::jsonString(cfg.clockText).c_str());
             return 1;
         }

@@ -95,6 +95,11 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
                     s.signal.dc == std::array<double, 4>{volt, -0.5 * volt, 0.0, 10 * volt} &&
                     o.device.offset == std::array<long long, 4>{-5000, 0, 17, 10000};
          }},
+        {{"--stream-ack-packet", "--stream-counter", "3"},
+         [](auto& o) {
+             const auto& s = o.config.stream;
+             return s.packetShapedAck && s.signal.counterChannel == 3;
+         }},
         {{"--help"}, [](auto& o) { return o.help; }},
     };
     for (const auto& c : cases) {
@@ -136,6 +141,7 @@ TEST(SimOptionsTest, BadArgumentsAreRefusedByName) {
         {{"--stream-amplitude", "11,0,0,0"}, "--stream-amplitude"},  // beyond full scale
         {{"--stream-frequency", "-1"}, "--stream-frequency"},
         {{"--offset", "0,0,x,0"}, "--offset"},
+        {{"--stream-counter", "4"}, "--stream-counter"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -172,6 +178,8 @@ TEST(SimOptionsTest, HelpListsEveryOptionItAccepts) {
                              "--stream-frequency",
                              "--stream-amplitude",
                              "--stream-dc",
+                             "--stream-counter",
+                             "--stream-ack-packet",
                              "--offset",
                              "--help"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <vector>
 
+#include "recorder-sim/sim_frames.h"
+
 namespace {
 
 using std::chrono::microseconds;
@@ -100,6 +102,35 @@ TEST(StreamScheduleTest, LiveRowsFollowOneSignalAcrossPackets) {
     EXPECT_EQ(recsim::liveRows(45, 937.5).substr(0, 720), first.substr(720));
     EXPECT_NE(recsim::liveRows(90, 937.5), first);
     for (std::size_t slot = 0; slot < first.size(); slot += 4) EXPECT_EQ(first[slot], '\0');
+}
+
+// A counter channel holds the row number; the others keep their signal.
+TEST(StreamScheduleTest, ACounterChannelCountsTheRows) {
+    recsim::LiveSignal counting;
+    counting.counterChannel = 2;
+    const std::string rows = recsim::liveRows(8388600, 937.5, counting);
+    const std::string plain = recsim::liveRows(8388600, 937.5);
+    const auto count = [&rows](std::size_t row, std::size_t c) {
+        return static_cast<std::int32_t>(recsim::wire::getLe(rows, row * 16 + 4 * c + 1, 3));
+    };
+    EXPECT_EQ(count(0, 2), 8388600);
+    EXPECT_EQ(count(7, 2), 8388607);
+    EXPECT_EQ(count(8, 2), 0);  // modulo 2^23
+    EXPECT_EQ(count(89, 2), 81);
+    for (std::size_t row = 0; row < 90; ++row) {
+        for (std::size_t c : {0u, 1u, 3u}) {
+            EXPECT_EQ(rows.substr(row * 16 + 4 * c, 4), plain.substr(row * 16 + 4 * c, 4));
+        }
+    }
+}
+
+TEST(StreamScheduleTest, APacketShapedAcknowledgeLooksLikeADataPacket) {
+    const std::string ack = recsim::packetShapedAck();
+    ASSERT_EQ(ack.size(), 1448u);
+    EXPECT_EQ(ack[0], 's');
+    // Frame 89, channel 3: -3000000 as 24 bits.
+    EXPECT_EQ(recsim::wire::getLe(ack, 5 + 89 * 16 + 12 + 1, 3), 0x1000000u - 3000000u);
+    EXPECT_EQ(recsim::wire::getLe(ack, 5 + 89 * 16 + 1, 3), 0u);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -507,4 +509,99 @@ TEST_F(GraphTest, SavesJpegAndPngByTheFileEnding) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
     EXPECT_FALSE(g.saveImage(dir.filePath("missing/folder/x.png")));
     EXPECT_TRUE(g.encodeImage("JPEG", 80).startsWith("\xFF\xD8"));
+}
+
+namespace {
+
+// The paint events of a widget and their regions.
+class PaintRegions : public QObject {
+  public:
+    std::vector<QRegion> regions;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+QImage rgb32(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+// Three sines of n samples, moved on by `shift` samples.
+std::vector<std::vector<double>> liveWindow(int n, int shift) {
+    std::vector<std::vector<double>> y(3, std::vector<double>(size_t(n)));
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < n; ++i)
+            y[size_t(c)][size_t(i)] = (c + 1) * std::sin(2 * M_PI * 3.7 * (i + shift) / n + c);
+    }
+    return y;
+}
+
+}  // namespace
+
+// A live window shown again and again with new samples in place: only the plot area is drawn
+// again, and what the screen shows after each redraw is exactly the graph drawn afresh.
+TEST_F(GraphTest, WaveformsGivenNewSamplesInPlaceLookAsIfDrawnAfresh) {
+    g.setAxisRange(Axis::Y, ScaleMode::Manual, -4.0, 4.0);
+    g.setAxisName(Axis::X, QStringLiteral("t (s)"));
+    g.setEnvelopeThreshold(1.0);
+    const int n = 3600;
+    const QColor colours[3] = {QColor(0xD62728), QColor(0x2CA02C), QColor(0x1F5FBF)};
+    std::vector<PlotHandle> plots;
+    for (int c = 0; c < 3; ++c)
+        plots.push_back(g.plotWaveform(liveWindow(n, 0)[size_t(c)], 0.0, 1e-3, colours[c]));
+    PaintRegions painted;
+    g.installEventFilter(&painted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.regions.empty(); }));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        const auto y = liveWindow(n, 450 * step + (step % 2) * 7);
+        painted.regions.clear();
+        for (int c = 0; c < 3; ++c)
+            ASSERT_TRUE(g.setWaveformSamples(plots[size_t(c)], y[size_t(c)]));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.regions.empty(); }));
+        EXPECT_EQ(painted.regions.back(), QRegion(g.plotArea()));
+        const QImage shown = rgb32(screen->grabWindow(g.winId()).toImage());
+        const QImage afresh = rgb32(g.grab().toImage());
+        ASSERT_EQ(shown.size(), afresh.size());
+        EXPECT_TRUE(shown == afresh);
+    }
+    // A new range redraws the whole graph.
+    painted.regions.clear();
+    g.setAxisRange(Axis::Y, ScaleMode::Manual, -8.0, 8.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !painted.regions.empty(); }));
+    EXPECT_EQ(painted.regions.back(), QRegion(g.rect()));
+    EXPECT_TRUE(rgb32(screen->grabWindow(g.winId()).toImage()) == rgb32(g.grab().toImage()));
+    EXPECT_FALSE(g.setWaveformSamples(g.plotPoint(0.1, 0.1, PointStyle::Cross, Qt::black),
+                                      liveWindow(n, 0)[0]));
+}
+
+// The strokes written straight into the picture are those the painter draws: the same graph
+// drawn through a region of two rectangles (which the painter draws) and whole agree pixel for
+// pixel.
+TEST_F(GraphTest, DenseStrokesWrittenDirectlyMatchThePaintersStrokes) {
+    g.setAxisRange(Axis::Y, ScaleMode::Manual, -4.0, 4.0);
+    for (double threshold : {1.0, 4.0}) {
+        SCOPED_TRACE(threshold);
+        g.deleteAllPlots();
+        g.setEnvelopeThreshold(threshold);
+        const auto y = liveWindow(3600, 123);
+        g.plotWaveform(y[0], 0.0, 1e-3, Qt::red);
+        g.plotWaveform(y[1], 0.0, 1e-3, Qt::darkGreen);
+        const QImage whole = rgb32(g.grab().toImage());
+        QImage parts(g.size(), QImage::Format_RGB32);
+        parts.fill(Qt::magenta);
+        const QRect top(0, 0, g.width(), g.height() / 2);
+        const QRect bottom(0, g.height() / 2, g.width() - 1, g.height() - g.height() / 2);
+        g.render(&parts, QPoint(), QRegion(top) + QRegion(bottom));
+        int differ = 0;
+        for (int yy = 0; yy < g.height(); ++yy)
+            for (int x = 0; x < g.width(); ++x)
+                if ((top.contains(x, yy) || bottom.contains(x, yy)) &&
+                    parts.pixel(x, yy) != whole.pixel(x, yy))
+                    ++differ;
+        EXPECT_EQ(differ, 0);
+    }
 }

@@ -180,6 +180,38 @@ TEST(UdpChannel, DrainDropsQueuedDatagrams) {
     EXPECT_EQ(received(buffer, r), "after");
 }
 
+// The datagrams already queued, read in one call without waiting: in order, each with its
+// sender and its length (a longer one cut to the room), at most the batch's room at a time.
+TEST(UdpChannel, ReadWaitingTakesTheQueuedDatagramsInOrder) {
+    Channel a = openLoopback();
+    Channel c = openLoopback();
+    Channel b = openLoopback();
+    udp::DatagramBatch batch(3, 8);
+    EXPECT_EQ(b.readWaiting(batch), 0);  // nothing queued: no wait
+    EXPECT_EQ(batch.size(), 0u);
+    ASSERT_EQ(send(a, b, "one"), 3);
+    ASSERT_EQ(send(c, b, "two"), 3);
+    ASSERT_EQ(send(a, b, "three-and-more"), 14);
+    ASSERT_EQ(send(a, b, "four"), 4);
+    pollfd p{b.nativeHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, kWaitMs), 1);
+    ASSERT_EQ(b.readWaiting(batch), 3);
+    const auto text = [&](std::size_t i) {
+        return std::string(reinterpret_cast<const char*>(batch.data(i)), batch.length(i));
+    };
+    EXPECT_EQ(text(0), "one");
+    EXPECT_EQ(text(1), "two");
+    EXPECT_EQ(text(2), "three-an");
+    EXPECT_EQ(batch.sender(0), (Endpoint{kLoopback, a.localPort()}));
+    EXPECT_EQ(batch.sender(1), (Endpoint{kLoopback, c.localPort()}));
+    EXPECT_EQ(b.readWaiting(batch), 1);
+    EXPECT_EQ(text(0), "four");
+    EXPECT_EQ(b.readWaiting(batch), 0);
+    Channel closed;
+    EXPECT_EQ(closed.readWaiting(batch), -1);
+    EXPECT_FALSE(closed.error().empty());
+}
+
 // Ephemeral ports are never handed out twice, although every channel may share its port:
 // two channels on one port would take each other's datagrams.
 TEST(UdpChannel, EphemeralPortsAreNeverShared) {

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "common/waveform/waveform_file.h"
+#include "common/waveform/waveform_record.h"
 #include "tests/sorvik/live/sorvik_fixture.h"
 #include "tests/support/clock.h"
 
@@ -53,6 +54,8 @@ class ConfigurationTest : public sorvik::testing::SorvikSimTest {
 
     std::unique_ptr<Configuration> cfg;
 };
+
+using UnconnectedConfigurationTest = sorvik::testing::SorvikSimTest;
 
 TEST_F(ConfigurationTest, EachWriterSendsEveryFieldAndTakesItsValues) {
     const struct {
@@ -248,6 +251,41 @@ TEST_F(ConfigurationTest, AWriteDuringTheStreamStopsItAndCompletesTheRecording) 
     EXPECT_GE(head.samples, 450);
 }
 
+// After a gain and a zero offset were sent, the live view converts with them at once; a
+// recording started then carries them in its head, so the file opened as Corvane opens it
+// reads what the live view showed.
+TEST_F(ConfigurationTest, ARecordingAfterACalibrationReadsWhatTheLiveViewShows) {
+    sim.setStream(sorvik::testing::steadyStream({3570000.0, -419430.0, 1000.0, 4194304.0}));
+    cfg->ring = kAllChannels;
+    ASSERT_TRUE(cfg->plusCB({999.999999, 2.5, 1.0, 0.75}));
+    cfg->ring = 3;
+    ASSERT_TRUE(cfg->zeroCB({0.0, 0.0, 12.5, 0.0}));
+    core->collect();
+    const std::string path = folder.file("after_gain.bin");
+    ASSERT_TRUE(core->recordTo(path));
+    ASSERT_TRUE(waitFor([&] {
+        core->timer2CB();
+        return core->recording().packets() >= 3 && core->window.filled >= 90;
+    }));
+    core->collect();
+
+    waveform::WaveformRecord opened;
+    {
+        prompt::RecordingPrompt quiet;
+        prompt::ScopedPrompt q(quiet);
+        ASSERT_EQ(waveform::loadBinRecord(path, opened), 0);
+    }
+    for (std::size_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_FALSE(opened.chDoubleData[c].empty());
+        const double live = core->window.y[c].back();
+        EXPECT_EQ(opened.chDoubleData[c].front(), live);
+        EXPECT_EQ(opened.chDoubleData[c].back(), live);
+    }
+    EXPECT_EQ(opened.file_head.gain[0], static_cast<float>(999.999999));
+    EXPECT_EQ(opened.file_head.offset[2], static_cast<float>(0.0125));
+}
+
 TEST_F(ConfigurationTest, StreamPacketsAfterTheStopAreNeverTakenForTheReply) {
     // The recorder's packets go on for a while after the stream was switched off.
     recsim::StreamPlan lagging;
@@ -320,13 +358,65 @@ TEST_F(ConfigurationTest, ClockSetsTheLocalTime) {
     EXPECT_EQ(cfg->clockText, kClockDone);
     EXPECT_TRUE(cfg->linkOK());
 
-    remake(bvtest::kFailScale);
-    cfg = std::make_unique<Configuration>(*core);
     silence();
     EXPECT_FALSE(cfg->timeSynchronizationCB());
     EXPECT_EQ(cfg->clockText, kClockFailed);
     EXPECT_TRUE(cfg->linkOK());
     EXPECT_EQ(received("startCYY"), 2u);  // one write each
+}
+
+// Before a connect has read the recorder's record the program holds placeholders, not the
+// recorder's gains, zero offsets and name: every writer refuses and sends nothing, whatever
+// the recorder the address names.
+TEST_F(UnconnectedConfigurationTest, EveryWriterRefusesUntilTheRecordWasRead) {
+    core->state.IP = "127.000.000.001";  // as "IP.ZQ" names it: the MAC setting would take it
+    Configuration unread(*core);
+    const struct {
+        const char* name;
+        std::function<bool(Configuration&)> write;
+    } writers[] = {
+        {"zero",
+         [](Configuration& c) {
+             return c.zeroCB({1.0, 2.0, 3.0, 4.0});
+         }},
+        {"gain",
+         [](Configuration& c) {
+             return c.plusCB({999.999999, 2.0, 3.0, 4.0});
+         }},
+        {"name", [](Configuration& c) { return c.setName("AB-12"); }},
+        {"ranges",
+         [](Configuration& c) {
+             return c.rangeOk({1, 2, 3, 4});
+         }},
+        {"gain reset", [](Configuration& c) { return c.initialpc(); }},
+        {"zero reset", [](Configuration& c) { return c.initialpc1(); }},
+        {"mac", [](Configuration& c) { return c.MACchangeOK("123456"); }},
+        {"clock", [](Configuration& c) { return c.timeSynchronizationCB(); }},
+    };
+    const ProgramState before = core->state;
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        prompts.clear();
+        EXPECT_FALSE(w.write(unread));
+        EXPECT_EQ(prompts.messages(), std::vector<std::string>{kMsgNotConnected});
+        EXPECT_EQ(prompts.calls().front().title, kTitleHint);
+        EXPECT_EQ(core->state.plus, before.plus);
+        EXPECT_EQ(core->state.C, before.C);
+        EXPECT_EQ(core->state.names, before.names);
+        EXPECT_EQ(core->state.range, before.range);
+    }
+    // The query is the first frame the recorder receives: its answer shows that nothing the
+    // writers could have sent is still on its way.
+    prompts.clear();
+    ASSERT_TRUE(core->readRecorder());
+    ASSERT_EQ(sim.received().size(), 1u);
+    EXPECT_EQ(sim.received()[0].rfind("startCYN", 0), 0u);
+
+    // Once the record is read, the writers send what the recorder holds, with their change.
+    unread.ring = kAllChannels;
+    EXPECT_TRUE(unread.rangeOk({1, 2, 3, 4}));
+    EXPECT_EQ(sim.device().gain, (std::array<long long, 4>{1000000, 1100000, 1200000, 1300000}));
+    EXPECT_EQ(sim.device().range, (std::array<int, 4>{1, 2, 3, 4}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // every message, a working folder of its own and the ticks the window's timers would give.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -15,6 +17,16 @@
 #include "tests/support/wait.h"
 
 namespace sorvik::testing {
+
+// A stream of steady counts per channel (no sine), a packet every `intervalMs`.
+inline recsim::StreamPlan steadyStream(const std::array<double, 4>& counts, int intervalMs = 5) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = intervalMs;
+    plan.signal.frequencyHz = 0.0;
+    plan.signal.amplitude = {};
+    plan.signal.dc = counts;
+    return plan;
+}
 
 class SorvikSimTest : public ::testing::Test {
   protected:

@@ -11,6 +11,8 @@
 #include "common/waveform/waveform_file.h"
 #include "common/waveform/waveform_record.h"
 #include "platform/text/text.h"
+#include "recorder-sim/sim_stream.h"
+#include "sorvik/live/connection.h"
 #include "tests/sorvik/live/sorvik_fixture.h"
 #include "tests/support/clock.h"
 #include "tests/support/files.h"
@@ -53,6 +55,19 @@ double fileValue(const ProgramState& s, std::size_t c, double volts) {
     return ((volts + h.offset[c]) * h.gain[c] + h.zeroOffset[c]) / h.sensitivity[c];
 }
 
+// The 24-bit count of channel c in each frame of a recording, in file order.
+std::vector<std::int32_t> channelCounts(const ReadBack& r, std::size_t c) {
+    std::vector<std::int32_t> out;
+    for (const std::string& p : r.payloads) {
+        for (std::size_t j = 0; j < kFramesPerPacket; ++j) {
+            const auto* slot = reinterpret_cast<const std::uint8_t*>(p.data()) + 16 * j + 4 * c;
+            const std::uint32_t v = slot[1] | (slot[2] << 8) | (std::uint32_t(slot[3]) << 16);
+            out.push_back(static_cast<std::int32_t>(v << 8) >> 8);
+        }
+    }
+    return out;
+}
+
 class StreamTest : public testing::SorvikSimTest {
   protected:
     std::uint64_t packetsTaken() const { return core->receiver().counts().packets; }
@@ -64,6 +79,15 @@ class StreamTest : public testing::SorvikSimTest {
         ASSERT_TRUE(elsewhere.open("127.0.0.1", 0));
         elsewhere.write("127.0.0.1", core->session().channel.localPort(), "x", 1);
         ASSERT_TRUE(waitFor([&] { return core->receiver().counts().foreign > before; }));
+    }
+
+    // Connected to a recorder streaming a packet every 3 ms in `plan`'s shape, channel 3
+    // counting the rows.
+    void connectCounting(recsim::StreamPlan plan = {}) {
+        plan.intervalMs = 3;
+        plan.signal.counterChannel = 3;
+        sim.setStream(plan);
+        ASSERT_TRUE(connect(9));
     }
 };
 
@@ -164,11 +188,7 @@ TEST_F(StreamTest, ATickTakesAt166PacketsAndTheWindowKeepsTheNewest) {
 // opens it: one conversion, which adds the recorder's offset (the head's zero offset, -0.5 V
 // on channel 0) after the gain.
 TEST_F(StreamTest, ASteadySignalReadsTheSameLiveInTheReadoutsAndInItsRecording) {
-    recsim::StreamPlan plan;
-    plan.intervalMs = 5;
-    plan.signal.frequencyHz = 0.0;
-    plan.signal.amplitude = {};
-    plan.signal.dc = {838861.0, -419430.0, 0.0, 4194304.0};
+    const recsim::StreamPlan plan = testing::steadyStream({838861.0, -419430.0, 0.0, 4194304.0});
     sim.setStream(plan);
     ASSERT_TRUE(connect(9));
     ASSERT_EQ(core->state.file_head.zeroOffset[0], -0.5f);
@@ -376,6 +396,139 @@ TEST_F(StreamTest, PacketsWaitingWhenARecordingStartsAreItsFirst) {
     ASSERT_EQ(r.whole, 1);
     EXPECT_EQ(r.head.samples, 7 * 90);
     EXPECT_EQ(r.payloads, sentPayloads(sim));
+}
+
+// The counts of channel 3 of the recordings, one file after the other; each file but the
+// first begins with the count after the last of the file before.
+std::vector<std::int32_t> countsOfFiles(const std::vector<std::string>& paths) {
+    std::vector<std::int32_t> all;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const ReadBack r = readBack(path);
+        EXPECT_EQ(r.whole, 1);
+        const std::vector<std::int32_t> counts = channelCounts(r, 3);
+        EXPECT_FALSE(counts.empty());
+        if (!all.empty() && !counts.empty()) EXPECT_EQ(counts.front(), all.back() + 1);
+        all.insert(all.end(), counts.begin(), counts.end());
+    }
+    return all;
+}
+
+// The recording switched off and on again quickly, over and over: every packet of the stream
+// is in exactly one of the recordings, once and in order, also those that came while none was
+// open, whether the display showed them meanwhile or not.
+TEST_F(StreamTest, RecordingsRestartedQuicklyNeitherOverlapNorLeaveAGap) {
+    connectCounting();
+    core->restartWindow = std::chrono::minutes(10);  // however slow the machine
+    core->collect();
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() >= 3; }));
+    enum class Between { Nothing, Packets, PacketsShown };
+    const Between between[] = {Between::Nothing, Between::Packets,      Between::PacketsShown,
+                               Between::Nothing, Between::PacketsShown, Between::Packets};
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < std::size(between); ++i) {
+        paths.push_back(folder.file("r" + std::to_string(i) + ".bin"));
+        SCOPED_TRACE(paths.back());
+        // No display tick until here: the first recording begins with every packet since the
+        // stream began, all waiting for the display.
+        ASSERT_TRUE(core->recordTo(paths.back()));
+        ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 4; }));
+        core->realsaveCB();
+        ASSERT_FALSE(core->realsave());
+        const std::uint64_t taken = packetsTaken();
+        if (between[i] == Between::Packets) {
+            ASSERT_TRUE(waitFor([&] { return packetsTaken() >= taken + 2; }));
+        } else if (between[i] == Between::PacketsShown) {
+            ASSERT_TRUE(waitFor([&] {
+                core->timer2CB();
+                return packetsTaken() >= taken + 2 && core->queue().size() == 0;
+            }));
+        }
+    }
+    EXPECT_EQ(core->queue().dropped(), 0u);
+    core->collect();
+    const std::vector<std::int32_t> all = countsOfFiles(paths);
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], std::int32_t(i)) << i;
+}
+
+// Switched on again after the restart window, a recording begins as the first one does: with
+// the packets the display has not shown yet; those shown while no recording was open are in
+// none.
+TEST_F(StreamTest, ARecordingStartedLaterBeginsWithThePacketsNotShownYet) {
+    connectCounting();
+    core->restartWindow = std::chrono::milliseconds(0);
+    core->collect();
+    const std::string first = folder.file("first.bin"), later = folder.file("later.bin");
+    ASSERT_TRUE(core->recordTo(first));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 4; }));
+    core->realsaveCB();
+    const std::uint64_t taken = packetsTaken();
+    ASSERT_TRUE(waitFor([&] {
+        core->timer2CB();
+        return packetsTaken() >= taken + 2 && core->queue().size() == 0;
+    }));
+    const std::uint64_t shown = core->streamCounts().shown;  // no tick from here on
+    ASSERT_TRUE(waitFor([&] { return packetsTaken() >= shown + 2; }));
+    ASSERT_TRUE(core->recordTo(later));
+    const std::int64_t waiting = core->recording().packets();
+    EXPECT_GE(waiting, 2);
+    core->collect();
+    const ReadBack a = readBack(first), b = readBack(later);
+    ASSERT_EQ(a.whole, 1);
+    ASSERT_EQ(b.whole, 1);
+    const std::vector<std::int32_t> before = channelCounts(a, 3), after = channelCounts(b, 3);
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), std::int32_t(90 * shown));
+    EXPECT_GT(after.front(), before.back() + 1);
+}
+
+// A recorder whose acknowledge of "ctrlYend" looks like a data packet: neither the stream the
+// button starts nor the one the calibration switches on again while it runs takes it for
+// data, in the recording or in the live window.
+TEST_F(StreamTest, AnAcknowledgeShapedLikeAPacketIsNeverRecordedOrShown) {
+    recsim::StreamPlan plan;
+    plan.packetShapedAck = true;
+    // Five packets after each start, then a pause: the stream is switched on again while no
+    // packet of it is on the way, so the datagram after "ctrlYend" can only be the acknowledge.
+    // Channel 3 counts from 0 at each start: never negative.
+    plan.gapEvery = 5;
+    plan.gapMs = 600000;
+    connectCounting(plan);
+    core->collect();
+    const std::string path = folder.file("ack.bin");
+    ASSERT_TRUE(core->recordTo(path));
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() == 5; }));
+    core->start();
+    ASSERT_TRUE(waitFor([&] {
+        core->timer2CB();
+        return core->recording().packets() >= 10 && core->window.filled >= 450;
+    }));
+    EXPECT_TRUE(core->acknowledged());
+    const waveform::SampleConversion convert(liveHead(core->state));
+    const Payload ack = [] {
+        const std::string p = recsim::packetShapedAck();
+        Payload out{};
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(p.data()) + kPayloadOffset, kPayloadSize,
+                    out.data());
+        return out;
+    }();
+    const Payload zeros{};
+    const double shownAck = convert(ack.data() + 12, 3);
+    ASSERT_NE(shownAck, convert(zeros.data() + 12, 3));
+    EXPECT_EQ(std::count(core->window.y[3].begin(), core->window.y[3].end(), shownAck), 0);
+    core->collect();
+
+    const ReadBack r = readBack(path);
+    ASSERT_EQ(r.whole, 1);
+    EXPECT_EQ(r.payloads.size(), 10u);
+    const std::vector<std::int32_t> counts = channelCounts(r, 3);
+    EXPECT_EQ(std::count(counts.begin(), counts.end(), recsim::kPacketShapedAckCounts[3]), 0);
+    // Two runs of the counter: the stream the button began, then the one begun again.
+    const auto restart = std::find(counts.begin() + 1, counts.end(), 0);
+    ASSERT_NE(restart, counts.end());
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        if (it != counts.begin() && it != restart) ASSERT_EQ(*it, *(it - 1) + 1);
+    }
 }
 
 TEST_F(StreamTest, RecordingSwitchNamesFilesByPrefixAndStartTime) {

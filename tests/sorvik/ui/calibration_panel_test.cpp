@@ -118,6 +118,7 @@ TEST_F(CalibrationPanelTest, NameRangeAndMacDialogs) {
 }
 
 TEST_F(CalibrationPanelTest, ClockDialogClosesOnlyOnceTheSettingEnded) {
+    connectWith(9);
     core->clock = [] { return bvtest::calendarTime(2010, 12, 1, 9, 30, 5); };
     button("clockButton")->click();
     ClockDialog* clock = groupJ().clockDialog();
@@ -129,6 +130,33 @@ TEST_F(CalibrationPanelTest, ClockDialogClosesOnlyOnceTheSettingEnded) {
     EXPECT_EQ(sim.device().clock, "20101201093005");
     clock->findChild<QPushButton*>("clockOk")->click();
     EXPECT_TRUE(waitFor([&] { return groupJ().clockDialog() == nullptr; }));
+}
+
+// Before a connect every button that writes the recorder's set-up says why it does not, opens
+// no dialog and sends nothing.
+TEST_F(CalibrationPanelTest, WritersRefuseBeforeAConnect) {
+    button("ajustButton")->click();
+    for (const char* name :
+         {"zeroSendButton", "gainSendButton", "zeroResetButton", "gainResetButton", "nameButton",
+          "rangeButton", "macButton", "clockButton"}) {
+        SCOPED_TRACE(name);
+        prompts.clear();
+        button(name)->click();
+        EXPECT_EQ(prompts.messages(), std::vector<std::string>{config::kMsgNotConnected});
+        EXPECT_EQ(groupJ().nameDialog(), nullptr);
+        EXPECT_EQ(groupJ().rangeDialog(), nullptr);
+        EXPECT_EQ(groupJ().macDialog(), nullptr);
+        EXPECT_EQ(groupJ().clockDialog(), nullptr);
+    }
+    EXPECT_EQ(child<QLineEdit>("currentGain0")->text(), "1.000000");
+    // The connect's query is the first frame the recorder receives.
+    connectWith(9);
+    const std::vector<std::string> got = sim.received();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0].rfind("startCYN", 0), 0u);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(),
+                            [](const std::string& d) { return d.rfind("configY", 0) == 0; }),
+              0);
 }
 
 TEST_F(CalibrationPanelTest, ZeroRunWithItsWaitDialog) {

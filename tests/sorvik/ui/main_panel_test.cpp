@@ -84,13 +84,43 @@ TEST_F(MainPanelTest, ViewModesShowTheirGroups) {
     }
 }
 
-TEST_F(MainPanelTest, ConnectDialogShowsIpTxtAndConnects) {
+// The connect dialog's address fields show the address its OK connects to (the one "IP.ZQ"
+// named), whatever "ip.txt" holds.
+TEST_F(MainPanelTest, ConnectDialogShowsTheAddressItConnectsTo) {
+    EXPECT_FALSE(button("collectButton")->isEnabled());  // dimmed until a connect
+    const auto octets = [](ConnectDialog* d) {
+        QStringList texts;
+        for (int i = 0; i < 4; ++i)
+            texts << d->findChild<QLineEdit*>(QStringLiteral("octet%1").arg(i))->text();
+        return texts.join(QLatin1Char(' ')).toStdString();
+    };
+    const struct {
+        const char* ip;
+        const char* shown;
+    } cases[] = {
+        {"127.000.000.001", "127 000 000 001"},
+        {"127.0.0.1", "127 0 0 1"},
+    };
+    bvtest::writeBytes(folder.file("ip.txt"), "192 168 001 121\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ip);
+        core->state.IP = c.ip;
+        button("linkButton")->click();
+        ConnectDialog* dialog = panel->connectDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(octets(dialog), c.shown);
+        dialog->reject();
+        ASSERT_TRUE(waitFor([&] { return panel->connectDialog() == nullptr; }));
+    }
+    EXPECT_EQ(core->state.IPi[2], "001");  // read, never shown nor sent
+}
+
+TEST_F(MainPanelTest, ConnectDialogConnects) {
     EXPECT_FALSE(button("collectButton")->isEnabled());  // dimmed until a connect
     bvtest::writeBytes(folder.file("ip.txt"), "192 168 001 121\n");
     button("linkButton")->click();
     ConnectDialog* dialog = panel->connectDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<QLineEdit*>("octet2")->text(), "001");
     // Pressed again while open: ip.txt is read again, no second dialog.
     bvtest::writeBytes(folder.file("ip.txt"), "10 0 0 1\n");
     button("linkButton")->click();
