@@ -408,7 +408,9 @@ std::vector<std::int32_t> countsOfFiles(const std::vector<std::string>& paths) {
         EXPECT_EQ(r.whole, 1);
         const std::vector<std::int32_t> counts = channelCounts(r, 3);
         EXPECT_FALSE(counts.empty());
-        if (!all.empty() && !counts.empty()) EXPECT_EQ(counts.front(), all.back() + 1);
+        if (!all.empty() && !counts.empty()) {
+            EXPECT_EQ(counts.front(), all.back() + 1);
+        }
         all.insert(all.end(), counts.begin(), counts.end());
     }
     return all;
@@ -527,7 +529,9 @@ TEST_F(StreamTest, AnAcknowledgeShapedLikeAPacketIsNeverRecordedOrShown) {
     const auto restart = std::find(counts.begin() + 1, counts.end(), 0);
     ASSERT_NE(restart, counts.end());
     for (auto it = counts.begin(); it != counts.end(); ++it) {
-        if (it != counts.begin() && it != restart) ASSERT_EQ(*it, *(it - 1) + 1);
+        if (it != counts.begin() && it != restart) {
+            ASSERT_EQ(*it, *(it - 1) + 1);
+        }
     }
 }
 
