@@ -16,10 +16,16 @@ void fill(docx::Document& doc, int lines) {
 
 void table(docx::Document& doc, int rows) {
     const docx::TableHandle t = doc.WordRpt_AddTable(rows + 1, 3);
-    for (int c = 1; c <= 3; ++c) doc.WordRpt_WriteToCell(t, 1, c, "H" + std::to_string(c));
+    char text[32];
+    for (int c = 1; c <= 3; ++c) {
+        std::snprintf(text, sizeof text, "H%d", c);
+        doc.WordRpt_WriteToCell(t, 1, c, text);
+    }
     for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= 3; ++c)
-            doc.WordRpt_WriteToCell(t, r + 1, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+        for (int c = 1; c <= 3; ++c) {
+            std::snprintf(text, sizeof text, "r%dc%d", r, c);
+            doc.WordRpt_WriteToCell(t, r + 1, c, text);
+        }
     doc.WordRpt_GoToLineAfterTable(t);
     doc.WordRpt_AppendLine("after the table");
 }
