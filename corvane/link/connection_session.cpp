@@ -100,6 +100,12 @@ ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int devi
     return result;
 }
 
+std::string serialOf(std::string_view reply) {
+    std::string serial = fields::fieldText(reply, kSerialAt, kSerialWidth);
+    serial.erase(serial.find_last_not_of(' ') + 1);
+    return serial;
+}
+
 void readSerial(RecorderLink& link, ConnectionState& state) {
     const RecorderLink::Guard guard = link.acquire();
     if (!guard) return;
@@ -116,16 +122,14 @@ void readSerial(RecorderLink& link, ConnectionState& state) {
                 link.receive(buffer.data(), buffer.size(), kSerialWaitMs, address);
             if (got.status == udp::Status::Ok) last.assign(buffer.data(), got.size);
         }
-        if (last.size() > 5) {
-            const std::string serial = last.substr(5, 9);
-            state.sensorName.replace(0, serial.size(), serial);
-        }
-        if (state.sensorName[0] == 'T') break;
+        if (last.size() > kSerialAt) state.sensorName = serialOf(last);
+        if (state.sensorName.starts_with('T')) break;
     }
 }
 
 std::string xinxi(const SystemInfoFields& f, std::string_view sensorName, int workMode) {
-    std::string t = "编号：" + f.names + "/" + std::string(sensorName.substr(0, 9)) + "\n";
+    std::string t =
+        "编号：" + f.names + "/" + std::string(sensorName.substr(0, kSerialWidth)) + "\n";
     std::string times = f.times;
     times.resize(14, ' ');
     t += "时间 : " + times.substr(0, 4) + "-" + times.substr(4, 2) + "-" + times.substr(6, 2) +

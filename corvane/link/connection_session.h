@@ -46,7 +46,11 @@ inline constexpr const char* kMsgFormatFailed = "格式化存储器失败！";
 inline constexpr const char* kTextSettingIP = " 正在设置IP";
 inline constexpr const char* kTextIPFailed = " IP设置失败！";
 inline constexpr const char* kTextIPSet = " IP设置成功！";
-inline constexpr const char* kInitialSerial = "00000000000";
+// The recorder serial: nine characters at bytes 5-13 of the serial reply, padded with NULs
+// or blanks when shorter. Nine '0' stand for it until a reply brought one.
+inline constexpr std::size_t kSerialAt = 5;
+inline constexpr std::size_t kSerialWidth = 9;
+inline constexpr const char* kInitialSerial = "000000000";
 
 // A recorder found by the discovery: its announced name (nine characters) and its IP in
 // the form aaa.bbb.ccc.ddd.
@@ -58,7 +62,7 @@ struct DeviceRecord {
 // Corvane's connection state besides the link's own.
 struct ConnectionState {
     handover::RecorderList devices;  // zw_number, colloct_moshi_zw (GroupModeFlag), entries
-    std::string sensorName = kInitialSerial;
+    std::string sensorName = kInitialSerial;  // the serial as the recorder sent it
     int sendBroadCastFlag = 0;
     int start_flag = 0;     // 1 after a start of acquisition from Corvane
     int colloct_moshi = 0;  // acquisition mode of the last start: 0 'A', 1 'M'
@@ -94,7 +98,11 @@ struct ConnectResult {
 // window to the connected state when the record was read, and lists the recordings.
 ConnectResult ListDeviceFun(RecorderLink& link, ConnectionState& state, int deviceIndex);
 
-// The serial query: sensorName's first nine characters from bytes 5-13 of the last reply.
+// The serial a serial reply carries: its bytes 5-13 up to the first NUL, without trailing
+// blanks (the padding of a shorter serial).
+std::string serialOf(std::string_view reply);
+// The serial query: sensorName := the serial of the last reply (kInitialSerial when none
+// came or it was too short to carry one); up to four attempts, until it starts with 'T'.
 // Nothing is sent while another thread holds the link.
 void readSerial(RecorderLink& link, ConnectionState& state);
 

@@ -51,4 +51,13 @@ bool saveDeviceList(const std::string& folder, const handover::RecorderList& lis
         (std::filesystem::path(folder) / handover::kRecorderListFile).string(), list);
 }
 
+ListEdit saveEdit(handover::RecorderList& list, const std::string& folder, const ListEditor& edit) {
+    handover::RecorderList next = list;
+    const ListEdit r = edit(next);
+    if (r != ListEdit::Changed) return r;
+    if (!saveDeviceList(folder, next)) return ListEdit::NotSaved;
+    list = std::move(next);
+    return ListEdit::Changed;
+}
+
 }  // namespace corvane::link

@@ -7,7 +7,10 @@
 //
 // Safe forms: the list holds at most 200 recorders and a 201st is refused with a message;
 // changing or deleting with no entry chosen does nothing; the texts are cut to what the
-// file stores (name and address 49 GBK bytes, IP 15 characters), never mid-character.
+// file stores (name and address 49 GBK bytes, IP 15 characters), never mid-character. An
+// edit takes effect only once the file holds it: one that cannot be written leaves the list
+// as it was.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +25,8 @@ inline constexpr std::size_t kDeviceIpInput = 15;
 // Our text: the list is full.
 inline constexpr const char* kMsgDeviceListFull = "设备数量已达上限（200台）！";
 
-enum class ListEdit { Changed, Unchanged, Full };
+// NotSaved: the edited list could not be written.
+enum class ListEdit { Changed, Unchanged, Full, NotSaved };
 
 // add_device: appends the default entry.
 ListEdit addDevice(handover::RecorderList& list);
@@ -37,5 +41,11 @@ int toggledGroupMode(int colloct_moshi_zw);
 
 // Writes the list to folder's "device_congif"; false when it cannot be written.
 bool saveDeviceList(const std::string& folder, const handover::RecorderList& list);
+
+// An edit of the device-list panel: made on a copy of the list, which is written to folder's
+// "device_congif" and only then becomes the list. Anything but Changed (Unchanged, Full, or
+// NotSaved when the file cannot be written) leaves the list as it was.
+using ListEditor = std::function<ListEdit(handover::RecorderList&)>;
+ListEdit saveEdit(handover::RecorderList& list, const std::string& folder, const ListEditor& edit);
 
 }  // namespace corvane::link

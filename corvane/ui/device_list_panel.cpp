@@ -14,6 +14,7 @@
 #include "corvane/link/device_discovery.h"
 #include "corvane/link/device_list.h"
 #include "corvane/ui/command_runner.h"
+#include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/panel_parts.h"
 #include "corvane/ui/recorder_panels.h"
@@ -111,15 +112,26 @@ void DeviceListPanels::clearFields() {
     for (QLineEdit* e : {name_, address_, ip_}) e->clear();
 }
 
-bool DeviceListPanels::save() { return recorder_.writeDeviceList(); }
+bool DeviceListPanels::edit(const link::ListEditor& change) {
+    switch (link::saveEdit(window_.state.devices, workingFolder().toStdString(), change)) {
+        case link::ListEdit::Changed:
+            fillList();
+            return true;
+        case link::ListEdit::Full:
+            prompt::message(kTitle, link::kMsgDeviceListFull);
+            return false;
+        case link::ListEdit::NotSaved:
+            prompt::message(kTitle, handover::kMsgRecorderListFailed);
+            return false;
+        case link::ListEdit::Unchanged:
+            break;
+    }
+    return false;
+}
 
 void DeviceListPanels::add_device() {
     if (!panel_) return;
-    if (link::addDevice(window_.state.devices) == link::ListEdit::Full) {
-        prompt::message(kTitle, link::kMsgDeviceListFull);
-        return;
-    }
-    if (save()) fillList();
+    edit(link::addDevice);
 }
 
 void DeviceListPanels::device_zw() {
@@ -135,35 +147,33 @@ void DeviceListPanels::device_zw() {
 
 void DeviceListPanels::xiugai_device() {
     if (!panel_) return;
-    if (link::changeDevice(window_.state.devices, list_->currentRow(), name_->text().toStdString(),
-                           address_->text().toStdString(),
-                           ip_->text().toStdString()) != link::ListEdit::Changed)
-        return;
-    if (!save()) return;
-    fillList();
-    clearFields();
+    const int row = list_->currentRow();
+    const std::string name = name_->text().toStdString();
+    const std::string address = address_->text().toStdString();
+    const std::string ip = ip_->text().toStdString();
+    if (edit([&](handover::RecorderList& l) {
+            return link::changeDevice(l, row, name, address, ip);
+        }))
+        clearFields();
 }
 
 void DeviceListPanels::del_device() {
     if (!panel_) return;
-    if (link::deleteDevice(window_.state.devices, list_->currentRow()) != link::ListEdit::Changed)
-        return;
-    if (!save()) return;
-    fillList();
-    clearFields();
+    const int row = list_->currentRow();
+    if (edit([row](handover::RecorderList& l) { return link::deleteDevice(l, row); }))
+        clearFields();
 }
 
 void DeviceListPanels::quit_device() {
     if (!panel_) return;
     // The mode and the list take effect once the file holds them: a file that cannot be
     // written is said, and the panel stays open with the mode as it was.
-    int& flag = window_.state.devices.colloct_moshi_zw;
-    const int previous = flag;
-    flag = groupMode_->isChecked() ? 1 : 0;
-    if (!save()) {
-        flag = previous;
+    const int flag = groupMode_->isChecked() ? 1 : 0;
+    if (!edit([flag](handover::RecorderList& l) {
+            l.colloct_moshi_zw = flag;
+            return link::ListEdit::Changed;
+        }))
         return;
-    }
     showMode();
     panel_->close();
     panel_ = nullptr;

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "corvane/link/device_list.h"
+
 class QCheckBox;
 class QDialog;
 class QLineEdit;
@@ -41,9 +43,9 @@ class DeviceListPanels : public QObject {
     QDialog* panel() const { return panel_; }
 
   private:
-    // Writes the list (RecorderPanels::writeDeviceList); false (after the message) when it
-    // cannot be written.
-    bool save();
+    // Makes an edit of the list and writes it (link::saveEdit), then shows the list; false
+    // when nothing changed, after the message when the list is full or cannot be written.
+    bool edit(const link::ListEditor& change);
     void fillList();
     void clearFields();
     void showMode();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "corvane/link/recorder_settings.h"
 #include "recorder/recorder_frames.h"
 #include "session_support.h"
 #include "tests/support/clock.h"
@@ -33,7 +36,7 @@ TEST_F(ConnectionTest, SingleModeConnectsToTheConfiguredRecorder) {
     EXPECT_EQ(link.unusedState, 1);
     EXPECT_EQ(state.workMode, 4);
     EXPECT_EQ(state.workMode1, 4);
-    EXPECT_EQ(state.sensorName, "T2023091700");
+    EXPECT_EQ(state.sensorName, "T20230917");
     EXPECT_EQ(link.systemInfo.names, "VD5309140");
     EXPECT_EQ(link.systemInfo.times, "20240102030405");
     EXPECT_DOUBLE_EQ(link.systemInfo.ka[1], 0.281);
@@ -103,8 +106,47 @@ TEST_F(ConnectionTest, ShortRecordIsReportedAndNotParsedAsNew) {
     EXPECT_FALSE(r.systemInfoRead);
     EXPECT_EQ(r.message, kMsgSystemInfoFailed);
     EXPECT_EQ(link.systemInfo.names, "");  // the old (empty) record, not three bytes of a new one
-    // A serial reply that never starts with 'T' keeps what the last reply carried.
-    EXPECT_EQ(state.sensorName, "00000000000");
+    // No serial reply long enough to carry one: the nine '0' stay.
+    EXPECT_EQ(state.sensorName, "000000000");
+}
+
+// The serial is shown as the recorder sent it, on the system page and on the settings panel:
+// a shorter one without its padding, never with characters of what stood there before.
+TEST_F(ConnectionTest, TheSerialIsShownAsTheRecorderSentIt) {
+    using std::string_view_literals::operator""sv;
+    const std::pair<std::string, std::string> cases[] = {
+        {"T20240001", "T20240001"},                 // the field's full nine characters
+        {"T2024", "T2024"},                         // shorter, padded with blanks
+        {std::string("T2024\0\0\0\0"sv), "T2024"},  // shorter, padded with NULs
+        {"T2 24", "T2 24"},                         // a blank inside is the serial's own
+        {"", ""},                                   // none: the padding only
+    };
+    for (const auto& [sent, shown] : cases) {
+        SCOPED_TRACE(shown);
+        recsim::RecorderSim recorder;
+        recsim::SimDevice d = recorder.device();
+        d.serial = sent;
+        recorder.setDevice(d);
+        startSim(recorder);
+        ConnectionState fresh;
+        const ConnectResult r = ListDeviceFun(link, fresh, 0);
+        ASSERT_TRUE(r.systemInfoRead) << r.message;
+        EXPECT_EQ(fresh.sensorName, shown);
+        const std::string page = xinxi(link.systemInfo, fresh.sensorName, fresh.workMode);
+        EXPECT_EQ(page.substr(0, page.find('\n') + 1), "编号：VD5309140/" + shown + "\n");
+        CalibrationMemory memory;
+        const SettingsOpening panel =
+            openSettings(link, memory, folder_.path(), fresh.workMode1, fresh.sensorName);
+        ASSERT_TRUE(panel.opened);
+        EXPECT_EQ(panel.form.serialText, "编号：" + shown + "\n");
+    }
+}
+
+TEST(SerialOf, BytesFiveToThirteenUpToTheirPadding) {
+    EXPECT_EQ(serialOf("startT20240001end"), "T20240001");
+    EXPECT_EQ(serialOf("startT2024    end"), "T2024");
+    EXPECT_EQ(serialOf("startT20"), "T20");  // a reply that ends inside the field
+    EXPECT_EQ(serialOf("start"), "");
 }
 
 TEST(StripThirdOctet, RemovesThePaddingOfTheThirdOctetOnly) {
@@ -130,7 +172,7 @@ SystemInfoFields simFields() {
 }
 
 TEST(Xinxi, ShowsThreeChannelsInWorkModeFour) {
-    EXPECT_EQ(xinxi(simFields(), "T2023091700", 4),
+    EXPECT_EQ(xinxi(simFields(), "T20230917", 4),
               "编号：VD5309140/T20230917\n时间 : 2024-01-02 03:04:05 \n存储：7.31 G\n电压：7.4 V"
               "\n项目：cm/s 速度\n自检：成功"
               "\n通道X    偏移量：-0.50 V\n            灵敏度：28.00 V/m/s"
@@ -142,7 +184,7 @@ TEST(Xinxi, AnOffsetThatRoundsToZeroReadsWithoutSign) {
     SystemInfoFields f = simFields();
     f.offseta[1] = -0.004f;
     f.offseta[2] = -0.006f;
-    const std::string t = xinxi(f, "T2023091700", 4);
+    const std::string t = xinxi(f, "T20230917", 4);
     EXPECT_NE(t.find("\n通道Y    偏移量：0.00 V\n"), std::string::npos) << t;
     EXPECT_NE(t.find("\n通道Z    偏移量：-0.01 V\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("-0.00"), std::string::npos) << t;
@@ -152,7 +194,7 @@ TEST(Xinxi, ShowsFourChannelsWithTheirUnitsInOtherModes) {
     SystemInfoFields f = simFields();
     f.SDstate = 'N';
     f.unit1a = {'0', '1', '4', '9'};
-    const std::string zero = xinxi(f, "T2023091700", 0);
+    const std::string zero = xinxi(f, "T20230917", 0);
     EXPECT_NE(zero.find("\n自检：失败"), std::string::npos);
     EXPECT_NE(zero.find("\n通道Z    偏移量：0.00 V\n            灵敏度：0.28 V/m\n"),
               std::string::npos);

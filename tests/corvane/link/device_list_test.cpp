@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 #include "tests/support/temp_folder.h"
@@ -84,6 +86,43 @@ TEST(DeviceList, ModeSwitchAndFile) {
               "3\t1\n" + text::toGbk("一号机\t北_坡") +
                   "\t127.000.000.001\nB\tb\t127.000.000.002\nC\tc\t127.000.000.003\n");
     EXPECT_FALSE(saveDeviceList(folder.file("missing/folder"), list));
+}
+
+std::vector<std::string> names(const RecorderList& list) {
+    std::vector<std::string> out;
+    for (const auto& d : list.devices) out.push_back(d.name);
+    return out;
+}
+
+// An edit takes effect once the file holds it; one that cannot be written (a folder stands
+// where the file goes, which stops root as well) leaves the list as it was.
+TEST(DeviceList, AnEditIsTheListOnlyOnceWritten) {
+    bvtest::TempFolder folder("bv_devices");
+    RecorderList list = threeDevices();
+    ASSERT_TRUE(std::filesystem::create_directory(folder.file("device_congif")));
+    const std::vector<std::string> abc{"A", "B", "C"};
+    const ListEditor edits[] = {
+        addDevice,
+        [](RecorderList& l) { return changeDevice(l, 0, "X", "x", "127.000.000.009"); },
+        [](RecorderList& l) { return deleteDevice(l, 1); },
+    };
+    for (const ListEditor& edit : edits) {
+        EXPECT_EQ(saveEdit(list, folder.path(), edit), ListEdit::NotSaved);
+        EXPECT_EQ(names(list), abc);
+        EXPECT_EQ(list.zw_number, 3);
+        EXPECT_EQ(list.devices[0].ip, "127.000.000.001");
+    }
+    // Nothing to change: the file is not written, and nothing is said about it.
+    EXPECT_EQ(saveEdit(list, folder.path(), [](RecorderList& l) { return deleteDevice(l, 7); }),
+              ListEdit::Unchanged);
+
+    std::filesystem::remove(folder.file("device_congif"));
+    EXPECT_EQ(saveEdit(list, folder.path(), addDevice), ListEdit::Changed);
+    EXPECT_EQ(names(list), (std::vector<std::string>{"A", "B", "C", "设备1"}));
+    EXPECT_EQ(list.zw_number, 4);
+    EXPECT_EQ(files::readWholeFile(folder.file("device_congif"), 1000),
+              "4\t0\nA\ta\t127.000.000.001\nB\tb\t127.000.000.002\nC\tc\t127.000.000.003\n" +
+                  text::toGbk("设备1\t地址1") + "\t192.168.001.161\n");
 }
 
 }  // namespace

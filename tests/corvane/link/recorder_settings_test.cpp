@@ -205,7 +205,7 @@ TEST_F(SettingsTest, OpeningShowsTheRecordersValuesInThePanelsScale) {
     CalibrationMemory stored;
     stored.cjsd[1] = {4.5, 0.5};
     ASSERT_TRUE(writeCalibrationFile(path("cslb4.txt"), stored, 4));
-    const SettingsOpening r = openSettings(link, memory, folder(), 4, "T2023091700");
+    const SettingsOpening r = openSettings(link, memory, folder(), 4, "T20230917");
     ASSERT_TRUE(r.opened);
     EXPECT_TRUE(r.messages.empty());
     const SettingsForm& f = r.form;
@@ -217,7 +217,7 @@ TEST_F(SettingsTest, OpeningShowsTheRecordersValuesInThePanelsScale) {
     EXPECT_DOUBLE_EQ(f.offsets[2], 0.0017);
     EXPECT_EQ(f.sensitivity, 3);
     EXPECT_EQ(f.participate, 1);
-    EXPECT_EQ(f.serialText, "编号：T2023091700\n");
+    EXPECT_EQ(f.serialText, "编号：T20230917\n");
     // The recorder's values are the velocity memory now; the other kind's come from the file.
     EXPECT_DOUBLE_EQ(memory.csd[1].sensitivity, 28.1);
     EXPECT_DOUBLE_EQ(memory.csd[0].offset, -0.5);

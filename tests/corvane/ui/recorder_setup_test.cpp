@@ -158,7 +158,7 @@ TEST_F(SetupTest, FourChannelPanelShowsTheRecorderAndSendsTheForm) {
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "sensitivity1")->value(), 28.1);
     EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(panel, "offset0")->value(), -0.5);
     EXPECT_EQ(child<QSpinBox>(panel, "triggerSensitivity")->value(), 3);
-    EXPECT_EQ(child<QLabel>(panel, "serialText")->text(), QStringLiteral("编号：T2023091700"));
+    EXPECT_EQ(child<QLabel>(panel, "serialText")->text(), QStringLiteral("编号：T20230917"));
     EXPECT_EQ(child<QLabel>(panel, "channelTitle1")->text(), QStringLiteral("切向(Y)"));
     EXPECT_TRUE(child<QDoubleSpinBox>(panel, "sensitivity3")->isHidden());  // work mode 4
 
@@ -607,6 +607,75 @@ TEST_F(SetupTest, DeviceListPanelEditsTheListAndItsFile) {
     window->modeLabel()->click();
     corvane::testing::finishCommand(*window);
     EXPECT_EQ(window->modeLabel()->text(), QStringLiteral("组网模式"));
+}
+
+// An edit whose list cannot be written is said and leaves the list as it was, in memory as on
+// the panel: the next edit that is written adds only its own change.
+TEST_F(SetupTest, DeviceListEditsThatCannotBeWrittenLeaveTheList) {
+    window->menuCommand("set_zuwang")->trigger();
+    corvane::testing::finishCommand(*window);
+    QDialog* panel = devices->panel();
+    ASSERT_NE(panel, nullptr);
+    auto* list = child<QListWidget>(panel, "devices");
+    auto* name = child<QLineEdit>(panel, "deviceName");
+    click(panel, "add_device");
+    click(panel, "add_device");
+    const auto choose = [&](int row) {
+        list->setCurrentRow(row);
+        window->runCallback("device_zw");
+        corvane::testing::finishCommand(*window);
+    };
+    choose(1);
+    name->setText(QStringLiteral("二号机"));
+    click(panel, "xiugai_device");
+    const std::string entry1 = text::toGbk("设备1\t地址1") + "\t192.168.001.161\n";
+    const std::string entry2 = text::toGbk("二号机\t地址1") + "\t192.168.001.161\n";
+    ASSERT_EQ(file("device_congif"), "2\t0\n" + entry1 + entry2);
+    const auto shown = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < list->count(); ++i)
+            names.push_back(list->item(i)->text().toStdString());
+        return names;
+    };
+    const auto held = [&] {
+        std::vector<std::string> names;
+        for (const auto& d : window->state.devices.devices) names.push_back(d.name);
+        return names;
+    };
+    const std::vector<std::string> before{"设备1", "二号机"};
+
+    // A folder in the file's place: no user, root included, can write the list there.
+    ASSERT_TRUE(QFile::remove(QDir(dir_.path()).filePath("device_congif")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("device_congif"));
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"add_device", [] {}},
+        {"del_device", [&] { choose(0); }},
+        {"xiugai_device",
+         [&] {
+             choose(0);
+             name->setText(QStringLiteral("三号机"));
+         }},
+    };
+    for (const auto& [button, before_edit] : edits) {
+        SCOPED_TRACE(button);
+        before_edit();
+        prompts_.clear();
+        click(panel, button);
+        EXPECT_EQ(prompts_.messages(), std::vector<std::string>{"配置文件打开失败！"});
+        EXPECT_EQ(held(), before);
+        EXPECT_EQ(window->state.devices.zw_number, 2);
+        EXPECT_EQ(shown(), before);
+    }
+    // The change not written stays in the fields, to be stored again.
+    EXPECT_EQ(name->text(), QStringLiteral("三号机"));
+
+    ASSERT_TRUE(QDir(dir_.path()).rmdir("device_congif"));
+    prompts_.clear();
+    click(panel, "add_device");
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(file("device_congif"), "3\t0\n" + entry1 + entry2 + entry1);
+    EXPECT_EQ(held(), (std::vector<std::string>{"设备1", "二号机", "设备1"}));
+    EXPECT_EQ(shown(), held());
 }
 
 TEST_F(SetupTest, DiscoveredRecordersAreListedAndChosenByTheirOwnAddress) {
