@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     prompt::ScopedPrompt installed(prompts);
 
     recsim::RecorderSim sim;
+    recsim::SimDevice device = sim.device();
+    device.serial = "T20240001";  // shown on the four-channel settings panel
+    sim.setDevice(device);
     if (!sim.start()) return 1;
     recorder::LinkSettings settings = bvtest::loopbackSettings(sim.port());
     settings.localAddress = "";  // the discovery hears the group only there
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
     w.runCallback("InstrumentSetFun");
     w.commands().waitUntilIdle();
     save(settingsPanels.panel(), "settings-four-channels.png");
+    saveScreen(&w, "settings-four-channels-screen.png");
     settingsPanels.panel()->findChild<QComboBox*>("kindRing")->setCurrentIndex(1);
     w.runCallback("SetVelocityMode23Fun");
     w.commands().waitUntilIdle();
