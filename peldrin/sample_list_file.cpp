@@ -7,7 +7,6 @@ namespace peldrin {
 
 namespace {
 
-constexpr std::int64_t kMaxListFileBytes = 1 << 20;
 constexpr std::size_t kMaxTitleToken = 256;
 
 Refusal refusal(const char* message, const std::string& name) {
@@ -57,9 +56,16 @@ Outcome<std::vector<SampleValues>> parseSampleList(std::string_view bytes,
 
 Outcome<std::vector<SampleValues>> readSampleListFile(const std::string& path) {
     if (!sampleListVariant(path)) return Refusal{kTitleNotice, kMsgListFileName};
-    const auto bytes = files::readWholeFile(path, kMaxListFileBytes);
-    if (!bytes) return refusal(kMsgCannotOpen, path);
-    return parseSampleList(*bytes, path);
+    std::string bytes;
+    switch (files::readWholeFile(path, kMaxListFileBytes, bytes)) {
+        case files::ReadResult::Read:
+            return parseSampleList(bytes, path);
+        case files::ReadResult::TooLarge:
+            return refusal(kMsgListTooLarge, path);
+        case files::ReadResult::CannotRead:
+            break;
+    }
+    return refusal(kMsgCannotOpen, path);
 }
 
 Refused writeSampleListFile(const std::string& path, std::span<const SampleValues> samples) {

@@ -6,6 +6,7 @@
 //   "bin" (LF line ends): "%d\t" count, " 样本数据列表", then a line of three "%8.3f\t"
 //         per sample.
 // Both are read the same way: the count, one title token, then Q, R, V of each sample.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,10 +31,17 @@ Outcome<std::vector<SampleValues>> parseSampleList(std::string_view bytes, const
 
 // Messages of the list files (title kTitleNotice); the file's name follows each.
 inline constexpr const char* kMsgCannotOpen = "无法打开文件：";
+inline constexpr const char* kMsgListTooLarge = "文件过大打开失败：";  // over kMaxListFileBytes
 inline constexpr const char* kMsgCannotCreate = "无法创建文件：";
 inline constexpr const char* kMsgBadListFile = "样本数据文件有误：";
 inline constexpr const char* kMsgListFileName = "文件名须以txt或bin结尾   ";
 
+// A list file is read only up to this size: 50 samples take a few kilobytes.
+inline constexpr std::int64_t kMaxListFileBytes = 1 << 20;
+
+// The samples of the list file at `path`: refused when its name ends in neither ending
+// (kMsgListFileName), when it cannot be opened or is not a regular file (kMsgCannotOpen), is
+// longer than kMaxListFileBytes (kMsgListTooLarge), or as parseSampleList refuses it.
 Outcome<std::vector<SampleValues>> readSampleListFile(const std::string& path);
 // Written whole through a temporary file beside it; an existing file stays as it was when
 // this fails.

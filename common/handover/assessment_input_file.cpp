@@ -38,9 +38,11 @@ std::optional<MurrentInput> parseMurrentInput(std::string_view bytes) {
     for (std::size_t c = 0; c < 3; ++c) {
         const auto peak = in.nextDouble(kMaxNumberToken);
         const auto freq = in.nextDouble(kMaxNumberToken);
-        if (!peak || !freq) return std::nullopt;
-        input.maxabs[c] = *peak;
-        input.frehalf[c] = *freq;
+        // A peak and a frequency are never below zero: such a file was not written by Corvane
+        // and there is nothing true to judge (numbers that are not finite are no numbers).
+        if (!peak || !freq || *peak < 0.0 || *freq < 0.0) return std::nullopt;
+        input.maxabs[c] = *peak + 0.0;  // "-0" reads as 0
+        input.frehalf[c] = *freq + 0.0;
     }
     return input;
 }

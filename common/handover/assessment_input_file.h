@@ -29,9 +29,12 @@ MurrentInput murrentInputOf(const waveform::RecordFeatures& features);
 std::string murrentInputBytes(const MurrentInput& input);
 
 // The Murrent layout read back: the first six numbers (white space between them), peak and
-// frequency of X, then Y, then Z. nullopt when the bytes hold fewer.
+// frequency of X, then Y, then Z. nullopt when the bytes hold fewer, or when one of them is
+// below zero or not finite (no peak or frequency is: nothing to judge). Zero is read: a
+// channel of zeros has a peak of 0, a channel without samples a frequency of 0.
 std::optional<MurrentInput> parseMurrentInput(std::string_view bytes);
-// The file read whole and parsed; nullopt when it is missing, unreadable or short.
+// The file read whole and parsed; nullopt when it is missing, unreadable, not a regular file,
+// or refused as above.
 std::optional<MurrentInput> readMurrentInputFile(const std::string& path);
 
 // The Nalvise layout's bytes for the record's time text (as stored) and the sound level.

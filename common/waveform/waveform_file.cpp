@@ -1,7 +1,5 @@
 #include "common/waveform/waveform_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 
 #include "common/waveform/sample_conversion.h"
 #include "platform/files/atomic_file.h"
+#include "platform/files/whole_file.h"
 #include "platform/parallel/large_array.h"
 #include "platform/parallel/side_by_side.h"
 #include "platform/prompt/prompt.h"
@@ -53,15 +52,11 @@ enum class OpenStatus { Ok, CannotOpen, TooLarge };
 
 // Opens `path` for reading and measures it; shows the message of a failure.
 OpenStatus openMeasured(const std::string& path, int& fd, std::int64_t& size) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
+    fd = files::openRegularFile(path, &size);
+    if (fd < 0) {
         say(kMsgOpenFailed);
         return OpenStatus::CannotOpen;
     }
-    size = static_cast<std::int64_t>(st.st_size);
     if (size > kMaxFileSize) {
         ::close(fd);
         fd = -1;

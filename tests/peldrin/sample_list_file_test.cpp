@@ -3,9 +3,11 @@
 #include "peldrin/sample_list_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/peldrin/fit_reference.h"
 #include "tests/peldrin/peldrin_test.h"
+#include "tests/support/fifo.h"
 
 namespace peldrin {
 namespace {
@@ -107,6 +109,40 @@ TEST_F(SampleListFileTest, RefusedFilesLeaveTheListAsItWas) {
     writeBytes(path("empty.txt"), "  0       " + title + "\r\n");
     ASSERT_FALSE(loadSampleList(list, path("empty.txt")));
     EXPECT_TRUE(list.empty());
+}
+
+// A list over the size limit says so; one of exactly the limit is read (here: an empty list
+// padded with blanks).
+TEST_F(SampleListFileTest, AListOverTheSizeLimitIsRefusedAsTooLarge) {
+    const std::string head = "  0       title\r\n";
+    for (const std::int64_t size : {kMaxListFileBytes, kMaxListFileBytes + 1}) {
+        const std::string file = path("big.txt");
+        writeBytes(file, head + std::string(std::size_t(size) - head.size(), ' '));
+        SampleList list;
+        ASSERT_FALSE(list.addTyped(8, 20, 1.5));
+        auto r = loadSampleList(list, file);
+        if (size == kMaxListFileBytes) {
+            EXPECT_FALSE(r);
+            EXPECT_TRUE(list.empty());
+            continue;
+        }
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->title, "提示");
+        EXPECT_EQ(r->text, "文件过大打开失败：" + file);
+        EXPECT_EQ(list.size(), 1u);
+    }
+}
+
+// A FIFO named like a list is no list: refused at once as a file that cannot be opened.
+TEST_F(SampleListFileTest, AFifoIsRefusedAtOnce) {
+    const std::string fifo = path("list.txt");
+    bvtest::makeFifo(fifo);
+    Outcome<std::vector<SampleValues>> read = std::vector<SampleValues>{};
+    EXPECT_EQ(bvtest::readersThatBlocked(
+                  {{"readSampleListFile", fifo, [&] { read = readSampleListFile(fifo); }}}),
+              std::vector<std::string>{});
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.refusal().text, "无法打开文件：" + fifo);
 }
 
 TEST_F(SampleListFileTest, FilesThatCannotBeOpenedOrCreated) {

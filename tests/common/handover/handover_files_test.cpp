@@ -2,6 +2,7 @@
 // layouts (make_golden.py), and as the report programs' token reader walks them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -206,6 +207,23 @@ TEST(HandoverFiles, MurrentInputNeedsSixNumbers) {
         EXPECT_FALSE(parseMurrentInput(bytes)) << bytes;
     handover_test::TempFolder dir;
     EXPECT_FALSE(readMurrentInputFile(dir.file(kAssessmentInputFile)));
+}
+
+// No peak or frequency is below zero or beyond the numbers: such a file is refused whole.
+// Zero is a value Corvane writes (a channel of zeros), and "-0" is that zero.
+TEST(HandoverFiles, MurrentInputRefusesValuesNoMeasurementHas) {
+    for (const char* bytes :
+         {"-2.2 25 0.15 9.999 3.1 50", "2.2 25 0.15 -9.999 3.1 50", "2.2 25 0.15 9.999 3.1 -1e-300",
+          "2.2 25 -0.000001 9.999 3.1 50", "2.2 25 0.15 9.999 -inf 50", "2.2 nan 0.15 9.999 3.1 50",
+          "2.2 25 0.15 9.999 3.1 1e999", "2.2 25 0.15 inf 3.1 50"})
+        EXPECT_FALSE(parseMurrentInput(bytes)) << bytes;
+    const auto zeros = parseMurrentInput("0.000000\t0.000000\n-0 -0.0\n0 0\n");
+    ASSERT_TRUE(zeros);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(zeros->maxabs[c], 0.0);
+        EXPECT_FALSE(std::signbit(zeros->maxabs[c]));
+        EXPECT_FALSE(std::signbit(zeros->frehalf[c]));
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "tests/support/fifo.h"
 #include "tests/support/record_test.h"
 
 namespace waveform {
@@ -412,6 +413,41 @@ TEST_F(WaveformFileTest, MissingFileCannotBeOpened) {
     EXPECT_EQ(OpenFiledat(path("none.dat"), h, ch), 0);
     EXPECT_EQ(OpenFilebin(path("none.bin"), h, raw), 0);
     EXPECT_EQ(OpenFilebinHead(folder_.path(), h), -1);  // a folder is not a file
+    EXPECT_EQ(messages(), std::vector<std::string>(6, kMsgOpenFailed));
+}
+
+// A FIFO in place of a waveform file is refused at once, as a file that cannot be opened.
+TEST_F(WaveformFileTest, EveryReaderRefusesAFifoAtOnce) {
+    struct Reading {
+        FileHead head = emptyFileHead();
+        ChannelArrays ch;
+        std::vector<unsigned char> raw;
+        int result = 2;
+    };
+    std::array<Reading, 6> r;
+    const FileHead coefficients = emptyFileHead();
+    std::vector<bvtest::FifoReader> readers = {
+        {"OpenFiletxtHead", path("a.txt"),
+         [&] { r[0].result = OpenFiletxtHead(path("a.txt"), r[0].head); }},
+        {"OpenFiletxt", path("b.txt"),
+         [&] { r[1].result = OpenFiletxt(path("b.txt"), r[1].head, r[1].ch); }},
+        {"OpenFilebinHead", path("c.dat"),
+         [&] { r[2].result = OpenFilebinHead(path("c.dat"), r[2].head); }},
+        {"OpenFiledat", path("d.dat"),
+         [&] { r[3].result = OpenFiledat(path("d.dat"), r[3].head, r[3].ch); }},
+        {"OpenFilebin", path("e.bin"),
+         [&] { r[4].result = OpenFilebin(path("e.bin"), r[4].head, r[4].raw); }},
+        {"OpenFilebinConverted", path("f.bin"),
+         [&] {
+             r[5].result =
+                 OpenFilebinConverted(path("f.bin"), r[5].head, r[5].raw, coefficients, r[5].ch);
+         }},
+    };
+    for (const auto& reader : readers) bvtest::makeFifo(reader.fifo);
+    EXPECT_EQ(bvtest::readersThatBlocked(readers), std::vector<std::string>{});
+    const int refused[] = {-1, 0, -1, 0, 0, 0};
+    for (std::size_t i = 0; i < r.size(); ++i)
+        EXPECT_EQ(r[i].result, refused[i]) << readers[i].name;
     EXPECT_EQ(messages(), std::vector<std::string>(6, kMsgOpenFailed));
 }
 

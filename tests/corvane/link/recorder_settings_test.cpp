@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/link/acquisition_control.h"
 #include "platform/files/whole_file.h"
 #include "recorder/recorder_frames.h"
 #include "session_support.h"
+#include "tests/support/fifo.h"
 
 using namespace corvane::link;
 using sessions::testing::ScriptedRecorder;
@@ -61,6 +63,28 @@ TEST(CalibrationFile, ReadBackWhatWasWritten) {
     EXPECT_EQ(back.cjsd, m.cjsd);
     EXPECT_FALSE(readCalibrationFile(folder.file("cslb3.txt"), 3, back));  // missing
     EXPECT_EQ(back.csd, m.csd);                                            // untouched
+}
+
+// Corvane's own files in the working folder: a FIFO in place of one reads as a missing file,
+// at once.
+TEST(CalibrationFile, AFifoReadsAsAMissingFileAtOnce) {
+    bvtest::TempFolder folder("bv_cslb");
+    const std::string cslb = folder.file("cslb4.txt"), number = folder.file("Number.txt");
+    CalibrationMemory memory;
+    memory.csd[0] = {27.5, 0.125};
+    const CalibrationMemory before = memory;
+    bool calibrationRead = true;
+    InstrumentNumber n{"x", 1.0};
+    const std::vector<bvtest::FifoReader> readers = {
+        {"cslb4.txt", cslb, [&] { calibrationRead = readCalibrationFile(cslb, 4, memory); }},
+        {"Number.txt", number, [&] { n = readInstrumentNumberFile(number); }},
+    };
+    for (const auto& r : readers) bvtest::makeFifo(r.fifo);
+    EXPECT_EQ(bvtest::readersThatBlocked(readers), std::vector<std::string>{});
+    EXPECT_FALSE(calibrationRead);
+    EXPECT_EQ(memory.csd, before.csd);
+    EXPECT_EQ(n.text, "");
+    EXPECT_EQ(n.value, 0.0);
 }
 
 TEST(CalibrationFile, MissingOrBadNumbersGiveTheirDefaults) {

@@ -13,6 +13,7 @@
 #include "murrent/assessment.h"
 #include "murrent/ui/startup.h"
 #include "platform/prompt/prompt.h"
+#include "tests/support/fifo.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_folder.h"
 
@@ -60,17 +61,33 @@ TEST_F(MurrentPanelTest, TheRingJudgesAgainForTheChosenType) {
 }
 
 TEST_F(MurrentPanelTest, NothingToJudgeIsRefusedAndNothingIsShown) {
+    const std::string file = folder_.file(handover::kAssessmentInputFile);
     const struct {
         const char* what;
         const char* bytes;  // nullptr: no file
-    } cases[] = {{"missing", nullptr}, {"short", "2.2 25\n0.15 9.999\n3.1\n"}, {"empty", ""}};
+        bool fifo = false;  // a FIFO in its place (nobody writes to it)
+    } cases[] = {
+        {"missing", nullptr},
+        {"short", "2.2 25\n0.15 9.999\n3.1\n"},
+        {"empty", ""},
+        // Values no measurement has: nothing true to judge.
+        {"a negative peak", "-2.2 25\n0.15 9.999\n3.1 50\n"},
+        {"a negative frequency", "2.2 25\n0.15 -9.999\n3.1 50\n"},
+        {"a peak that is no number", "2.2 25\n0.15 9.999\nnan 50\n"},
+        {"an infinite frequency", "2.2 inf\n0.15 9.999\n3.1 50\n"},
+        {"a frequency beyond the doubles", "2.2 25\n0.15 9.999\n3.1 1e999\n"},
+        {"a FIFO", nullptr, true},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove(folder_.file(handover::kAssessmentInputFile).c_str());
+        std::remove(file.c_str());
         if (c.bytes) writeInput(c.bytes);
+        if (c.fifo) bvtest::makeFifo(file);
         prompt_.clear();
         ui::MurrentPanel fresh;
+        bvtest::FifoRelease release(file);
         EXPECT_FALSE(ui::startAssessment(fresh, folder_.path()));
+        EXPECT_FALSE(release.released()) << "the start waited for a writer";
         const auto calls = prompt_.calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].title, "没有匹配的数据");

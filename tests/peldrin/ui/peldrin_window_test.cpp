@@ -10,6 +10,7 @@
 #include "peldrin/prediction_list_file.h"
 #include "peldrin/sample_list_file.h"
 #include "tests/peldrin/ui/window_fixture.h"
+#include "tests/support/fifo.h"
 
 namespace peldrin::testing {
 namespace {
@@ -202,6 +203,33 @@ TEST_F(PeldrinWindowTest, ABadListFileIsReportedAndTheListStays) {
     EXPECT_EQ(window.list.size(), 1u);
     EXPECT_EQ(window.sampleListBox()->topLevelItemCount(), 1);
     EXPECT_EQ(window.sampleGraph()->plotCount(), 1);
+}
+
+// A list the window cannot take says why, at once, and the list stays as it was.
+TEST_F(PeldrinWindowTest, AListTooLargeOrNoFileIsReportedAtOnce) {
+    typeSample(8, 20, 1.5);
+    press("add");
+    const std::string big = path("big.txt"), fifo = path("fifo.txt");
+    writeBytes(big, "  0       title\r\n" + std::string(std::size_t(kMaxListFileBytes), ' '));
+    bvtest::makeFifo(fifo);
+    const struct {
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {big, "文件过大打开失败：" + big},
+        {fifo, "无法打开文件：" + fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        chooseFile(c.file, Kind::Existing);
+        bvtest::FifoRelease release(fifo);
+        menu("loadList");
+        EXPECT_FALSE(release.released()) << "the load waited for a writer";
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_EQ(lastTitle(), "提示");
+        EXPECT_EQ(window.list.size(), 1u);
+        EXPECT_EQ(window.sampleListBox()->topLevelItemCount(), 1);
+    }
 }
 
 TEST_F(PeldrinWindowTest, SavesTheListInBothVariants) {

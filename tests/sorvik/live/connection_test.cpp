@@ -7,6 +7,7 @@
 
 #include "common/handover/ip_handover_file.h"
 #include "tests/sorvik/live/sorvik_fixture.h"
+#include "tests/support/fifo.h"
 #include "tests/support/files.h"
 #include "tests/support/received.h"
 
@@ -192,6 +193,26 @@ TEST_F(ConnectionTest, AddressFromIpZqAndOctetsFromIpTxt) {
     bvtest::writeBytes(folder.file("ip.txt"), "10 0");
     core->link();  // read at every press; missing tokens keep their slots
     EXPECT_EQ(core->state.IPi, (std::array<std::string, 4>{"10", "0", "001", "121"}));
+}
+
+// FIFOs in place of "IP.ZQ" and "ip.txt" read as missing files, at once: the address and
+// the octet slots stay as they were.
+TEST(SorvikFiles, AFifoReadsAsAMissingFileAtOnce) {
+    bvtest::TempFolder folder("bv_sorvik_fifo");
+    const std::string ipZq = folder.file(handover::kIpHandoverFile);
+    const std::string octets = folder.file("ip.txt");
+    std::optional<std::string> ip = "x";
+    std::array<std::string, 4> IPi{"192", "168", "001", "121"};
+    bool octetsRead = true;
+    const std::vector<bvtest::FifoReader> readers = {
+        {"IP.ZQ", ipZq, [&] { ip = handover::readIpHandoverFile(ipZq); }},
+        {"ip.txt", octets, [&] { octetsRead = readIpOctetFile(octets, IPi); }},
+    };
+    for (const auto& r : readers) bvtest::makeFifo(r.fifo);
+    EXPECT_EQ(bvtest::readersThatBlocked(readers), std::vector<std::string>{});
+    EXPECT_EQ(ip, std::nullopt);
+    EXPECT_FALSE(octetsRead);
+    EXPECT_EQ(IPi, (std::array<std::string, 4>{"192", "168", "001", "121"}));
 }
 
 }  // namespace
