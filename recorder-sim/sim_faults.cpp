@@ -85,7 +85,8 @@ std::string FaultState::garbled(std::string record) {
         }
     } else if (at >= 0 && static_cast<std::size_t>(at) < record.size()) {
         char c = '0';
-        while ((c >= '0' && c <= '9') || c == '+' || c == '-') c = static_cast<char>(byte(garbage_));
+        while ((c >= '0' && c <= '9') || c == '+' || c == '-')
+            c = static_cast<char>(byte(garbage_));
         record[static_cast<std::size_t>(at)] = c;
     }
     return record;

@@ -28,8 +28,8 @@ inline constexpr std::size_t kLargestWrite = 65507;
 // channels 0-3, used and total memory, voltage, rate code, record length, pre-trigger count,
 // trigger sensitivity, participation. The other bytes are texts and flags.
 inline constexpr std::pair<std::size_t, std::size_t> kRecordDigitFields[] = {
-    {5, 14},   {19, 80},  {99, 4},   {103, 80}, {184, 4},  {188, 4},
-    {211, 3},  {215, 2},  {217, 8},  {251, 9},  {260, 1},  {261, 1},
+    {5, 14},  {19, 80}, {99, 4},  {103, 80}, {184, 4}, {188, 4},
+    {211, 3}, {215, 2}, {217, 8}, {251, 9},  {260, 1}, {261, 1},
 };
 
 // Binary frames: tag, type, u16 length (payload and sum), payload, 8-bit sum.

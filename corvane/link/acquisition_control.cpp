@@ -26,7 +26,8 @@ constexpr const char* kTitle = "提示";
 
 // Send-and-wait on the link (guard held by the caller): drains, then up to `tries` times
 // writes frame and waits for a reply from the recorder's address and port of at least `needed`
-// bytes (shorter ones, and datagrams from elsewhere, are dropped while the wait goes on). The reply's size, or nullopt.
+// bytes (shorter ones, and datagrams from elsewhere, are dropped while the wait goes on). The
+// reply's size, or nullopt.
 std::optional<std::size_t> exchangeFor(RecorderLink& link, std::string_view frame, char* reply,
                                        std::size_t capacity, std::size_t needed, int tries) {
     const std::string address = link.address();

@@ -148,8 +148,7 @@ TEST_F(SessionTest, OutcomeTellsTheWriteFromTheReadAndTheReplyPortCounts) {
     {
         ChannelSession::Guard guard = link.acquire();
         ASSERT_TRUE(guard);
-        auto busy =
-            std::async(std::launch::async, [&] { return run("127.0.0.1", sim.port()); });
+        auto busy = std::async(std::launch::async, [&] { return run("127.0.0.1", sim.port()); });
         EXPECT_EQ(busy.get().failure, ChannelSession::Failure::Busy);
     }
 }

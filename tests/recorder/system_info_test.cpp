@@ -125,17 +125,17 @@ TEST(WellFormedSystemRecord, NumericFieldsHoldDigitsAndSigns) {
         char byte;
         bool accepted;
     } cases[] = {
-        {5, 'x', false},    {18, ' ', false},   {19, '0', false},   {19, ' ', false},
-        {20, '+', false},   {28, ':', false},   {29, '*', false},   {38, '\0', false},
-        {79, '9', false},   {98, 'a', false},   {99, 'V', false},   {102, '-', false},
-        {103, ' ', false},  {112, '/', false},  {113, 'e', false},  {182, '.', false},
-        {184, ' ', false},  {191, 'x', false},  {211, '.', false},  {213, 'V', false},
-        {215, 'a', false},  {216, ' ', false},  {217, '-', false},  {224, 'x', false},
-        {251, ' ', false},  {259, 'x', false},  {260, 'x', false},  {261, ' ', false},
-        {0, '\xFF', true},  {4, 'x', true},     {183, 'N', true},   {192, '\xB1', true},
-        {200, '\0', true},  {201, '\xC9', true}, {209, ' ', true},   {210, 'x', true},
-        {214, '\xFF', true}, {225, '\0', true},  {235, 'x', true},   {236, 'x', true},
-        {249, ' ', true},   {250, ' ', true},   {250, '\xFF', true}, {262, '\0', true},
+        {5, 'x', false},     {18, ' ', false},    {19, '0', false},    {19, ' ', false},
+        {20, '+', false},    {28, ':', false},    {29, '*', false},    {38, '\0', false},
+        {79, '9', false},    {98, 'a', false},    {99, 'V', false},    {102, '-', false},
+        {103, ' ', false},   {112, '/', false},   {113, 'e', false},   {182, '.', false},
+        {184, ' ', false},   {191, 'x', false},   {211, '.', false},   {213, 'V', false},
+        {215, 'a', false},   {216, ' ', false},   {217, '-', false},   {224, 'x', false},
+        {251, ' ', false},   {259, 'x', false},   {260, 'x', false},   {261, ' ', false},
+        {0, '\xFF', true},   {4, 'x', true},      {183, 'N', true},    {192, '\xB1', true},
+        {200, '\0', true},   {201, '\xC9', true}, {209, ' ', true},    {210, 'x', true},
+        {214, '\xFF', true}, {225, '\0', true},   {235, 'x', true},    {236, 'x', true},
+        {249, ' ', true},    {250, ' ', true},    {250, '\xFF', true}, {262, '\0', true},
         {264, 'x', true},
     };
     for (const auto& c : cases) {
