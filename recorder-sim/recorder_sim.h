@@ -120,6 +120,20 @@ struct FaultPlan {
     int repeatPacket = -1;
     int extraPacketAfter = -1;
     int strayPortEvery = 0;
+    // Before every answer to a command (echoes, the system record, the serial, list entries,
+    // download heads, data packets and frames, refusals): strayAnswers datagrams from another
+    // port of the recorder's address, each of the answer's size and first five bytes, the rest
+    // random bytes (a flood when there are many). A silent recorder sends the strays of its
+    // replies all the same.
+    int strayAnswers = 0;
+    // The system record as it goes out: kGarbleNone untouched; kGarbleDigits every byte of
+    // its digit fields (clock, gains, zero offsets, type codes, sensitivities, offsets,
+    // memory, voltage, rate code, record length, pre-trigger count, trigger sensitivity and
+    // participation, with their signs) random; a position 0..264: that byte replaced by a
+    // random byte that is neither a digit nor a sign.
+    int garbleRecord = kGarbleNone;
+    static constexpr int kGarbleNone = -1;
+    static constexpr int kGarbleDigits = -2;
 };
 
 // The live stream. Packets of 90 rows leave at the nominal rate of the rate code of

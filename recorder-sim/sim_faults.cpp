@@ -1,5 +1,9 @@
 #include "recorder-sim/sim_faults.h"
 
+#include <utility>
+
+#include "recorder-sim/sim_frames.h"
+
 namespace recsim {
 
 std::string corrupted(std::string frame) {
@@ -14,6 +18,7 @@ FaultState::FaultState(const FaultPlan& plan) { reset(plan); }
 void FaultState::reset(const FaultPlan& plan) {
     plan_ = plan;
     random_.seed(plan.seed);
+    garbage_.seed(plan.seed);
     commands_ = 0;
     heads_ = 0;
     silent_ = false;
@@ -58,6 +63,33 @@ std::vector<std::string> FaultState::shape(const std::vector<std::string>& frame
         held_.reset();
     }
     return out;
+}
+
+std::string FaultState::strayLike(std::string_view answer) {
+    std::string stray(answer);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::size_t i = std::min<std::size_t>(5, stray.size()); i < stray.size(); ++i) {
+        stray[i] = static_cast<char>(byte(garbage_));
+    }
+    return stray;
+}
+
+std::string FaultState::garbled(std::string record) {
+    const int at = plan_.garbleRecord;
+    std::uniform_int_distribution<int> byte(0, 255);
+    if (at == FaultPlan::kGarbleDigits) {
+        for (const auto& [from, size] : wire::kRecordDigitFields) {
+            for (std::size_t i = from; i < from + size && i < record.size(); ++i) {
+                record[i] = static_cast<char>(byte(garbage_));
+            }
+        }
+    } else if (at >= 0 && static_cast<std::size_t>(at) < record.size()) {
+        char c = '0';
+        while ((c >= '0' && c <= '9') || c == '+' || c == '-')
+            c = static_cast<char>(byte(garbage_));
+        record[static_cast<std::size_t>(at)] = c;
+    }
+    return record;
 }
 
 }  // namespace recsim

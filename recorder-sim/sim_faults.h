@@ -41,9 +41,17 @@ class FaultState {
     std::vector<std::string> shape(const std::vector<std::string>& frames, bool holdOver = false);
     void forgetHeld() { held_.reset(); }
 
+    // A stray shaped like `answer`: its size and first five bytes, the rest random.
+    std::string strayLike(std::string_view answer);
+    // The system record as the plan's garbleRecord damages it.
+    std::string garbled(std::string record);
+
   private:
     FaultPlan plan_;
     std::mt19937 random_;
+    // Strays and damaged records draw from a generator of their own, so that they leave the
+    // data faults' draws as they are.
+    std::mt19937 garbage_;
     long long commands_ = 0;
     int heads_ = 0;
     bool silent_ = false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "recorder-sim/recorder_sim.h"
@@ -21,6 +22,15 @@ inline constexpr std::size_t kPacketPayload = kRowsPerPacket * kFrameBytes;  // 
 inline constexpr std::size_t kListEntrySize = 58;  // one entry of the recording list
 inline constexpr int kMaxRowsPerBinaryFrame = 89;  // a data frame within 1448 bytes
 inline constexpr std::size_t kLargestWrite = 65507;
+
+// The spans {first byte, bytes} of the system record that hold digits (and their signs):
+// clock, gain and zero offset of channels 0-3, type codes, sensitivity and offset of
+// channels 0-3, used and total memory, voltage, rate code, record length, pre-trigger count,
+// trigger sensitivity, participation. The other bytes are texts and flags.
+inline constexpr std::pair<std::size_t, std::size_t> kRecordDigitFields[] = {
+    {5, 14},  {19, 80}, {99, 4},  {103, 80}, {184, 4}, {188, 4},
+    {211, 3}, {215, 2}, {217, 8}, {251, 9},  {260, 1}, {261, 1},
+};
 
 // Binary frames: tag, type, u16 length (payload and sum), payload, 8-bit sum.
 inline constexpr unsigned char kTagToRecorder = 0xAA;

@@ -160,6 +160,21 @@ const Option kOptions[] = {
      }},
     {"", "--stray", "", "send a stray datagram before every reply",
      [](SimOptions& o, std::string_view) { return o.config.faults.strayBeforeReply = true; }},
+    {"", "--stray-answers", "N",
+     "before every answer, N datagrams like it (random bytes) from another port of the address",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.faults.strayAnswers, v, 1, kMaxCount);
+     }},
+    {"", "--garble-record", "all|POS",
+     "system record with random bytes in its digit fields, or at byte POS (no digit, no sign)",
+     [](SimOptions& o, std::string_view v) {
+         if (v == "all") {
+             o.config.faults.garbleRecord = FaultPlan::kGarbleDigits;
+             return true;
+         }
+         return setInteger(o.config.faults.garbleRecord, v, 0,
+                           static_cast<long long>(wire::kSystemRecordSize) - 1);
+     }},
     {"", "--foreign", "A", "send every reply from loopback address A too",
      [](SimOptions& o, std::string_view v) {
          return setText(o.config.faults.foreignAddress, v, loopback);

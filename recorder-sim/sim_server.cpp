@@ -309,7 +309,7 @@ void SimServer::onSystemFrame(const std::string& d, const udp::Endpoint& from) {
     if (throughQuery) sendStreamPacketNow();
     reply(from, d);  // the echo, then the record
     if (throughQuery) sendStreamPacketNow();
-    reply(from, wire::systemRecord(device_));
+    reply(from, faults_.garbled(wire::systemRecord(device_)));
 }
 
 void SimServer::onResumeAnnouncements(const std::string& d, const udp::Endpoint& from) {
@@ -432,7 +432,7 @@ int SimServer::findRecording(std::string_view number) const {
 void SimServer::sendAsciiRecording(const std::string& request, int index, const udp::Endpoint& to) {
     reply(to, request);
     if (index < 0) {
-        sendRaw(to, wire::kAsciiRefused);
+        answer(to, wire::kAsciiRefused);
         return;
     }
     const SimRecording& r = recordings_[static_cast<std::size_t>(index)];
@@ -468,13 +468,13 @@ void SimServer::startBinaryTransfer(const std::string& request, int index,
     reply(to, request);
     transfer_ = Transfer{};
     if (index < 0) {
-        sendRaw(to, wire::transferRefused());
+        answer(to, wire::transferRefused());
         return;
     }
     const SimRecording& r = recordings_[static_cast<std::size_t>(index)];
     std::string head = wire::transferHead(r);
     if (faults_.nextHeadIsBad()) head.back() = static_cast<char>(head.back() + 1);
-    sendRaw(to, head);
+    answer(to, head);
     transfer_.frames = wire::transferData(r.frames(), config_.rowsPerBinaryFrame);
     transfer_.active = true;
     transfer_.peer = to;
@@ -484,15 +484,15 @@ void SimServer::sendBinaryFrom(long long packet) {
     const auto count = static_cast<long long>(transfer_.frames.size());
     if (packet >= count) {
         transfer_.sentUpTo = count;
-        sendRaw(transfer_.peer, wire::transferEnd());
+        answer(transfer_.peer, wire::transferEnd());
         return;
     }
     const std::string& frame = transfer_.frames[static_cast<std::size_t>(packet)];
     transfer_.sentUpTo = packet;
     // A reordered frame: the next one goes first.
     if (packet + 1 < count && faults_.chance(faults_.plan().reorderData)) {
-        sendRaw(transfer_.peer, transfer_.frames[static_cast<std::size_t>(packet + 1)]);
-        sendRaw(transfer_.peer, frame);
+        answer(transfer_.peer, transfer_.frames[static_cast<std::size_t>(packet + 1)]);
+        answer(transfer_.peer, frame);
         transfer_.sentUpTo = packet + 1;
         return;
     }
@@ -514,10 +514,13 @@ void SimServer::ForeignSender::send(const std::string& address, const udp::Endpo
 
 void SimServer::reply(const udp::Endpoint& to, std::string_view bytes) {
     const FaultPlan& f = faults_.plan();
+    const std::string_view out = faults_.cut(bytes);
+    // The strays come whether or not the recorder answers: a silent recorder's strays are
+    // all a program gets.
+    sendStrays(to, out);
     if (faults_.silent()) return;
     if (f.lateReplyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.lateReplyMs));
     if (f.strayBeforeReply) sendRaw(to, wire::kStray);
-    const std::string_view out = faults_.cut(bytes);
     foreignReply_.send(f.foreignAddress, to, out);
     if (!f.foreignAddress.empty() && f.foreignOnly) return;
     sendRaw(to, out);
@@ -527,8 +530,19 @@ void SimServer::sendRaw(const udp::Endpoint& to, std::string_view bytes) {
     channel_.write(to, bytes.data(), std::min(bytes.size(), wire::kLargestWrite));
 }
 
-void SimServer::sendPaced(const udp::Endpoint& to, std::string_view bytes) {
+void SimServer::answer(const udp::Endpoint& to, std::string_view bytes) {
+    sendStrays(to, bytes);
     sendRaw(to, bytes);
+}
+
+void SimServer::sendStrays(const udp::Endpoint& to, std::string_view answer) {
+    for (int k = 0; k < faults_.plan().strayAnswers; ++k) {
+        strayPort_.send(config_.address, to, faults_.strayLike(answer));
+    }
+}
+
+void SimServer::sendPaced(const udp::Endpoint& to, std::string_view bytes) {
+    answer(to, bytes);
     if (config_.paceEvery > 0 && ++burstCount_ % config_.paceEvery == 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(config_.paceMicros));
     }
@@ -538,7 +552,7 @@ void SimServer::sendData(const udp::Endpoint& to, const std::vector<std::string>
     // Only bursts are paced: a single frame (stop-and-wait) waits for its acknowledgement.
     const bool burst = frames.size() > 1;
     for (const std::string& out : faults_.shape(frames)) {
-        burst ? sendPaced(to, out) : sendRaw(to, out);
+        burst ? sendPaced(to, out) : answer(to, out);
     }
 }
 

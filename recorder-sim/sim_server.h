@@ -127,6 +127,10 @@ class SimServer {
     // A reply to a command, with the reply faults.
     void reply(const udp::Endpoint& to, std::string_view bytes);
     void sendRaw(const udp::Endpoint& to, std::string_view bytes);
+    // An answer to a command that is no reply of its own (a list entry, a download's head
+    // or data, a refusal): the strays of the plan first, then the datagram.
+    void answer(const udp::Endpoint& to, std::string_view bytes);
+    void sendStrays(const udp::Endpoint& to, std::string_view answer);
     // One datagram of a burst, with a pause after every paceEvery of them.
     void sendPaced(const udp::Endpoint& to, std::string_view bytes);
     // Data frames with the data faults; paced when there are several.

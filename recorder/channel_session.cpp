@@ -86,11 +86,11 @@ bool ChannelSession::send(std::string_view frame, std::string_view address, std:
 }
 
 udp::ReadResult ChannelSession::receive(void* buffer, std::size_t capacity, int waitMs,
-                                        std::string_view address,
+                                        std::string_view address, std::uint16_t port,
                                         const std::function<bool(std::size_t size)>& take) {
     const auto from = udp::parseIPv4(address);
     if (!from) return udp::ReadResult{};
-    return receive(buffer, capacity, waitMs, udp::Endpoint{*from, 0}, take);
+    return receive(buffer, capacity, waitMs, udp::Endpoint{*from, port}, take);
 }
 
 udp::ReadResult ChannelSession::receive(void* buffer, std::size_t capacity, int waitMs,
@@ -105,8 +105,8 @@ udp::ReadResult ChannelSession::receive(void* buffer, std::size_t capacity, int 
         result =
             channel.read(buffer, capacity, left.count() > 0 ? static_cast<int>(left.count()) : 0);
         if (result.status != udp::Status::Ok) return result;
-        const bool fromPeer = result.sender.address == from.address &&
-                              (from.port == 0 || result.sender.port == from.port);
+        const bool fromPeer =
+            result.sender.address == from.address && result.sender.port == from.port;
         if (fromPeer && (!take || take(result.size))) return result;
         // Not the datagram awaited: drop it and go on waiting.
         if (left.count() <= 0) {
@@ -121,8 +121,7 @@ int ChannelSession::drainPending() { return channel.isOpen() ? channel.drain() :
 bool ChannelSession::exchange(std::string_view frame, void* reply, std::size_t replyCapacity,
                               int waitMs, int tries, std::string_view address, std::uint16_t port,
                               udp::ReadResult* last) {
-    const Outcome outcome =
-        exchangeFor(frame, reply, replyCapacity, waitMs, tries, address, port, false);
+    const Outcome outcome = exchangeFor(frame, reply, replyCapacity, waitMs, tries, address, port);
     if (last) *last = outcome.last;
     return static_cast<bool>(outcome);
 }
@@ -130,13 +129,13 @@ bool ChannelSession::exchange(std::string_view frame, void* reply, std::size_t r
 ChannelSession::Outcome ChannelSession::exchangeFor(std::string_view frame, void* reply,
                                                     std::size_t replyCapacity, int waitMs,
                                                     int tries, std::string_view address,
-                                                    std::uint16_t port, bool replyFromPort,
+                                                    std::uint16_t port,
                                                     const std::function<bool(std::size_t)>& take) {
     Outcome outcome;
     const Guard guard = acquire();
     if (!guard) return outcome;
     const auto to = udp::parseIPv4(address);
-    const udp::Endpoint from{to.value_or(0), replyFromPort ? port : std::uint16_t(0)};
+    const udp::Endpoint from{to.value_or(0), port};
     outcome.failure = Failure::Write;  // also when tries < 1: nothing was sent
     drainPending();
     for (int attempt = 0; attempt < tries; ++attempt) {

@@ -5,8 +5,10 @@
 // The exchange: write the frame in one datagram to the recorder, then wait for one
 // reply; a failed write, a read error or a time-out is one failed try, and the next
 // try follows at once. Safe forms kept by every exchange:
-//  - only a datagram from the recorder's address counts as its reply (others are read
-//    and dropped while the wait goes on);
+//  - only a datagram from the recorder's address and from the port the frame went to
+//    counts as its reply; others (another program, another port of the recorder's
+//    machine) are read and dropped while the wait goes on, so a stray never stands in
+//    for the reply nor ends the wait;
 //  - datagrams already pending when a command starts are drained first, so a late
 //    reply to an earlier command never answers this one;
 //  - one exchange at a time: a second thread that tries to use the session while another
@@ -82,20 +84,21 @@ class ChannelSession {
     // Building blocks of the commands. Waits are nominal milliseconds (scaled by the
     // settings).
     bool send(std::string_view frame, std::string_view address, std::uint16_t port);
-    // One datagram from address within waitMs, stored in buffer; datagrams from elsewhere
-    // are dropped. With `take`, datagrams from address that it refuses (given their size;
-    // the bytes are in buffer) are dropped too, and the wait goes on.
+    // One datagram from the recorder at address and port within waitMs, stored in buffer;
+    // datagrams from any other address or port are dropped and the wait goes on. With
+    // `take`, datagrams from the recorder that it refuses (given their size; the bytes are
+    // in buffer) are dropped too.
     udp::ReadResult receive(void* buffer, std::size_t capacity, int waitMs,
-                            std::string_view address,
+                            std::string_view address, std::uint16_t port,
                             const std::function<bool(std::size_t size)>& take = {});
-    // The same, taking datagrams only from `from` (its port 0: from any port).
+    // The same, from the endpoint `from`.
     udp::ReadResult receive(void* buffer, std::size_t capacity, int waitMs,
                             const udp::Endpoint& from,
                             const std::function<bool(std::size_t size)>& take = {});
     int drainPending();
-    // Holds the guard; drains, then up to tries times: write, wait for a reply of at most
-    // replyCapacity bytes. True at the first reply; *last receives the last read's result.
-    // False at once while another thread holds the guard.
+    // Holds the guard; drains, then up to tries times: write to address:port, wait for a
+    // reply of at most replyCapacity bytes from there. True at the first reply; *last
+    // receives the last read's result. False at once while another thread holds the guard.
     bool exchange(std::string_view frame, void* reply, std::size_t replyCapacity, int waitMs,
                   int tries, std::string_view address, std::uint16_t port,
                   udp::ReadResult* last = nullptr);
@@ -113,12 +116,10 @@ class ChannelSession {
         udp::ReadResult last;  // the last read's result
         explicit operator bool() const { return failure == Failure::None; }
     };
-    // exchange() with its outcome. With replyFromPort, only a datagram from the port the
-    // frame went to (as well as from its address) counts as the reply. With `take`, a
-    // datagram it refuses is dropped and the wait goes on, as in receive().
+    // exchange() with its outcome. With `take`, a datagram it refuses is dropped and the
+    // wait goes on, as in receive().
     Outcome exchangeFor(std::string_view frame, void* reply, std::size_t replyCapacity, int waitMs,
                         int tries, std::string_view address, std::uint16_t port,
-                        bool replyFromPort = false,
                         const std::function<bool(std::size_t size)>& take = {});
     void pause(int nominalMs) const;
 

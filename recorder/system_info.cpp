@@ -34,6 +34,33 @@ std::optional<int> SampleRateCode(std::string_view twoDigits) {
     return static_cast<int>(fields::digitWeights(code));
 }
 
+bool wellFormedSystemRecord(std::string_view record) {
+    struct Field {
+        std::size_t at;
+        std::size_t width;
+        bool signedField;
+    };
+    static constexpr Field kNumeric[] = {
+        {5, 14, false},  {99, 4, false},  {184, 4, false}, {188, 4, false}, {211, 3, false},
+        {215, 2, false}, {217, 8, false}, {251, 9, false}, {260, 1, false}, {261, 1, false},
+    };
+    auto holds = [&record](const Field& f) {
+        if (f.at + f.width > record.size()) return true;  // not in the record: not read
+        const std::string_view field = record.substr(f.at, f.width);
+        if (!f.signedField) return fields::isDigits(field);
+        return (field[0] == '+' || field[0] == '-') && fields::isDigits(field.substr(1));
+    };
+    for (const Field& f : kNumeric) {
+        if (!holds(f)) return false;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t at : {19 + 20 * i, 29 + 20 * i, 103 + 20 * i, 113 + 20 * i}) {
+            if (!holds(Field{at, 10, true})) return false;
+        }
+    }
+    return true;
+}
+
 void DivideSystemInfo(const char* record, SystemInfoFields& f) {
     f.times = text(record, 5, 14);
     for (std::size_t i = 0; i < 4; ++i) {

@@ -55,6 +55,17 @@ struct SystemInfoFields {
     int participate = 0;
 };
 
+// True when the record's numeric fields hold what a recorder writes there: decimal digits
+// in the clock (5-18), the type codes (99-102), used and total memory (184-191), the supply
+// voltage (211-213), the rate code (215-216), the record length (217-224), the pre-trigger
+// count (251-259), the trigger sensitivity (260) and participation (261); a '+' or '-' and
+// nine digits in each of the sixteen signed fields (gain, zero offset, sensitivity and offset
+// of channels 0-3). Texts (hardware version, instrument number, 225-249), flags (183, 210),
+// the unread bytes and the pre-trigger sign (250: '+' or any other) may hold any byte. A
+// field that lies beyond the end of `record` is not looked at: a record cut after byte 260
+// still holds every field a program reads from it.
+bool wellFormedSystemRecord(std::string_view record);
+
 // Parses a record of kSystemInfoSize bytes (the fixed positions of whatever it holds)
 // into fields. Texts end at their first NUL byte, as the recorder pads with NULs.
 void DivideSystemInfo(const char* record, SystemInfoFields& fields);

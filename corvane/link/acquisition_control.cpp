@@ -25,8 +25,9 @@ constexpr char kNoSensor = 'C';
 constexpr const char* kTitle = "提示";
 
 // Send-and-wait on the link (guard held by the caller): drains, then up to `tries` times
-// writes frame and waits for a reply from the recorder of at least `needed` bytes (shorter
-// ones are dropped while the wait goes on). The reply's size, or nullopt.
+// writes frame and waits for a reply from the recorder's address and port of at least `needed`
+// bytes (shorter ones, and datagrams from elsewhere, are dropped while the wait goes on). The
+// reply's size, or nullopt.
 std::optional<std::size_t> exchangeFor(RecorderLink& link, std::string_view frame, char* reply,
                                        std::size_t capacity, std::size_t needed, int tries) {
     const std::string address = link.address();
@@ -35,7 +36,7 @@ std::optional<std::size_t> exchangeFor(RecorderLink& link, std::string_view fram
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (!link.send(frame, address, port)) continue;
         const udp::ReadResult got =
-            link.receive(reply, capacity, kAcquisitionWaitMs, address,
+            link.receive(reply, capacity, kAcquisitionWaitMs, address, port,
                          [needed](std::size_t size) { return size >= needed; });
         if (got.status == udp::Status::Ok) return got.size;
     }

@@ -219,7 +219,7 @@ std::optional<std::vector<unsigned char>> ReadFileData(
     if (mode != 3) {
         std::array<char, recorder::kShortStartCSize> echo{};
         if (!link.exchangeFor(*recorder::FileReadRequest(numberText), echo.data(), echo.size(),
-                              kEchoWaitMs, kCommandTries, address, port, true)) {
+                              kEchoWaitMs, kCommandTries, address, port)) {
             return fail(AsciiFailure::NoAnswer);
         }
     }

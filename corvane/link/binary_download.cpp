@@ -155,8 +155,8 @@ bool BinaryDownload::write(std::string_view frame, std::uint16_t port, std::stri
     return false;
 }
 
-udp::ReadResult BinaryDownload::read(int waitMs, std::string_view address) {
-    return link_.receive(y0_.data(), y0_.size(), waitMs, address);
+udp::ReadResult BinaryDownload::read(int waitMs, std::string_view address, std::uint16_t port) {
+    return link_.receive(y0_.data(), y0_.size(), waitMs, address, port);
 }
 
 int BinaryDownload::Vorlex_ReadFileData(int number, std::uint16_t port, std::string_view address) {
@@ -166,14 +166,14 @@ int BinaryDownload::Vorlex_ReadFileData(int number, std::uint16_t port, std::str
     link_.drainPending();
     pending_.clear();
     if (!write(*request, port, address)) return 0;
-    return read(kRequestWaitMs, address).status == udp::Status::Ok ? 1 : 0;
+    return read(kRequestWaitMs, address, port).status == udp::Status::Ok ? 1 : 0;
 }
 
-HeadCheck BinaryDownload::Vorlex_GetFileHead(DeviceFileHead& head, std::uint16_t /*port*/,
+HeadCheck BinaryDownload::Vorlex_GetFileHead(DeviceFileHead& head, std::uint16_t port,
                                              std::string_view address) {
     if (!udp::parseIPv4(address)) return HeadCheck::Other;
     for (int i = 0; i < kHeadReads; ++i) {
-        const udp::ReadResult r = read(kHeadWaitMs, address);
+        const udp::ReadResult r = read(kHeadWaitMs, address, port);
         if (r.status != udp::Status::Ok) return HeadCheck::Other;
         const HeadCheck check = decodeTransferHead(y0_.data(), r.size, head);
         if (check == HeadCheck::Bad || check == HeadCheck::Unsupported) {
@@ -193,7 +193,7 @@ int BinaryDownload::Vorlex_GivePackState(int state, std::uint32_t packet, std::u
     // The acknowledgement may come after a frame the recorder sent before it (a repeat):
     // such frames are kept for the frame reads, anything else is dropped.
     const udp::ReadResult r =
-        link_.receive(y0_.data(), y0_.size(), kAckWaitMs, address, [this](std::size_t size) {
+        link_.receive(y0_.data(), y0_.size(), kAckWaitMs, address, port, [this](std::size_t size) {
             if (isAcknowledgement(y0_.data(), size)) return true;
             if (classifyTransferFrame(y0_.data(), size, nullptr) != FrameKind::Other &&
                 pending_.size() < kMaxPending) {
@@ -204,7 +204,7 @@ int BinaryDownload::Vorlex_GivePackState(int state, std::uint32_t packet, std::u
     return r.status == udp::Status::Ok ? 1 : 0;
 }
 
-int BinaryDownload::Vorlex_GetFileData(TransferData& out, std::uint16_t /*port*/,
+int BinaryDownload::Vorlex_GetFileData(TransferData& out, std::uint16_t port,
                                        std::string_view address, DownloadReport* report) {
     if (!udp::parseIPv4(address)) return 0;
     auto judge = [&](const void* data, std::size_t size) {
@@ -221,7 +221,7 @@ int BinaryDownload::Vorlex_GetFileData(TransferData& out, std::uint16_t /*port*/
     int others = 0;
     int acks = 0;
     while (others < kFrameReads) {
-        const udp::ReadResult r = read(kFrameWaitMs, address);
+        const udp::ReadResult r = read(kFrameWaitMs, address, port);
         if (r.status != udp::Status::Ok) return 0;
         switch (judge(y0_.data(), r.size)) {
             case FrameKind::Data:

@@ -172,7 +172,8 @@ class BinaryDownload {
 
   private:
     bool write(std::string_view frame, std::uint16_t port, std::string_view address);
-    udp::ReadResult read(int waitMs, std::string_view address);
+    // A datagram from the recorder at address:port (others are dropped while it waits).
+    udp::ReadResult read(int waitMs, std::string_view address, std::uint16_t port);
 
     RecorderLink& link_;
     std::vector<char> y0_ = std::vector<char>(recorder::kMaxDatagram);

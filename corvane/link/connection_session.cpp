@@ -111,15 +111,16 @@ void readSerial(RecorderLink& link, ConnectionState& state) {
     if (!guard) return;
     const std::string frame = recorder::SerialQueryFrame();
     const std::string address = link.address();
+    const std::uint16_t port = link.settings().recorderPort;
     for (int attempt = 0; attempt < kSerialAttempts; ++attempt) {
         state.sensorName = kInitialSerial;
         link.drainPending();
-        link.send(frame, address, link.settings().recorderPort);
+        link.send(frame, address, port);
         std::string last;
         for (int read = 0; read < 2; ++read) {
             std::array<char, recorder::kMaxDatagram> buffer{};
             const udp::ReadResult got =
-                link.receive(buffer.data(), buffer.size(), kSerialWaitMs, address);
+                link.receive(buffer.data(), buffer.size(), kSerialWaitMs, address, port);
             if (got.status == udp::Status::Ok) last.assign(buffer.data(), got.size);
         }
         if (last.size() > kSerialAt) state.sensorName = serialOf(last);

@@ -85,7 +85,7 @@ std::optional<udp::ReadResult> RecorderLink::querySystemRecord(int mode, int tri
                   tries, address, port)) {
         return std::nullopt;
     }
-    return receive(buffer, recorder::kSystemInfoSize, kRecordWaitMs, address);
+    return receive(buffer, recorder::kSystemInfoSize, kRecordWaitMs, address, port);
 }
 
 int RecorderLink::ConnectDevice(int mode, std::uint16_t port, std::string_view address) {
@@ -111,6 +111,9 @@ int RecorderLink::ReadSystemInfo(int mode, std::uint16_t /*port*/, std::string_v
     } else if (result.size < recorder::kSystemInfoSize) {
         // A short record would leave the caller's buffer half old, half new.
         error = kRecordShort;
+    } else if (!recorder::wellFormedSystemRecord(std::string_view(buffer.data(), result.size))) {
+        // Numbers that are no numbers: no record of a recorder, and no values to take.
+        error = kRecordMalformed;
     } else {
         error = static_cast<int>(result.size);
         std::memcpy(record, buffer.data(), recorder::kSystemInfoSize);

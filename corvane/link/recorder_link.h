@@ -42,6 +42,7 @@ inline constexpr int kCommandTries = 5;
 inline constexpr int kReadTimeout = -1;
 inline constexpr int kReadFailed = -2;
 inline constexpr int kRecordShort = -3;
+inline constexpr int kRecordMalformed = -4;  // a numeric field holds other bytes
 
 // Shown when a command is refused because another thread holds the link.
 inline constexpr const char* kLinkBusyTitle = "提示";
@@ -65,9 +66,10 @@ class RecorderLink : public recorder::ChannelSession {
 
     // The senders.
     int ConnectDevice(int mode, std::uint16_t port, std::string_view address);
-    // Reads a full record into record (at least kSystemInfoSize bytes); `error` gets
-    // the read's byte count or a negative value, and record keeps its content on
-    // failure. Always sends to the recorder port of the settings.
+    // Reads a full, well-formed record (recorder::wellFormedSystemRecord) into record (at
+    // least kSystemInfoSize bytes); `error` gets the read's byte count or a negative value,
+    // and record keeps its content on failure. Always sends to the recorder port of the
+    // settings, and takes the echo and the record only from there.
     int ReadSystemInfo(int mode, std::uint16_t port, std::string_view address, char* record);
     int ReSendBroadCast(int mode, std::uint16_t port, std::string_view address);
     int FormatMemorizer(int mode, std::uint16_t port, std::string_view address);

@@ -134,20 +134,22 @@ SettingsOpening openSettings(RecorderLink& link, CalibrationMemory& memory,
 
     // The system query: its echo, then the record.
     const std::string address = link.address();
+    const std::uint16_t port = link.settings().recorderPort;
     link.drainPending();
-    const bool written =
-        link.send(recorder::SystemQueryFrame(), address, link.settings().recorderPort);
+    const bool written = link.send(recorder::SystemQueryFrame(), address, port);
     std::array<char, recorder::kSystemInfoBuffer> record{};
     udp::ReadResult echo;
     for (int i = 0; i < kSettingsEchoReads; ++i) {
-        echo = link.receive(record.data(), recorder::kLongStartCSize, kSettingsReadWaitMs, address);
+        echo = link.receive(record.data(), recorder::kLongStartCSize, kSettingsReadWaitMs, address,
+                            port);
         if (echo.status == udp::Status::Ok && echo.size >= kSettingsEchoMinimum) break;
     }
     if (!written || echo.status != udp::Status::Ok)
         prompt::message(kSettingsTitle, kMsgChannelRead);
     const udp::ReadResult got =
-        link.receive(record.data(), recorder::kSystemInfoSize, kSettingsReadWaitMs, address);
-    if (got.status != udp::Status::Ok || got.size < recorder::kSystemInfoSize) {
+        link.receive(record.data(), recorder::kSystemInfoSize, kSettingsReadWaitMs, address, port);
+    if (got.status != udp::Status::Ok || got.size < recorder::kSystemInfoSize ||
+        !recorder::wellFormedSystemRecord(std::string_view(record.data(), got.size))) {
         // Nothing changes: the memories and the record's fields stay as they were.
         r.messages.push_back(kMsgSystemInfoFailed);
         return r;
@@ -254,9 +256,9 @@ SettingsApplied applySettings(RecorderLink& link, CalibrationMemory& memory,
     if (progress.show) progress.show(kTextSetting);
     std::array<char, recorder::kLongStartCSize> reply{};
     link.pause(kSettingsReplyPauseMs);
-    link.receive(reply.data(), reply.size(), kSettingsReadWaitMs, address);
+    link.receive(reply.data(), reply.size(), kSettingsReadWaitMs, address, port);
     link.pause(kSettingsReplyPauseMs);
-    if (link.receive(reply.data(), reply.size(), kSettingsReadWaitMs, address).status !=
+    if (link.receive(reply.data(), reply.size(), kSettingsReadWaitMs, address, port).status !=
         udp::Status::Ok) {
         if (progress.show) progress.show(kTextSetFailed);
         r.outcome = SettingsOutcome::Unconfirmed;

@@ -47,7 +47,7 @@ int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view 
     for (;;) {
         packet.fill('\0');
         const udp::ReadResult got =
-            link.receive(packet.data(), packet.size(), kEchoWaitMs, address);
+            link.receive(packet.data(), packet.size(), kEchoWaitMs, address, port);
         if (got.status != udp::Status::Ok) {
             numbers.clear();
             names.clear();

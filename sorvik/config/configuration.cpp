@@ -30,7 +30,7 @@ Reply exchangeSetup(recorder::ChannelSession& session, std::string_view frame,
         return realtimePayload(buffer.data(), size) == nullptr;
     };
     const recorder::ChannelSession::Outcome outcome = session.exchangeFor(
-        frame, buffer.data(), buffer.size(), waitMs, tries, address, port, true, notStream);
+        frame, buffer.data(), buffer.size(), waitMs, tries, address, port, notStream);
     Reply reply;
     reply.failure = outcome.failure;
     if (outcome) reply.status = static_cast<long>(std::min(outcome.last.size, replyRoom));

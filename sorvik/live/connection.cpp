@@ -45,7 +45,7 @@ int ReadSystemInfo(int mode, recorder::ChannelSession& cha, std::uint16_t port,
     if (mode != 3) {
         const auto outcome =
             cha.exchangeFor(recorder::SystemQueryFrame(), buffer.data(), buffer.size(),
-                            kQueryWaitMs, kQueryTries, address, port, true, notStream);
+                            kQueryWaitMs, kQueryTries, address, port, notStream);
         if (!outcome) {
             if (outcome.failure == recorder::ChannelSession::Failure::Read) {
                 prompt::message(kTitleQuery, kMsgNoEcho);
@@ -63,7 +63,11 @@ int ReadSystemInfo(int mode, recorder::ChannelSession& cha, std::uint16_t port,
     }
     // The record is the first 265 bytes of the datagram.
     const std::size_t size = std::min(got.size, recorder::kSystemInfoSize);
-    if (got.status == udp::Status::Ok && size >= kShortestRecord) {
+    // A record whose numbers are no numbers is refused like a missing one: none of its
+    // values is taken.
+    if (got.status == udp::Status::Ok && size >= kShortestRecord &&
+        recorder::wellFormedSystemRecord(
+            std::string_view(reinterpret_cast<const char*>(buffer.data()), size))) {
         std::memcpy(record, buffer.data(), size);
         prompt::message(kTitleRecord, kMsgConnected);
         return 1;

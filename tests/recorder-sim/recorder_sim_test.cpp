@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/udp/udp.h"
@@ -540,6 +541,99 @@ TEST_F(SimTest, CommandFaults) {
     sim.setFaults({});
     send("startJend");
     EXPECT_EQ(next(), "startJend");
+}
+
+// Strays before every answer come from another port of the recorder's address, shaped like
+// the answer that follows them (its size and first five bytes); a silent recorder sends them
+// all the same.
+TEST_F(SimTest, StraysFromAnotherPortComeBeforeEveryAnswer) {
+    struct Datagram {
+        std::string bytes;
+        udp::Endpoint from;
+    };
+    const auto take = [&] {
+        std::vector<char> b(2000);
+        const udp::ReadResult r = client.read(b.data(), b.size(), 2000);
+        return r.status == udp::Status::Ok ? Datagram{std::string(b.data(), r.size), r.sender}
+                                           : Datagram{};
+    };
+    // `strays` datagrams from elsewhere shaped like `answer`, then `answer` from the recorder.
+    const auto expectAnswer = [&](const std::string& answer, int strays) {
+        for (int k = 0; k < strays; ++k) {
+            const Datagram stray = take();
+            EXPECT_EQ(udp::formatIPv4(stray.from.address), "127.0.0.1");
+            EXPECT_NE(stray.from.port, sim.port());
+            EXPECT_EQ(stray.bytes.size(), answer.size());
+            EXPECT_EQ(stray.bytes.substr(0, 5), answer.substr(0, 5));
+            EXPECT_NE(stray.bytes, answer);
+        }
+        const Datagram real = take();
+        EXPECT_EQ(real.from.port, sim.port());
+        EXPECT_EQ(real.bytes, answer);
+    };
+    const std::string query =
+        "startCYN" + std::string(14, '0') + "N" + std::string(84, '0') + "end";
+    for (int strays : {1, 3}) {
+        SCOPED_TRACE(strays);
+        recsim::FaultPlan plan;
+        plan.strayAnswers = strays;
+        sim.setFaults(plan);
+        send(query);
+        expectAnswer(query, strays);
+        expectAnswer(sim.systemRecord(), strays);
+        send("startCNN0000end");
+        expectAnswer("startCNN0000end", strays);
+        const auto recordings = sim.recordings();
+        for (std::size_t i = 0; i <= recordings.size(); ++i) {
+            std::string entry = "startend";
+            if (i < recordings.size()) {
+                entry = "start000" + std::to_string(i) + recordings[i].name + "end";
+                entry.resize(58, '\0');
+            }
+            expectAnswer(entry, strays);
+        }
+    }
+    recsim::FaultPlan silent;
+    silent.silentAlways = true;
+    silent.strayAnswers = 2;
+    sim.setFaults(silent);
+    send("startJend");
+    for (int k = 0; k < 2; ++k) EXPECT_NE(take().from.port, sim.port());
+    sim.setFaults({});
+    send("startJend");
+    expectAnswer("startJend", 0);  // the silent command's answer never came
+}
+
+// The garbled record: random bytes in every digit field, or one byte that is neither digit nor
+// sign; the other bytes as the recorder keeps them.
+TEST_F(SimTest, GarbledRecordKeepsItsTexts) {
+    const std::string query =
+        "startCYN" + std::string(14, '0') + "N" + std::string(84, '0') + "end";
+    const std::string clean = sim.systemRecord();
+    const auto recordSent = [&](int garble) {
+        recsim::FaultPlan plan;
+        plan.garbleRecord = garble;
+        sim.setFaults(plan);
+        send(query);
+        EXPECT_EQ(next(), query);
+        return next();
+    };
+    const std::string all = recordSent(recsim::FaultPlan::kGarbleDigits);
+    ASSERT_EQ(all.size(), clean.size());
+    EXPECT_NE(all.substr(5, 14), clean.substr(5, 14));
+    EXPECT_NE(all.substr(19, 80), clean.substr(19, 80));
+    EXPECT_NE(all.substr(103, 80), clean.substr(103, 80));
+    for (const auto& [at, size] : {std::pair{0, 5}, {183, 1}, {192, 19}, {214, 1}, {225, 26}}) {
+        EXPECT_EQ(all.substr(at, size), clean.substr(at, size)) << at;
+    }
+    for (const int at : {5, 19, 250, 261}) {
+        const std::string one = recordSent(at);
+        ASSERT_EQ(one.size(), clean.size());
+        const char c = one[static_cast<std::size_t>(at)];
+        EXPECT_FALSE((c >= '0' && c <= '9') || c == '+' || c == '-') << at;
+        EXPECT_EQ(one.substr(0, at), clean.substr(0, at));
+        EXPECT_EQ(one.substr(at + 1), clean.substr(at + 1));
+    }
 }
 
 TEST_F(SimTest, GarbageNeverStopsIt) {

@@ -72,6 +72,12 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
              const auto& f = o.config.faults;
              return f.repeatPacket == 3 && f.extraPacketAfter == 0 && f.strayPortEvery == 2;
          }},
+        {{"--stray-answers", "25", "--garble-record", "all"},
+         [](auto& o) {
+             const auto& f = o.config.faults;
+             return f.strayAnswers == 25 && f.garbleRecord == recsim::FaultPlan::kGarbleDigits;
+         }},
+        {{"--garble-record", "264"}, [](auto& o) { return o.config.faults.garbleRecord == 264; }},
         {{"--no-sensor", "--bad-head-sums", "2"},
          [](auto& o) {
              return o.config.faults.sensorDisconnected && o.config.faults.badHeadSums == 2;
@@ -142,6 +148,9 @@ TEST(SimOptionsTest, BadArgumentsAreRefusedByName) {
         {{"--stream-frequency", "-1"}, "--stream-frequency"},
         {{"--offset", "0,0,x,0"}, "--offset"},
         {{"--stream-counter", "4"}, "--stream-counter"},
+        {{"--stray-answers", "0"}, "--stray-answers"},
+        {{"--garble-record", "265"}, "--garble-record"},  // past the record's last byte
+        {{"--garble-record", "some"}, "--garble-record"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -172,6 +181,8 @@ TEST(SimOptionsTest, HelpListsEveryOptionItAccepts) {
                              "--repeat-packet",
                              "--extra-packet",
                              "--stray-port",
+                             "--stray-answers",
+                             "--garble-record",
                              "--stream-burst",
                              "--stream-gap",
                              "--stream-through-query",

@@ -110,28 +110,28 @@ TEST_F(SessionTest, ReplyFromAnotherAddressIsIgnored) {
     EXPECT_TRUE(command('J', 5, 200));
 }
 
-// The outcome tells a missing reply from a failed write, and replyFromPort keeps a reply
-// from another port of the recorder's address out.
+// The outcome tells a missing reply from a failed write, and a datagram from another port of
+// the recorder's address is no reply.
 TEST_F(SessionTest, OutcomeTellsTheWriteFromTheReadAndTheReplyPortCounts) {
     scaleWaits(kFailScale);
     char reply[16];
     const std::string frame = recorder::ShortCommandFrame('J');
-    const auto run = [&](std::string_view address, std::uint16_t port, bool fromPort) {
-        return link.exchangeFor(frame, reply, 9, 2000, 2, address, port, fromPort);
+    const auto run = [&](std::string_view address, std::uint16_t port) {
+        return link.exchangeFor(frame, reply, 9, 2000, 2, address, port);
     };
-    ChannelSession::Outcome o = run("127.0.0.1", sim.port(), true);
+    ChannelSession::Outcome o = run("127.0.0.1", sim.port());
     EXPECT_TRUE(o);
     EXPECT_EQ(o.failure, ChannelSession::Failure::None);
     EXPECT_EQ(o.last.size, 9u);
-    EXPECT_EQ(run("not an address", sim.port(), false).failure, ChannelSession::Failure::Write);
+    EXPECT_EQ(run("not an address", sim.port()).failure, ChannelSession::Failure::Write);
 
     recsim::FaultPlan silent;
     silent.silentAlways = true;
     faults(silent);
-    EXPECT_EQ(run("127.0.0.1", sim.port(), false).failure, ChannelSession::Failure::Read);
+    EXPECT_EQ(run("127.0.0.1", sim.port()).failure, ChannelSession::Failure::Read);
 
     // While the recorder stays silent, a peer on its address but on another port keeps
-    // sending: its datagrams answer only an exchange that does not ask for the port.
+    // sending: its datagrams never answer the exchange.
     udp::Channel peer;
     ASSERT_TRUE(peer.open("127.0.0.1", 0));
     std::atomic<bool> stop{false};
@@ -142,16 +142,13 @@ TEST_F(SessionTest, OutcomeTellsTheWriteFromTheReadAndTheReplyPortCounts) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
-    EXPECT_EQ(run("127.0.0.1", sim.port(), true).failure, ChannelSession::Failure::Read);
-    scaleWaits(kAnswerScale);  // a wait that succeeds: room for a loaded machine
-    EXPECT_EQ(run("127.0.0.1", sim.port(), false).failure, ChannelSession::Failure::None);
+    EXPECT_EQ(run("127.0.0.1", sim.port()).failure, ChannelSession::Failure::Read);
     stop = true;
     chatter.join();
     {
         ChannelSession::Guard guard = link.acquire();
         ASSERT_TRUE(guard);
-        auto busy =
-            std::async(std::launch::async, [&] { return run("127.0.0.1", sim.port(), true); });
+        auto busy = std::async(std::launch::async, [&] { return run("127.0.0.1", sim.port()); });
         EXPECT_EQ(busy.get().failure, ChannelSession::Failure::Busy);
     }
 }
@@ -180,20 +177,26 @@ TEST_F(SessionTest, ReceiveWaitsForADatagramTheCallerTakes) {
         seen.emplace_back(buffer, size);
         return seen.back() == "ack";
     };
-    udp::ReadResult r = link.receive(buffer, sizeof buffer, 2000, "127.0.0.1", takeAck);
+    const std::uint16_t from = peer.localPort();
+    udp::ReadResult r = link.receive(buffer, sizeof buffer, 2000, "127.0.0.1", from, takeAck);
     ASSERT_EQ(r.status, udp::Status::Ok);
     EXPECT_EQ(std::string(buffer, r.size), "ack");
     EXPECT_EQ(seen, (std::vector<std::string>{"one", "two", "ack"}));
     // Refused datagrams are dropped and the wait ends at its deadline.
     scaleWaits(kFailScale);
-    r = link.receive(buffer, sizeof buffer, 2000, "127.0.0.1", takeAck);
+    r = link.receive(buffer, sizeof buffer, 2000, "127.0.0.1", from, takeAck);
     EXPECT_EQ(r.status, udp::Status::Timeout);
     EXPECT_EQ(seen.back(), "four");
-    // Datagrams from another address are never shown to the caller.
-    seen.clear();
-    r = link.receive(buffer, sizeof buffer, 2000, "127.0.0.2", takeAck);
-    EXPECT_EQ(r.status, udp::Status::Timeout);
-    EXPECT_TRUE(seen.empty());
+    // Datagrams from another address, or from another port of the address, are never shown
+    // to the caller.
+    for (const auto& [address, port] :
+         {std::pair{"127.0.0.2", from}, std::pair{"127.0.0.1", std::uint16_t(from + 1)}}) {
+        seen.clear();
+        peer.write("127.0.0.1", link.channel.localPort(), "ack", 3);
+        r = link.receive(buffer, sizeof buffer, 2000, address, port, takeAck);
+        EXPECT_EQ(r.status, udp::Status::Timeout);
+        EXPECT_TRUE(seen.empty());
+    }
 }
 
 TEST_F(SessionTest, OneThreadAtATime) {

@@ -116,6 +116,44 @@ TEST(DivideSystemInfo, TextsEndAtTheirFirstNul) {
     EXPECT_EQ(f.names, "VD53");
 }
 
+// Each numeric field refuses a byte that is no digit (and a sign that is none); texts, flags,
+// unread bytes and the pre-trigger sign take any byte.
+TEST(WellFormedSystemRecord, NumericFieldsHoldDigitsAndSigns) {
+    ASSERT_TRUE(wellFormedSystemRecord(distinctRecord()));
+    const struct {
+        std::size_t at;
+        char byte;
+        bool accepted;
+    } cases[] = {
+        {5, 'x', false},     {18, ' ', false},    {19, '0', false},    {19, ' ', false},
+        {20, '+', false},    {28, ':', false},    {29, '*', false},    {38, '\0', false},
+        {79, '9', false},    {98, 'a', false},    {99, 'V', false},    {102, '-', false},
+        {103, ' ', false},   {112, '/', false},   {113, 'e', false},   {182, '.', false},
+        {184, ' ', false},   {191, 'x', false},   {211, '.', false},   {213, 'V', false},
+        {215, 'a', false},   {216, ' ', false},   {217, '-', false},   {224, 'x', false},
+        {251, ' ', false},   {259, 'x', false},   {260, 'x', false},   {261, ' ', false},
+        {0, '\xFF', true},   {4, 'x', true},      {183, 'N', true},    {192, '\xB1', true},
+        {200, '\0', true},   {201, '\xC9', true}, {209, ' ', true},    {210, 'x', true},
+        {214, '\xFF', true}, {225, '\0', true},   {235, 'x', true},    {236, 'x', true},
+        {249, ' ', true},    {250, ' ', true},    {250, '\xFF', true}, {262, '\0', true},
+        {264, 'x', true},
+    };
+    for (const auto& c : cases) {
+        std::string r = distinctRecord();
+        r[c.at] = c.byte;
+        EXPECT_EQ(wellFormedSystemRecord(r), c.accepted) << c.at << " '" << c.byte << "'";
+    }
+}
+
+// A record cut after byte 260 (the shortest one Sorvik takes) is judged by what it holds.
+TEST(WellFormedSystemRecord, ACutRecordIsJudgedByTheFieldsItHolds) {
+    const std::string whole = distinctRecord();
+    EXPECT_TRUE(wellFormedSystemRecord(std::string_view(whole).substr(0, 261)));
+    std::string cut = whole.substr(0, 261);
+    cut[255] = 'x';
+    EXPECT_FALSE(wellFormedSystemRecord(cut));
+}
+
 TEST(NominalRateTable, Codes) {
     const int rates[] = {100, 200, 500, 1000, 2000, 5000, 10000, 50000};
     for (int code = 6; code <= 13; ++code) EXPECT_EQ(NominalRateTable(code), rates[code - 6]);

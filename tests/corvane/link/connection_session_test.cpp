@@ -149,6 +149,37 @@ TEST(SerialOf, BytesFiveToThirteenUpToTheirPadding) {
     EXPECT_EQ(serialOf("start"), "");
 }
 
+// A record whose numbers are no numbers is no connection: the record read before stays, and
+// strays from another port before every answer change nothing of a good connection.
+TEST_F(ConnectionTest, AGarbledRecordIsRefusedAndTheOldOneStays) {
+    ASSERT_TRUE(ListDeviceFun(link, state, 0).systemInfoRead);
+    const SystemInfoFields before = link.systemInfo;
+    recsim::FaultPlan plan;
+    plan.garbleRecord = recsim::FaultPlan::kGarbleDigits;
+    plan.strayAnswers = 3;
+    sim.setFaults(plan);
+    recsim::SimDevice other = sim.device();
+    other.instrument = "VD5309999";
+    sim.setDevice(other);
+    const ConnectResult r = ListDeviceFun(link, state, 0);
+    EXPECT_TRUE(r.connected);
+    EXPECT_FALSE(r.systemInfoRead);
+    EXPECT_EQ(r.message, kMsgSystemInfoFailed);
+    EXPECT_EQ(link.error, kRecordMalformed);
+    EXPECT_EQ(link.systemInfo.names, before.names);  // not the garbled record's
+    EXPECT_EQ(link.systemInfo.times, before.times);
+    EXPECT_EQ(link.systemInfo.plus, before.plus);
+    EXPECT_EQ(link.systemInfo.ka, before.ka);
+    EXPECT_EQ(state.sensorName.substr(0, 9), "T20230917");  // the serial, strays aside
+
+    plan.garbleRecord = recsim::FaultPlan::kGarbleNone;
+    sim.setFaults(plan);
+    const ConnectResult good = ListDeviceFun(link, state, 0);
+    EXPECT_TRUE(good.systemInfoRead) << good.message;
+    EXPECT_EQ(link.systemInfo.names, "VD5309999");
+    EXPECT_EQ(link.systemInfo.times, before.times);
+}
+
 TEST(StripThirdOctet, RemovesThePaddingOfTheThirdOctetOnly) {
     const std::pair<const char*, const char*> cases[] = {{"192.168.016.161", "192.168.16.161"},
                                                          {"192.168.001.161", "192.168.01.161"},
