@@ -129,6 +129,7 @@ void StreamReceiver::run(std::promise<bool>& started) {
 void StreamReceiver::takeLocked() {
     udp::Channel& channel = session_.channel;
     payloads_.clear();
+    std::uint64_t taken = 0;
     for (;;) {
         const int got = channel.readWaiting(batch_);
         for (std::size_t i = 0; i < batch_.size(); ++i) {
@@ -138,7 +139,7 @@ void StreamReceiver::takeLocked() {
                 acknowledged_ = true;
             } else if (const std::uint8_t* payload =
                            realtimePayload(batch_.data(i), batch_.length(i))) {
-                ++packets_;
+                ++taken;
                 payloads_.insert(payloads_.end(), payload, payload + kPayloadSize);
             } else {
                 ++ignored_;
@@ -148,6 +149,8 @@ void StreamReceiver::takeLocked() {
         if (got < static_cast<int>(batch_.room())) break;
     }
     if (!payloads_.empty()) sink_(payloads_.data(), payloads_.size() / kPayloadSize);
+    // Counted once handed on: a packet counted as taken is in the sink's hands already.
+    packets_ += taken;
 }
 
 }  // namespace sorvik
