@@ -1,5 +1,6 @@
 #include "report/measurement/main_panel_fields.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/text/text.h"
@@ -104,14 +105,32 @@ EvaluationState evaluateByType(const handover::PrintData& data, int type) {
     return {choose_LX(type, axisPeaks(data), axisFrequencies(data)), false};
 }
 
-std::optional<EvaluationState> evaluateByVelocity(const handover::PrintData& data, int type,
-                                                  std::string_view velocity) {
+namespace {
+
+// The allowed velocity typed: one number and nothing else (choose_SD judges its value).
+std::optional<double> typedVelocity(std::string_view velocity) {
     text::TokenReader r(velocity);
     const std::optional<double> v = r.nextDouble();
     if (!v || !r.atEnd()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<EvaluationState> evaluateByVelocity(const handover::PrintData& data, int type,
+                                                  std::string_view velocity) {
+    const std::optional<double> v = typedVelocity(velocity);
+    if (!v) return std::nullopt;
     auto table = choose_SD(type, *v, axisPeaks(data), axisFrequencies(data));
     if (!table) return std::nullopt;
     return EvaluationState{std::move(table), true};
+}
+
+const char* previewRefusal(const MainPanelFields& f, const MeasurementBuild& build) {
+    if (!build.evaluationTable || !f.evaluationSwitch || f.standard != StandardChoice::ByVelocity)
+        return nullptr;
+    const std::optional<double> v = typedVelocity(f.allowedVelocity);
+    return v && std::isfinite(*v) && *v > 0.0 ? nullptr : kMsgNoAllowedVelocity;
 }
 
 }  // namespace report::measurement

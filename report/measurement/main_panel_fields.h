@@ -11,6 +11,7 @@
 #include "common/handover/print_data_file.h"
 #include "common/handover/report_info_file.h"
 #include "report/core/gb_evaluation.h"
+#include "report/measurement/measurement_build.h"
 
 namespace report::measurement {
 
@@ -88,6 +89,11 @@ EvaluationState evaluateByType(const handover::PrintData& data, int type);
 // when it is not a number above 0.
 std::optional<EvaluationState> evaluateByVelocity(const handover::PrintData& data, int type,
                                                   std::string_view velocity);
+
+// Why the preview cannot be built from these fields: the verdicts are asked for against an
+// allowed velocity and none above 0 is given (kMsgNoAllowedVelocity, title "提示", as the
+// evaluate button says). nullptr when it can.
+const char* previewRefusal(const MainPanelFields& fields, const MeasurementBuild& build);
 
 using TableRows = std::vector<std::vector<std::string>>;
 using WordPJ = std::array<std::array<std::string, 3>, 6>;  // [column][axis X, Y, Z]

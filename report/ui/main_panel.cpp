@@ -204,21 +204,32 @@ MainPanel::MainPanel(const measurement::MeasurementBuild& build, QWidget* parent
 }
 
 void MainPanel::fitHeaderField(std::size_t k) {
-    static const char* const kCaptions[4] = {"报告标题", "测试单位", "测试负责人", "测试地点"};
     QLineEdit* edit = headerFields_[k];
     const measurement::FieldEdit e = measurement::fitHeaderEdit(headerTexts_[k], text(edit));
     headerTexts_[k] = e.text;
-    if (!e.cut) {
+    // The field holds a cut text from its cut to its next edit that takes all it is given.
+    headerCut_[k] = e.cut;
+    if (e.cut) {
+        {
+            const QSignalBlocker quiet(edit);
+            edit->setText(qs(e.text));
+        }
+        edit->setCursorPosition(int(qs(e.text.substr(0, e.cursor)).size()));
+    }
+    showHeaderNote();
+}
+
+void MainPanel::showHeaderNote() {
+    static const char* const kCaptions[4] = {"报告标题", "测试单位", "测试负责人", "测试地点"};
+    QStringList cut;
+    for (std::size_t k = 0; k < headerCut_.size(); ++k)
+        if (headerCut_[k]) cut << QString::fromUtf8(kCaptions[k]);
+    if (cut.isEmpty()) {
         headerNote_->hide();
         return;
     }
-    {
-        const QSignalBlocker quiet(edit);
-        edit->setText(qs(e.text));
-    }
-    edit->setCursorPosition(int(qs(e.text.substr(0, e.cursor)).size()));
     headerNote_->setText(QStringLiteral("%1最多%2个字节（%3个汉字），多出的部分未被接受。")
-                             .arg(QString::fromUtf8(kCaptions[k]))
+                             .arg(cut.join(QStringLiteral("、")))
                              .arg(handover::ReportInfo::kMaxFieldBytes)
                              .arg(handover::ReportInfo::kMaxFieldBytes / 2));
     headerNote_->show();

@@ -73,6 +73,8 @@ class MainPanel : public QWidget {
     void showEvaluation();
     // A header field edited: keeps what report.txt keeps of it and says when it took less.
     void fitHeaderField(std::size_t field);
+    // The note names the fields that hold a cut text; none: it is hidden.
+    void showHeaderNote();
 
     const measurement::MeasurementBuild& build_;
     const handover::PrintData* data_ = nullptr;
@@ -84,6 +86,7 @@ class MainPanel : public QWidget {
     QLineEdit* place_;
     std::array<QLineEdit*, 4> headerFields_{};  // title, department, person, place
     std::array<std::string, 4> headerTexts_;    // what each holds
+    std::array<bool, 4> headerCut_{};           // each holds the text its last edit was cut to
     QLabel* headerNote_;
     QLineEdit* testTime_;
     QLineEdit* instrument_;

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "common/handover/report_info_file.h"
+#include "platform/prompt/prompt.h"
 #include "report/measurement/main_panel_fields.h"
 #include "report/measurement/measurement_report.h"
 
@@ -38,6 +39,11 @@ void MeasurementProgram::start() {
 }
 
 void MeasurementProgram::yulanCB(bool remember) {
+    // No page without the verdicts asked for.
+    if (const char* refusal = measurement::previewRefusal(main_->fields(), build_)) {
+        prompt::message("提示", refusal);
+        return;
+    }
     discardPreview();
     main_->judgeValuesShown();
     content_ = measurement::buildPreview(data_, main_->fields(), main_->evaluation(), build_);

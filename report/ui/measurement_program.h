@@ -43,6 +43,7 @@ class MeasurementProgram : public ReportProgram {
 
     // The main panel's preview button: builds the preview from the main panel, remembers
     // the header fields in report.txt (unless `remember` is false), hides the main panel.
+    // Refused (its message, no page) when the verdicts asked for cannot be given.
     void yulanCB(bool remember = true);
     // The preview's Word button: builds the document, saves it under a name of its own in
     // the working folder, opens it and shows its path.

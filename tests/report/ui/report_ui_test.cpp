@@ -260,6 +260,45 @@ TEST_F(TosmureTest, TheAllowedVelocityOnScreenIsTheOneJudged) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
+// A report with the verdicts asked for against an allowed velocity needs that velocity: the
+// preview asks for it as the evaluate button does and builds no page while none above 0 is
+// given. Without the evaluation switch nothing is asked for and the page is built.
+TEST_F(TosmureTest, NoPageWithoutTheAllowedVelocityTheVerdictNeeds) {
+    start("print_3ch_velocity.txt");
+    report::ui::MainPanel& panel = program_->mainPanel();
+    panel.setEvaluationSwitch(true);
+    child<QRadioButton>(main(), "byVelocity")->click();
+    QLineEdit* velocity = child<QLineEdit>(main(), "allowedVelocity");
+    for (const char* typed : {"", "0", "0.0", "-1", "x"}) {
+        SCOPED_TRACE(typed);
+        velocity->setText(QString::fromUtf8(typed));
+        prompts_.clear();
+        child<QPushButton>(main(), "yulanCB")->click();
+        QApplication::processEvents();
+        const auto calls = prompts_.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].title, "提示");
+        EXPECT_EQ(calls[0].text, "请输入允许振速！");
+        EXPECT_FALSE(program_->preview());
+        EXPECT_TRUE(main()->isVisible());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("report.txt")));
+
+    panel.setEvaluationSwitch(false);
+    prompts_.clear();
+    preview();
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_FALSE(child<QLabel>(page(), "vibrationText")->isVisible());
+    program_->preview()->backButton()->click();
+
+    panel.setEvaluationSwitch(true);
+    velocity->setText("2");
+    preview();
+    EXPECT_TRUE(prompts_.messages().empty());
+    EXPECT_EQ(cellText(child<QTableWidget>(page(), "evaluationTable"), 1, 4), "2.00");
+    EXPECT_TRUE(child<QLabel>(page(), "vibrationText")->text().contains("允许振速2.00cm/s"));
+}
+
 // The evaluation table holds the verdicts of the choices shown: filled for the structure type
 // in the ring as soon as the evaluation is switched on, refilled when the standard or the type
 // changes, and what the preview and the document take.
@@ -470,6 +509,40 @@ TEST_F(ZiTest, AHeaderFieldTakesNoMoreThanReportTxtKeeps) {
     program_->printQuit();
     start("print_3ch_velocity.txt", kZi);
     EXPECT_EQ(child<QLineEdit>(main(), "place")->text(), kept);
+}
+
+// The note on a cut field stays as long as the field holds the text that was cut, whatever
+// other header field is edited meanwhile, and names every field that holds a cut text.
+TEST_F(ZiTest, TheNoteStaysWhileAFieldHoldsItsCutText) {
+    start("print_3ch_velocity.txt", kZi);
+    QLineEdit* place = child<QLineEdit>(main(), "place");
+    QLineEdit* title = child<QLineEdit>(main(), "title");
+    QLabel* note = child<QLabel>(main(), "headerNote");
+    const QString longText =
+        QStringLiteral("江西省赣州市南康区龙回镇某某村某某组爆破施工现场东侧民房");
+    place->clear();
+    type(place, longText);
+    ASSERT_FALSE(note->isHidden());
+
+    // Another field edited within its room: the place still holds its cut text.
+    type(child<QLineEdit>(main(), "person"), QStringLiteral("王"));
+    title->clear();
+    type(title, QStringLiteral("报告"));
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("测试地点"))) << note->text().toStdString();
+
+    // Two fields cut: both named; the place edited, only the title's cut text is left.
+    title->clear();
+    type(title, longText);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("报告标题"))) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains(QStringLiteral("测试地点"))) << note->text().toStdString();
+    saveShot(main(), "zi-main-two-cut-fields");
+    QTest::keyClick(place, Qt::Key_Backspace);
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("报告标题"))) << note->text().toStdString();
+    EXPECT_FALSE(note->text().contains(QStringLiteral("测试地点"))) << note->text().toStdString();
+    QTest::keyClick(title, Qt::Key_Backspace);
+    EXPECT_TRUE(note->isHidden());
 }
 
 // Long texts wrap on the preview page instead of being cut: a free text in the information
