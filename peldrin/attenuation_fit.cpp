@@ -63,7 +63,9 @@ Outcome<AttenuationFit> fitAttenuation(std::span<const SampleValues> samples) {
 Outcome<AttenuationFit> fitSampleList(SampleList& list, std::optional<int> channel) {
     if (!channel || *channel < 0 || *channel > 2) return Refusal{kTitleNotice, kMsgChooseChannel};
     list.takePeaks(*channel);
-    return fitAttenuation(list.values());
+    auto fit = fitAttenuation(list.values());
+    if (fit) list.markFitted();
+    return fit;
 }
 
 }  // namespace peldrin

@@ -33,7 +33,7 @@ Outcome<AttenuationFit> fitAttenuation(std::span<const SampleValues> samples);
 
 // The fit command on the sample page: `channel` is the channel box that is set (0 X,
 // 1 Y, 2 Z; none: kMsgChooseChannel). V of every imported sample becomes its peak on that
-// channel, then the list is fitted.
+// channel, then the list is fitted; a fit made is marked on the list (SampleList::markFitted).
 Outcome<AttenuationFit> fitSampleList(SampleList& list, std::optional<int> channel);
 
 }  // namespace peldrin

@@ -16,6 +16,9 @@ namespace peldrin {
 // Refusals of the preview (title kTitleAttention; a point not above 0: kMsgNotPositivePoint).
 inline constexpr const char* kMsgBadChargeRange = "您所输入的药量Q范围是错误的   ";
 inline constexpr const char* kMsgBadDistanceRange = "您所输入的距离R范围是错误的   ";
+// Asked (title kTitleNotice) before a preview when the samples changed since the last fit
+// (SampleList::changedSinceFit): yes fits them again and goes on, no builds nothing.
+inline constexpr const char* kMsgSamplesChanged = "样本数据已改变，是否重新回归计算？";
 
 // The rows of the sample table at least (headings and seven samples); more samples, more rows.
 inline constexpr std::size_t kReportTableRows = 8;

@@ -6,6 +6,7 @@
 // covers 0.1 to 1.0 and grows to take in every point above 0.
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,10 +112,17 @@ class SampleList {
     bool unsaved() const { return changed_ && !samples_.empty(); }
     void markSaved() { changed_ = false; }
 
+    // The law fitted last belongs to the samples it was fitted on (markFitted): the list has
+    // changed since when it holds samples that are not those, one added, removed or edited or
+    // a list loaded. False before the first fit.
+    void markFitted() { fitted_ = values(); }
+    bool changedSinceFit() const { return fitted_ && !samples_.empty() && values() != *fitted_; }
+
   private:
     void append(PredictionSample s);
 
     std::vector<PredictionSample> samples_;
+    std::optional<std::vector<SampleValues>> fitted_;
     bool changed_ = false;
     int pindex_ = 0;
     double maxsj_ = 1.0;

@@ -99,7 +99,9 @@ class PeldrinWindow : public QMainWindow {
     // ---- Report --------------------------------------------------------------------------------
     // The settings panel: the one open, or a new one with the values of the predictions made.
     void print_set();
-    // The settings panel's preview button: builds a preview from it.
+    // The settings panel's preview button: builds a preview from it. When the samples changed
+    // since the last fit, asks first whether to fit them again: no (or a refused fit) builds
+    // nothing and leaves the settings panel open.
     void print_yulan(SettingsPanel* settings);
     // The preview's controls: back to the settings (the panel open, or a new one with what the
     // preview was built from), print, Word document, close.

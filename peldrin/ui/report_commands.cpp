@@ -57,6 +57,12 @@ void PeldrinWindow::madePrediction() {
 }
 
 void PeldrinWindow::print_yulan(SettingsPanel* settings) {
+    // The page puts K and a beside the samples: they are to be the samples they were fitted on.
+    if (list.changedSinceFit()) {
+        if (!prompt::confirm(kTitleNotice, kMsgSamplesChanged)) return;
+        r2cb();
+        if (list.changedSinceFit()) return;  // the fit was refused and said why
+    }
     auto* preview = new PreviewPanel(*this);
     previewPanel_ = preview;
     preview->show();

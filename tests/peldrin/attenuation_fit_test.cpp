@@ -128,5 +128,35 @@ TEST_F(AttenuationFitTest, TheFitCommandNeedsAChannelAndTakesItsPeaks) {
     EXPECT_EQ(list.samples()[2].V, exact[2].V);
 }
 
+// The law fitted last belongs to the samples it was fitted on: any change of their values
+// since counts, a refused fit marks nothing, and values put back as they were are those
+// samples again.
+TEST_F(AttenuationFitTest, TheListKnowsWhetherItChangedSinceTheFit) {
+    SampleList list;
+    const auto& exact = reference["exact_three"].samples;
+    for (const auto& s : exact) ASSERT_FALSE(list.addTyped(s.Q, s.R, s.V));
+    EXPECT_FALSE(list.changedSinceFit());  // no fit yet
+    ASSERT_TRUE(fitSampleList(list, 0));
+    EXPECT_FALSE(list.changedSinceFit());
+
+    ASSERT_FALSE(list.addTyped(10.0, 40.0, 3.0));
+    EXPECT_TRUE(list.changedSinceFit());
+    ASSERT_TRUE(list.remove(3));
+    EXPECT_FALSE(list.changedSinceFit());
+    ASSERT_TRUE(list.edit(1, exact[1].Q + 1.0, exact[1].R));
+    EXPECT_TRUE(list.changedSinceFit());
+    EXPECT_FALSE(fitSampleList(list, std::nullopt));  // refused: still changed
+    EXPECT_TRUE(list.changedSinceFit());
+    ASSERT_TRUE(fitSampleList(list, 0));
+    EXPECT_FALSE(list.changedSinceFit());
+
+    ASSERT_FALSE(list.replace({{8.0, 20.0, 4.0}, {27.0, 30.0, 5.0}, {64.0, 40.0, 6.0}}));
+    EXPECT_TRUE(list.changedSinceFit());
+    list.clear();
+    EXPECT_FALSE(list.changedSinceFit());  // no samples beside the law
+    ASSERT_FALSE(list.addTyped(exact[0].Q, exact[0].R, exact[0].V));
+    EXPECT_TRUE(list.changedSinceFit());
+}
+
 }  // namespace
 }  // namespace peldrin

@@ -7,8 +7,10 @@
 #include <QTableWidget>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <regex>
 
+#include "peldrin/attenuation_fit.h"
 #include "peldrin/prediction_report.h"
 #include "platform/docx/save.h"
 #include "platform/text/text.h"
@@ -125,6 +127,91 @@ TEST_F(ReportPanelsTest, SamplesShowTheirVelocityInTheFittedChannel) {
     EXPECT_EQ(fresh.reportChannel(), 2);
     fresh.channelBox(0)->click();
     EXPECT_EQ(fresh.reportChannel(), 0);
+}
+
+// A page never puts the law beside samples it was not fitted on: when the samples changed
+// since the last fit (one added, removed or edited, a list loaded), the preview asks whether to
+// fit again. No builds nothing; yes fits the samples listed and builds the page with that law.
+TEST_F(ReportPanelsTest, SamplesChangedSinceTheFitAreFittedAgainBeforeThePage) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"four added",
+         [&] {
+             for (int i = 0; i < 4; ++i) {
+                 typeSample(5.0 + 3.0 * i, 60.0 + 10.0 * i, 0.6 + 0.2 * i);
+                 press("add");
+             }
+         }},
+        {"one removed",
+         [&] {
+             selectSample(1);
+             press("delete");
+         }},
+        {"one edited",
+         [&] {
+             selectSample(2);
+             typeSample(12.0, 33.0);
+             press("edit");
+         }},
+        {"a list loaded", [&] { loadPublished(); }},
+    };
+    ReportSettings s;
+    s.wordBUF = {"标题", "文字一", "文字二", "信息一", "信息二", "信息三", "信息四", "单点"};
+    s.dayin_data = {10, 110, 64, 1, 100, 50, 20, 8};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        window.rqc();
+        for (int i = 0; i < 5; ++i) {
+            typeSample(8.0 * (i + 1), 20.0 + 5.0 * i, 9.0 - 1.5 * i);
+            press("add");
+        }
+        window.channelBox(2)->click();
+        press("fit");
+        ASSERT_TRUE(messages().empty());
+        c.change();
+        menu("report");
+        ui::SettingsPanel* settings = window.settingsPanel();
+        ASSERT_NE(settings, nullptr);
+        settings->setSettings(s);
+
+        prompt_.clear();
+        prompt_.queueConfirm(false);
+        press("preview", settings);
+        settle();
+        auto calls = prompt_.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].kind, prompt::RecordingPrompt::Call::Kind::Confirm);
+        EXPECT_EQ(calls[0].title, "提示");
+        EXPECT_EQ(calls[0].text, "样本数据已改变，是否重新回归计算？");
+        EXPECT_EQ(window.previewPanel(), nullptr);
+        EXPECT_EQ(window.settingsPanel(), settings);
+
+        prompt_.clear();
+        prompt_.queueConfirm(true);
+        press("preview", settings);
+        settle();
+        EXPECT_EQ(prompt_.calls().size(), 1u);  // the question, and nothing refused
+        ui::PreviewPanel* p = window.previewPanel();
+        ASSERT_NE(p, nullptr);
+        auto fit = fitAttenuation(window.list.values());
+        ASSERT_TRUE(fit);
+        EXPECT_EQ(p->content()->resultText()->text().toStdString(),
+                  reportResultText(fit->K, fit->a));
+        EXPECT_EQ(p->preview.sampleRows.size(), window.list.size());
+        EXPECT_EQ(window.csb, fit->K);
+
+        // The samples are those of the law now: the next preview asks nothing.
+        press("printSet", p);
+        settle();
+        prompt_.clear();
+        press("preview", window.settingsPanel());
+        settle();
+        EXPECT_TRUE(prompt_.calls().empty());
+        window.previewPanel()->close();
+        settle();
+    }
 }
 
 TEST_F(ReportPanelsTest, RefusedPreviewStaysHalfBuiltWithItsSettings) {
