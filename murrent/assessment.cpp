@@ -51,4 +51,21 @@ std::optional<Assessment> assess(int type, const std::array<double, 3>& maxabs,
     return a;
 }
 
+std::string noInputText(const handover::MurrentInputFault& fault) {
+    using Kind = handover::MurrentInputFault::Kind;
+    static const char* const kValues[6] = {"径向X峰值", "径向X频率", "切向Y峰值",
+                                           "切向Y频率", "垂向Z峰值", "垂向Z频率"};
+    if (fault.kind == Kind::NoFile || fault.value < 0 || fault.value > 5) return kMsgNoInput;
+    const std::string file = handover::kAssessmentInputFile;
+    const char* value = kValues[fault.value];
+    if (fault.kind == Kind::Missing) return file + "中缺少" + value + "\n" + kMsgNoInput;
+    // As written, but only what a message box shows plainly.
+    std::string shown;
+    for (char c : fault.text) shown += c > ' ' && c < 0x7f ? c : '?';
+    if (fault.cut) shown += "…";
+    return file + "第" + std::to_string(fault.line) + "行的" + value +
+           (fault.kind == Kind::Negative ? "为负值：" : "不是有效数值：") + shown + "\n" +
+           kMsgNoInput;
+}
+
 }  // namespace murrent

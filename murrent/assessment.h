@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/handover/assessment_input_file.h"
 #include "common/verdict/velocity_verdict.h"
 
 namespace murrent {
@@ -25,9 +26,17 @@ struct StructureLimits {
 inline constexpr int kStructureTypes = 12;
 
 // Shown at start-up when there is nothing to judge: no "noise.ini" in the working folder,
-// or one without six numbers. The program then ends.
+// or one without six numbers it can judge. The program then ends.
 inline constexpr const char* kMsgNoInputTitle = "没有匹配的数据";
 inline constexpr const char* kMsgNoInput = "请确认操作的正确性    ";
+
+// The message (title kMsgNoInputTitle) for what "noise.ini" lacks: kMsgNoInput for a file
+// that cannot be read; otherwise the line and the value that cannot be judged, as the panel
+// names it ("径向X峰值", "垂向Z频率"), and the value as written, then kMsgNoInput:
+//   "noise.ini第3行的垂向Z峰值不是有效数值：nan\n请确认操作的正确性    "
+//   "noise.ini第1行的径向X峰值为负值：-2.200000\n请确认操作的正确性    "
+//   "noise.ini中缺少垂向Z频率\n请确认操作的正确性    "
+std::string noInputText(const handover::MurrentInputFault& fault);
 
 // The 12 structure types with their allowed ranges per band. Some cells overlap their
 // neighbours (types 2 and 7) and one text is shorter than its bounds (type 11): the

@@ -1,5 +1,7 @@
 #include "common/handover/assessment_input_file.h"
 
+#include <algorithm>
+
 #include "platform/files/whole_file.h"
 #include "platform/text/text.h"
 
@@ -32,25 +34,53 @@ std::string murrentInputBytes(const MurrentInput& input) {
     return out;
 }
 
-std::optional<MurrentInput> parseMurrentInput(std::string_view bytes) {
+std::optional<MurrentInput> parseMurrentInput(std::string_view bytes, MurrentInputFault* fault) {
     text::TokenReader in(bytes);
-    MurrentInput input;
-    for (std::size_t c = 0; c < 3; ++c) {
-        const auto peak = in.nextDouble(kMaxNumberToken);
-        const auto freq = in.nextDouble(kMaxNumberToken);
+    std::array<double, 6> values{};
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        MurrentInputFault f;
+        f.value = int(k);
+        const std::size_t before = in.position();
+        std::string token;
+        const auto status = in.next(token, kMaxNumberToken);
+        if (status == text::TokenReader::Status::End) {
+            f.kind = MurrentInputFault::Kind::Missing;
+            if (fault) *fault = f;
+            return std::nullopt;
+        }
+        text::TokenReader whole(token);
+        const auto v = status == text::TokenReader::Status::Ok ? whole.nextDouble(kMaxNumberToken)
+                                                               : std::nullopt;
         // A peak and a frequency are never below zero: such a file was not written by Corvane
         // and there is nothing true to judge (numbers that are not finite are no numbers).
-        if (!peak || !freq || *peak < 0.0 || *freq < 0.0) return std::nullopt;
-        input.maxabs[c] = *peak + 0.0;  // "-0" reads as 0
-        input.frehalf[c] = *freq + 0.0;
+        if (!v || *v < 0.0) {
+            f.kind = v ? MurrentInputFault::Kind::Negative : MurrentInputFault::Kind::NotANumber;
+            const std::size_t start = bytes.find_first_not_of(" \t\n\r\v\f", before);
+            f.line =
+                1 + int(std::count(bytes.begin(), bytes.begin() + std::ptrdiff_t(start), '\n'));
+            f.cut = status == text::TokenReader::Status::Truncated || token.size() > kMaxFaultText;
+            f.text = token.substr(0, kMaxFaultText);
+            if (fault) *fault = f;
+            return std::nullopt;
+        }
+        values[k] = *v + 0.0;  // "-0" reads as 0
+    }
+    MurrentInput input;
+    for (std::size_t c = 0; c < 3; ++c) {
+        input.maxabs[c] = values[2 * c];
+        input.frehalf[c] = values[2 * c + 1];
     }
     return input;
 }
 
-std::optional<MurrentInput> readMurrentInputFile(const std::string& path) {
+std::optional<MurrentInput> readMurrentInputFile(const std::string& path,
+                                                 MurrentInputFault* fault) {
     const auto bytes = files::readWholeFile(path, kMaxMurrentInputBytes);
-    if (!bytes) return std::nullopt;
-    return parseMurrentInput(*bytes);
+    if (!bytes) {
+        if (fault) *fault = MurrentInputFault{};
+        return std::nullopt;
+    }
+    return parseMurrentInput(*bytes, fault);
 }
 
 std::string nalviseInputBytes(std::string_view timeText, double maxEquiSound) {

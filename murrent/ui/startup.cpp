@@ -11,10 +11,11 @@
 namespace murrent::ui {
 
 bool startAssessment(MurrentPanel& panel, const std::string& folder) {
+    handover::MurrentInputFault fault;
     const auto input =
-        handover::readMurrentInputFile(folder + "/" + handover::kAssessmentInputFile);
+        handover::readMurrentInputFile(folder + "/" + handover::kAssessmentInputFile, &fault);
     if (!input) {
-        prompt::message(kMsgNoInputTitle, kMsgNoInput);
+        prompt::message(kMsgNoInputTitle, noInputText(fault));
         return false;
     }
     panel.maxabs = input->maxabs;

@@ -80,5 +80,25 @@ TEST(AssessmentTest, TheFourLines) {
               "X方向质点振动速度在频率<10Hz;0.15～0.45cm/s 的标准规定范围内");
 }
 
+// The refusal names the value and its line; a value is shown as written, as far as a message
+// box shows it plainly: other bytes become '?', a long one ends in "…".
+TEST(AssessmentTest, TheRefusalNamesTheValueThatCannotBeJudged) {
+    using Kind = handover::MurrentInputFault::Kind;
+    const struct {
+        handover::MurrentInputFault fault;
+        const char* message;
+    } cases[] = {
+        {{Kind::NoFile, 0, 0, "", false}, "请确认操作的正确性    "},
+        {{Kind::Missing, 5, 0, "", false}, "noise.ini中缺少垂向Z频率\n请确认操作的正确性    "},
+        {{Kind::Negative, 2, 2, "-0.15", false},
+         "noise.ini第2行的切向Y峰值为负值：-0.15\n请确认操作的正确性    "},
+        {{Kind::NotANumber, 1, 7, "2,5\x01\xB2\xE2", false},
+         "noise.ini第7行的径向X频率不是有效数值：2,5???\n请确认操作的正确性    "},
+        {{Kind::NotANumber, 4, 3, "12345678901234567890", true},
+         "noise.ini第3行的垂向Z峰值不是有效数值：12345678901234567890…\n请确认操作的正确性    "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(noInputText(c.fault), c.message);
+}
+
 }  // namespace
 }  // namespace murrent

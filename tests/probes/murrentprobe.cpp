@@ -3,8 +3,9 @@
 //
 //   murrentprobe NOISE_INI TYPE
 //     {"lines": [heading, X, Y, Z], "codes": [3], "maxabs": [3], "frehalf": [3]}
-// TYPE is the structure type, 0 to 11. A missing file, or one without six numbers, prints
-// {"refused": "<message>"} and exits 1; a usage error exits 2.
+// TYPE is the structure type, 0 to 11. A missing file, or one without six numbers to judge,
+// prints {"refused": "<message>"} with the window's message (naming the line and the value
+// that cannot be judged) and exits 1; a usage error exits 2.
 #include <array>
 #include <cstdio>
 
@@ -22,8 +23,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: murrentprobe NOISE_INI TYPE (0 to %d)\n", kStructureTypes - 1);
         return 2;
     }
-    const auto input = handover::readMurrentInputFile(argv[1]);
-    if (!input) return probe::refused(kMsgNoInput);
+    handover::MurrentInputFault fault;
+    const auto input = handover::readMurrentInputFile(argv[1], &fault);
+    if (!input) return probe::refused(noInputText(fault));
     const auto verdict = assess(type, input->maxabs, input->frehalf);
     probe::Json j;
     j.beginObject();

@@ -256,4 +256,45 @@ TEST(HandoverFiles, IpHandoverReadsTheAddressCorvaneWrote) {
     EXPECT_EQ(readIpHandoverFile(path), "127.0.0.1");
 }
 
+// A refused file says which value cannot be judged (0 the peak of X, 1 its frequency, ...),
+// on which line it stands and what it holds as written (cut to 20 bytes).
+TEST(HandoverFiles, MurrentInputNamesTheValueThatCannotBeJudged) {
+    using Kind = MurrentInputFault::Kind;
+    const std::string longToken(500, '7');
+    const struct {
+        std::string bytes;
+        Kind kind;
+        int value, line;
+        std::string text;
+        bool cut;
+    } cases[] = {
+        {"-2.2\t25\n0.15\t9.999\n3.1\t50\n", Kind::Negative, 0, 1, "-2.2", false},
+        {"2.2\t25\n0.15\t-9.999\n3.1\t50\n", Kind::Negative, 3, 2, "-9.999", false},
+        {"2.2 25\r\n0.15 9.999\r\n\r\nnan 50\r\n", Kind::NotANumber, 4, 4, "nan", false},
+        {"2.2 abc 0.15 9.999 3.1 50", Kind::NotANumber, 1, 1, "abc", false},
+        {"2.2 25\n0.15 9.999\n3.1 -1e-300\n", Kind::Negative, 5, 3, "-1e-300", false},
+        {"2.2 25\n0.15 9.999\n3.1 1e999\n", Kind::NotANumber, 5, 3, "1e999", false},
+        {"2.2 25\n-inf 9.999\n3.1 50\n", Kind::NotANumber, 2, 2, "-inf", false},
+        {"2.2 25\n0.15 9.999\n" + longToken + " 50\n", Kind::NotANumber, 4, 3, std::string(20, '7'),
+         true},
+        {"2.2 25\n0.15 9.999\n3.1\n", Kind::Missing, 5, 0, "", false},
+        {"", Kind::Missing, 0, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 40));
+        MurrentInputFault fault;
+        EXPECT_FALSE(parseMurrentInput(c.bytes, &fault));
+        EXPECT_EQ(fault.kind, c.kind);
+        EXPECT_EQ(fault.value, c.value);
+        EXPECT_EQ(fault.line, c.line);
+        EXPECT_EQ(fault.text, c.text);
+        EXPECT_EQ(fault.cut, c.cut);
+    }
+    handover_test::TempFolder dir;
+    MurrentInputFault fault;
+    fault.kind = Kind::Negative;
+    EXPECT_FALSE(readMurrentInputFile(dir.file(kAssessmentInputFile), &fault));
+    EXPECT_EQ(fault.kind, Kind::NoFile);
+}
+
 }  // namespace

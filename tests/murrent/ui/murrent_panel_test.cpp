@@ -62,21 +62,30 @@ TEST_F(MurrentPanelTest, TheRingJudgesAgainForTheChosenType) {
 
 TEST_F(MurrentPanelTest, NothingToJudgeIsRefusedAndNothingIsShown) {
     const std::string file = folder_.file(handover::kAssessmentInputFile);
+    // The message names the value that cannot be judged, its line and what it holds.
     const struct {
         const char* what;
         const char* bytes;  // nullptr: no file
+        const char* message;
         bool fifo = false;  // a FIFO in its place (nobody writes to it)
     } cases[] = {
-        {"missing", nullptr},
-        {"short", "2.2 25\n0.15 9.999\n3.1\n"},
-        {"empty", ""},
+        {"missing", nullptr, "请确认操作的正确性    "},
+        {"short", "2.2 25\n0.15 9.999\n3.1\n", "noise.ini中缺少垂向Z频率\n请确认操作的正确性    "},
+        {"empty", "", "noise.ini中缺少径向X峰值\n请确认操作的正确性    "},
         // Values no measurement has: nothing true to judge.
-        {"a negative peak", "-2.2 25\n0.15 9.999\n3.1 50\n"},
-        {"a negative frequency", "2.2 25\n0.15 -9.999\n3.1 50\n"},
-        {"a peak that is no number", "2.2 25\n0.15 9.999\nnan 50\n"},
-        {"an infinite frequency", "2.2 inf\n0.15 9.999\n3.1 50\n"},
-        {"a frequency beyond the doubles", "2.2 25\n0.15 9.999\n3.1 1e999\n"},
-        {"a FIFO", nullptr, true},
+        {"a negative peak", "-2.2 25\n0.15 9.999\n3.1 50\n",
+         "noise.ini第1行的径向X峰值为负值：-2.2\n请确认操作的正确性    "},
+        {"a negative frequency", "2.2 25\n0.15 -9.999\n3.1 50\n",
+         "noise.ini第2行的切向Y频率为负值：-9.999\n请确认操作的正确性    "},
+        {"a peak that is no number", "2.2 25\n0.15 9.999\nnan 50\n",
+         "noise.ini第3行的垂向Z峰值不是有效数值：nan\n请确认操作的正确性    "},
+        {"a frequency that is no number", "2.2 25\n0.15 abc\n3.1 50\n",
+         "noise.ini第2行的切向Y频率不是有效数值：abc\n请确认操作的正确性    "},
+        {"an infinite frequency", "2.2 inf\n0.15 9.999\n3.1 50\n",
+         "noise.ini第1行的径向X频率不是有效数值：inf\n请确认操作的正确性    "},
+        {"a frequency beyond the doubles", "2.2 25\n0.15 9.999\n3.1 1e999\n",
+         "noise.ini第3行的垂向Z频率不是有效数值：1e999\n请确认操作的正确性    "},
+        {"a FIFO", nullptr, "请确认操作的正确性    ", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,7 +100,7 @@ TEST_F(MurrentPanelTest, NothingToJudgeIsRefusedAndNothingIsShown) {
         const auto calls = prompt_.calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].title, "没有匹配的数据");
-        EXPECT_EQ(calls[0].text, "请确认操作的正确性    ");
+        EXPECT_EQ(calls[0].text, c.message);
         // The placeholder values 1, 2, 3 are not judged.
         EXPECT_TRUE(fresh.verdictText()->toPlainText().isEmpty());
         EXPECT_TRUE(fresh.peak(0)->text().isEmpty());
