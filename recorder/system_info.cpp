@@ -22,12 +22,6 @@ std::int64_t digits(const char* record, std::size_t pos, std::size_t width) {
 
 }  // namespace
 
-std::optional<int> NominalRateTable(int code) {
-    static constexpr int kRates[] = {100, 200, 500, 1000, 2000, 5000, 10000, 50000};
-    if (code < 6 || code > 13) return std::nullopt;
-    return kRates[code - 6];
-}
-
 std::optional<int> SampleRateCode(std::string_view twoDigits) {
     const std::string_view code = twoDigits.substr(0, 2);
     if (code.size() < 2 || !fields::isDigits(code)) return std::nullopt;

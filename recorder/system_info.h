@@ -1,5 +1,6 @@
 #pragma once
-// The recorder's 265-byte system-information record and the sample-rate codes.
+// The recorder's 265-byte system-information record and the sample-rate codes (their rates:
+// recorder/rate_tables.h).
 //
 // Record layout (positions from 0; channel i = 0..3):
 //   5-18 clock YYYYMMDDhhmmss; 19+20i gain x1e6; 29+20i zero offset x1e7;
@@ -17,14 +18,12 @@
 #include <string>
 #include <string_view>
 
+#include "recorder/rate_tables.h"
+
 namespace recorder {
 
 inline constexpr std::size_t kSystemInfoSize = 265;
 inline constexpr std::size_t kSystemInfoBuffer = 268;
-
-// Samples per second of a sample-rate code for the system record and the ASCII
-// download: 6 -> 100 ... 13 -> 50000; nullopt for any other code.
-std::optional<int> NominalRateTable(int code);
 
 // The code of two decimal digits ("06" .. "13"); nullopt when they are not digits.
 std::optional<int> SampleRateCode(std::string_view twoDigits);

@@ -58,13 +58,6 @@ bool shortSumMatches(const unsigned char* p, std::size_t size) {
 
 }  // namespace
 
-const std::array<double, 14> TransferRateTable = {18710, 9375, 4687, 1875, 937, 500, 200,
-                                                  100,   50,   20,   10,   5,   2,   1};
-
-double transferRate(int code) {
-    return code >= 0 && code <= 13 ? TransferRateTable[static_cast<std::size_t>(13 - code)] : 0.0;
-}
-
 std::int64_t recordSamples(const DeviceFileHead& head) {
     return head.preTrigger <= 0 ? head.sampleCount - head.preTrigger : head.sampleCount;
 }

@@ -45,6 +45,7 @@
 
 #include "common/waveform/waveform_record.h"
 #include "corvane/link/recorder_link.h"
+#include "recorder/rate_tables.h"
 #include "recorder/recorder_frames.h"
 
 namespace corvane::link {
@@ -78,10 +79,9 @@ inline constexpr std::uint8_t kStateStart = 6;
 inline constexpr std::uint8_t kStateReceived = 8;
 inline constexpr std::uint8_t kStateContinue = 9;
 
-// Samples per second of the binary download's rate codes, indexed by 13 - code.
-extern const std::array<double, 14> TransferRateTable;
-// The rate of a code 0-13; 0.0 for any other code.
-double transferRate(int code);
+// The binary download's rate table (recorder/rate_tables.h).
+using recorder::transferRate;
+using recorder::TransferRateTable;
 
 // The decoded TransferHeadFrame (room for 8 channels, as the recorder's head allows).
 struct DeviceFileHead {

@@ -16,6 +16,7 @@
 #include "corvane/analysis/analysis_view.h"
 #include "corvane/ui/analysis_panel.h"
 #include "corvane/ui/axis_labels.h"
+#include "corvane/ui/direct_commands.h"
 #include "corvane/ui/graph_view.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/panel_parts.h"
@@ -118,7 +119,7 @@ void AnalysisWindows::bindMenu() {
     w_.setCallback("DifferentFun", [this] { DifferentFun(); });
     w_.setCallback("VectorSynthesisFun", [this] { VectorSynthesisFun(); });
     // A loader on a worker thread closes the panels on the window's thread.
-    w_.setCallback("CloseAnalysisWindows",
+    w_.setCallback(direct::CloseAnalysisWindows,
                    [this] { qtui::runOnUiThread(this, [this] { CloseAnalysisWindows(); }); });
 }
 

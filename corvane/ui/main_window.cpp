@@ -3,6 +3,7 @@
 #include "corvane/ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "corvane/display/window_state.h"
 #include "corvane/link/connection_session.h"
 #include "corvane/ui/command_runner.h"
+#include "corvane/ui/direct_commands.h"
 #include "corvane/ui/file_commands.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/panel_parts.h"
@@ -33,10 +35,18 @@ namespace {
 
 constexpr const char* kTitle = "提示";
 
+// A name run with nothing bound to it does nothing: a debug build says so.
+void warnUnbound([[maybe_unused]] const std::string& name) {
+#ifndef NDEBUG
+    qWarning("Corvane: nothing is bound to the command \"%s\"", name.c_str());
+#endif
+}
+
 }  // namespace
 
 MainWindow::MainWindow(link::LinkSettings settings, QWidget* parent)
-    : QMainWindow(parent), state(std::move(settings)) {
+    : QMainWindow(parent), state(std::move(settings)), unboundReport_(warnUnbound) {
+    for (const char* name : direct::kAll) commandNames_.insert(name);
     setWindowTitle(QStringLiteral("Corvane 爆破振动测试分析系统"));
     buildPanel();
     buildMenus();
@@ -50,7 +60,7 @@ MainWindow::MainWindow(link::LinkSettings settings, QWidget* parent)
 // A worker still downloading or running a command uses the link: it ends before the
 // window's state goes.
 MainWindow::~MainWindow() {
-    runCallback("waitForWorkers");
+    runCallback(direct::waitForWorkers);
     commands_->shutdown();
 }
 
@@ -85,9 +95,16 @@ bool MainWindow::hasCallback(const std::string& name) const {
     return it != callbacks_.end() && it->second;
 }
 
+void MainWindow::setUnboundReport(std::function<void(const std::string&)> report) {
+    unboundReport_ = std::move(report);
+}
+
 bool MainWindow::runCallback(const std::string& name) {
     const auto it = callbacks_.find(name);
-    if (it == callbacks_.end() || !it->second) return false;
+    if (it == callbacks_.end() || !it->second) {
+        if (unboundReport_) unboundReport_(name);
+        return false;
+    }
     // Copy: a handler may rebind itself.
     const std::function<void()> handler = it->second;
     handler();

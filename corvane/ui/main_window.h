@@ -130,8 +130,12 @@ class MainWindow : public QMainWindow {
 
     // ---- Bindings -------------------------------------------------------------------------------
     void setCallback(const std::string& name, std::function<void()> handler);
-    // Runs a bound callback by name; unbound names do nothing. False when none was bound.
+    // Runs a bound callback by name; unbound names do nothing but are reported (see
+    // setUnboundReport). False when none was bound.
     bool runCallback(const std::string& name);
+    // What is told of a name run with nothing bound to it: a debug build warns by default,
+    // a release build stays silent. Tests set their own report to see such runs.
+    void setUnboundReport(std::function<void(const std::string&)> report);
     bool hasCallback(const std::string& name) const;
     // The callback `name` as a function for a control, menu item or timer to run; the name is
     // noted in commandNames().
@@ -143,7 +147,7 @@ class MainWindow : public QMainWindow {
         connect(sender, signal, context ? context : this, command(name));
     }
     // Every callback name the controls, menu items and timers of the window and of its
-    // panels built so far run.
+    // panels built so far run, and the names the window runs itself (direct_commands.h).
     const std::set<std::string>& commandNames() const { return commandNames_; }
 
     // ---- Widgets (for the other modules of the window and for tests) ----------------------------
@@ -224,6 +228,7 @@ class MainWindow : public QMainWindow {
     std::map<std::string, QAction*> menuCommands_;
     std::map<std::string, std::function<void()>> callbacks_;
     std::set<std::string> commandNames_;
+    std::function<void(const std::string&)> unboundReport_;
     CommandRunner* commands_ = nullptr;
     QPointer<QDialog> progressPanel_;
     QPointer<QDialog> quitPanel_;

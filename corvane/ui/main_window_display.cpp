@@ -12,6 +12,7 @@
 #include "corvane/display/cursor_readouts.h"
 #include "corvane/display/record_io.h"
 #include "corvane/display/view_operations.h"
+#include "corvane/ui/direct_commands.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/panel_parts.h"
@@ -195,14 +196,17 @@ void MainWindow::ShowSelect() {
 
 void MainWindow::restoreGraph() {
     // Until the view operations bind RestoreFun, its relabelling step still runs.
-    if (!runCallback("RestoreFun")) Set_Graph();
+    if (hasCallback(direct::RestoreFun))
+        runCallback(direct::RestoreFun);
+    else
+        Set_Graph();
 }
 
 void MainWindow::channelBoxClicked(int channel) {
     const std::array<bool, 3> boxes = display::keepOneChecked(checkedBoxes(), channel);
     channelBox_[std::size_t(channel)]->setChecked(boxes[std::size_t(channel)]);
-    if (state.display.doubleCursors.sgbsx == 1) runCallback("sgb");
-    runCallback("Restore");
+    if (state.display.doubleCursors.sgbsx == 1) runCallback(direct::sgb);
+    runCallback(direct::Restore);
     ShowSelect();
 }
 
@@ -243,12 +247,12 @@ void MainWindow::showLoadedRecord(const std::string& name) {
     setLabelText(Control::FileNameLabel, display::recordNameLabel(name));
     setLabelText(Control::InstrumentNameLabel, display::kInstrumentName);
     setLabelText(Control::InstrumentNumberLabel, display::instrumentLabel(state.record.file_head));
-    runCallback("CloseAnalysisWindows");
+    runCallback(direct::CloseAnalysisWindows);
     displayLoadedRecord();
 }
 
 void MainWindow::displayLoadedRecord() {
-    runCallback("endViewModes");  // a new record ends band zoom, drag and double cursors
+    runCallback(direct::endViewModes);  // a new record ends band zoom, drag and double cursors
     // Filter off, work mode 4, unit rows.
     state.recordLoaded();
     showFilterState();

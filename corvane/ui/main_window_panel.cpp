@@ -21,6 +21,7 @@
 #include "corvane/display/record_io.h"
 #include "corvane/display/window_state.h"
 #include "corvane/link/connection_session.h"
+#include "corvane/ui/direct_commands.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/panel_parts.h"
 #include "platform/qt/flow_layout.h"
@@ -64,7 +65,7 @@ const std::vector<MenuSpec>& menuTable() {
           {M::YZoomDown, "纵向缩小", "YZoomDownFun"},
           {M::BandZoom, "区域放大", "RegionalEnlargeFun"},
           {M::Drag, "波形拖动", "WaveDragFun"},
-          {M::Restore, "波形还原", "RestoreFun"},
+          {M::Restore, "波形还原", direct::RestoreFun},
           {M::DoubleCursors, "双光标", "doubleCursorMB"},
           {M::ZoomUp, "放大", "ZoomUpFun"},
           {M::ZoomDown, "缩小", "ZoomDownFun"},

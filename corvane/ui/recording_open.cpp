@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "corvane/ui/command_runner.h"
+#include "corvane/ui/direct_commands.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/recorder_panels.h"
 #include "platform/prompt/prompt.h"
@@ -40,7 +41,7 @@ RecordingOpeners::RecordingOpeners(MainWindow& window, RecorderPanels& panels)
     window.setCallback("Save_All_device_file_menu", [this] { Save_All_device_file(); });
     // The window calls this before its state goes: a worker still downloading uses the
     // link, so it is waited for, and what it queued is no longer shown.
-    window.setCallback("waitForWorkers", [this] {
+    window.setCallback(direct::waitForWorkers, [this] {
         closing_ = true;
         worker_.joinServed();
     });

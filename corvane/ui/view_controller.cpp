@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "corvane/ui/direct_commands.h"
 #include "corvane/ui/graph_view.h"
 #include "corvane/ui/main_window.h"
 #include "platform/prompt/prompt.h"
@@ -83,7 +84,7 @@ void ViewController::bindCommands() {
         {"YZoomDownFun", &ViewController::YZoomDownFun},
         {"RegionalEnlargeFun", &ViewController::RegionalEnlargeFun},
         {"WaveDragFun", &ViewController::WaveDragFun},
-        {"RestoreFun", &ViewController::RestoreFun},
+        {direct::RestoreFun, &ViewController::RestoreFun},
         {"doubleCursorMB", &ViewController::sgb},
         // Toolbar buttons.
         {"X_UP", &ViewController::XZoomUpFun},
@@ -96,10 +97,10 @@ void ViewController::bindCommands() {
         {"DOUBLE_ALL", &ViewController::sgb},
         // Restore alone (channel boxes, the restore-display button) and the double-cursor
         // toggle of the channel boxes.
-        {"Restore", &ViewController::Restore},
+        {direct::Restore, &ViewController::Restore},
         {"RestoreDeviceCallback", &ViewController::Restore},
-        {"sgb", &ViewController::sgb},
-        {"endViewModes", &ViewController::endViewModes},
+        {direct::sgb, &ViewController::sgb},
+        {direct::endViewModes, &ViewController::endViewModes},
     };
     for (const auto& [name, fn] : commands) w_.setCallback(name, [this, fn] { (this->*fn)(); });
 }

@@ -17,14 +17,14 @@
 #include <string>
 #include <string_view>
 
+#include "recorder/rate_tables.h"
+
 namespace sorvik {
 
-inline constexpr int kLowestRateCode = 6;
-inline constexpr int kHighestRateCode = 12;
-
-// The rate factor `multiple1` of a rate code (6 -> 0.09375 ... 12 -> 9.375); the stream
-// then carries 1000 x multiple1 samples per second. nullopt for any other code.
-std::optional<double> RealtimeRateTable(int code);
+// The live stream's rate codes and rate table (recorder/rate_tables.h).
+inline constexpr int kLowestRateCode = recorder::kLowestStreamRateCode;
+inline constexpr int kHighestRateCode = recorder::kHighestStreamRateCode;
+using recorder::RealtimeRateTable;
 
 // The two decimal digits of a code 0..99, tens first, as `samplerate` holds them.
 std::array<char, 2> rateDigits(int code);

@@ -1,18 +1,21 @@
 // Every command that a control, menu item or timer of Corvane runs by its name is bound once
-// the program has started: a name nobody bound would do nothing, silently. The entries that
-// have no action are bound too, to handlers that do nothing.
+// the program has started: a name nobody bound would do nothing (a debug build warns). The
+// entries that have no action are bound too, to handlers that do nothing.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "corvane/analysis/analysis_kind.h"
 #include "corvane/ui/analysis_panel.h"
 #include "corvane/ui/analysis_windows.h"
+#include "corvane/ui/direct_commands.h"
 #include "corvane/ui/file_commands.h"
 #include "corvane/ui/main_window.h"
 #include "corvane/ui/settings_panel.h"
@@ -76,9 +79,32 @@ TEST_F(CommandBindingsTest, MenusControlsAndTimersOfTheStartedWindow) {
         EXPECT_TRUE(named(name)) << name;
     expectEveryNameBound();
     // What the window runs by name itself.
-    for (const char* name :
-         {"waitForWorkers", "RestoreFun", "Restore", "sgb", "CloseAnalysisWindows", "endViewModes"})
+    for (const char* name : corvane::ui::direct::kAll) {
+        EXPECT_TRUE(named(name)) << name;
         EXPECT_TRUE(window->hasCallback(name)) << name;
+    }
+}
+
+// A name run with nothing bound to it is reported. The names the window runs itself (for a
+// new record, a channel box's click with the double cursors on, and at its end) all find
+// their commands.
+TEST_F(CommandBindingsTest, RunningAnUnboundNameIsReported) {
+    std::vector<std::string> unbound;
+    window->setUnboundReport([&unbound](const std::string& name) { unbound.push_back(name); });
+    EXPECT_FALSE(window->runCallback("RestorFun"));
+    EXPECT_EQ(unbound, std::vector<std::string>{"RestorFun"});
+    unbound.clear();
+
+    corvane::testing::fillDecayingSines(window->state.record, 2000, 0, 1000.0f, '0', 400.0, 0.1,
+                                        [](int c) { return 1.0 + c; });
+    window->showLoadedRecord("record");
+    window->state.display.next = 2;
+    run("doubleCursorMB");
+    ASSERT_EQ(window->state.display.doubleCursors.sgbsx, 1);
+    window->channelBox(1)->click();
+    EXPECT_EQ(window->state.display.doubleCursors.sgbsx, 0);  // the click ran sgb
+    started.window.reset();
+    EXPECT_EQ(unbound, std::vector<std::string>{});
 }
 
 TEST_F(CommandBindingsTest, AnalysisPanelsRunOnlyBoundNames) {
