@@ -1,11 +1,14 @@
 #include "sorvik/live/sorvik.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "common/handover/ip_handover_file.h"
 #include "platform/prompt/prompt.h"
+#include "platform/text/text.h"
 #include "sorvik/live/connection.h"
 #include "sorvik/live/live_frames.h"
 
@@ -21,6 +24,22 @@ std::tm localNow() {
 }
 
 }  // namespace
+
+std::chrono::milliseconds stallLimit(double dataRate, std::chrono::milliseconds floor) {
+    if (!(dataRate > 0.0)) return floor;
+    const double intervalMs = 1000.0 * static_cast<double>(kFramesPerPacket) / dataRate;
+    const auto limit = std::chrono::milliseconds(
+        static_cast<long long>(std::ceil(kStallPackets * std::min(intervalMs, 3.6e6))));
+    return std::max(limit, floor);
+}
+
+std::string streamLostMessage(std::chrono::milliseconds limit, const std::string& recordingPath) {
+    std::string text = text::cformat(
+        "仪器超过 %lld 秒未送来实时数据，实时采集已停止，请检查仪器和网络连接后重新开始采集！",
+        static_cast<long long>(limit.count() / 1000));
+    if (!recordingPath.empty()) text += "\n已收到的数据已存入：" + recordingPath;
+    return text;
+}
 
 Sorvik::Sorvik(recorder::LinkSettings settings, std::string workingFolder)
     : clock(localNow),
@@ -168,12 +187,27 @@ Sorvik::DisplayTick Sorvik::timer2CB() {
     if (recording_.takeFailure()) prompt::message(kTitleSave, kMsgSaveFailed);
     if (!startpd) return tick;
     receiver_.take();  // what came since the last tick, at the display's pace
+    if (std::chrono::steady_clock::now() - receiver_.lastPacketAt() >
+        stallLimit(state.dataRate, stallFloor)) {
+        endLostStream();
+        tick.lost = true;
+        return tick;
+    }
     if (!receiver_.acknowledged()) return tick;
     tick.packets = absorbQueued();
     tick.draw = true;
     ++displayTicks_;
     tick.axes = tickAxes(window, display.Yrange, display.Xrange, state.dataRate);
     return tick;
+}
+
+void Sorvik::endLostStream() {
+    const std::string recorded = recording_.active() ? recording_.path() : std::string();
+    stopStream();  // switched off at the recorder too, should it come back
+    stop0 = start0;
+    if (streamLost) streamLost();
+    prompt::message(kTitleStreamLost,
+                    streamLostMessage(stallLimit(state.dataRate, stallFloor), recorded));
 }
 
 std::size_t Sorvik::absorbQueued() {

@@ -31,6 +31,17 @@ namespace sorvik {
 inline constexpr int kDisplayTickMs = 40;  // 25 ticks a second: at most 5 packets a tick
 inline constexpr int kReadoutTickMs = 500;
 inline constexpr int kRestartWindowMs = 1000;
+// A stream that brings no packet for kStallPackets packet intervals at its rate, and at least
+// for kStallFloorMs, has stopped: the recorder was switched off, a cable pulled.
+inline constexpr int kStallPackets = 4;
+inline constexpr int kStallFloorMs = 3000;
+// How long a stream at dataRate samples per second may bring no packet (90 rows) before it
+// counts as stopped: kStallPackets intervals, at least `floor`.
+std::chrono::milliseconds stallLimit(double dataRate, std::chrono::milliseconds floor);
+
+// Told when a stream stopped coming: how long nothing came, and where what came was recorded.
+inline constexpr const char* kTitleStreamLost = "提示";
+std::string streamLostMessage(std::chrono::milliseconds limit, const std::string& recordingPath);
 
 // The live graph's settings.
 struct DisplaySettings {
@@ -71,6 +82,11 @@ class Sorvik {
     std::chrono::milliseconds restartWindow{kRestartWindowMs};
     // Where the program's console lines go (a probe keeps its standard output for JSON).
     std::FILE* console = stdout;
+    // The least time without a packet after which a running stream counts as stopped.
+    std::chrono::milliseconds stallFloor{kStallFloorMs};
+    // Runs when the program has ended a stream that stopped coming, before the user is told:
+    // the window shows the stopped stream first.
+    std::function<void()> streamLost;
 
     // A file of the working folder.
     std::string inFolder(const char* name) const;
@@ -106,8 +122,11 @@ class Sorvik {
     void end();
     bool acknowledged() const { return receiver_.acknowledged(); }
 
+    // The display tick: takes what came, and ends a stream that brought no packet for
+    // stallLimit (its recording completed with what came, the user told, lost set).
     struct DisplayTick {
         bool draw = false;  // redraw yg[0..2] of the channels shown
+        bool lost = false;  // the stream stopped coming and was ended
         AxisPlan axes;
         std::size_t packets = 0;  // payloads taken this tick
     };
@@ -164,6 +183,8 @@ class Sorvik {
   private:
     void startStream();
     void stopStream();
+    // Ends a stream that stopped coming and tells the user.
+    void endLostStream();
     // A recording at pathOf(0), or with anyFreeName at the first of pathOf(0), pathOf(1), ...
     // that does not exist.
     bool startRecording(const std::function<std::string(int)>& pathOf, bool anyFreeName,

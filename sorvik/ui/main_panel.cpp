@@ -67,6 +67,12 @@ MainPanel::MainPanel(Sorvik& core, QWidget* parent)
             timerCB();
         }
     });
+    // A stream that stopped coming is ended by the core: the panel shows it stopped before the
+    // user is told.
+    core_.streamLost = [this] {
+        showStreamState();
+        showStatus();
+    };
     colorCB();
     SeeCB();
     showStreamState();
@@ -74,7 +80,10 @@ MainPanel::MainPanel(Sorvik& core, QWidget* parent)
     showStatus();
 }
 
-MainPanel::~MainPanel() { connectWorker_->shutdown(); }
+MainPanel::~MainPanel() {
+    core_.streamLost = nullptr;
+    connectWorker_->shutdown();
+}
 
 // ---- Building -------------------------------------------------------------------------------
 
@@ -340,6 +349,10 @@ void MainPanel::showStreamState() {
 void MainPanel::timer2CB() {
     const Sorvik::DisplayTick tick = core_.timer2CB();
     recordSwitch_->setChecked(core_.realsave());  // a failed write may have stopped it
+    if (tick.lost) {
+        showStreamState();
+        showStatus();
+    }
     if (!tick.draw) return;
     applyAxes(tick.axes);
     drawWindow(3);  // channel 3 is not drawn by the tick

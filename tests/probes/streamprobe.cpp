@@ -7,7 +7,9 @@
 //         {"plus": [4], "C": [4], "k": [4], "names": "...", "dataRate": x}
 //     record RATECODE SECONDS OUT.bin
 //         connects, starts the stream, records SECONDS through the recording code into
-//         exactly OUT.bin, stops: {"packets": n, "samples": n}
+//         exactly OUT.bin, stops: {"packets": n, "samples": n}; a stream that stops coming
+//         ends the recording early (OUT.bin complete with what came) and the probe fails
+//         with the message the window shows
 //     readouts RATECODE SECONDS
 //         connects, streams SECONDS in the plain view, stops: the last readout tick,
 //         {"lines": [3], "max": [4], "min": [4], "p2p": [4], "rms": [4], "frequency": [4],
@@ -109,8 +111,10 @@ int runRecord(Probe& p, const std::vector<std::string>& args) {
         return failWith(p);
     }
     runTicks(p.core, *span);
+    // A stream that stopped coming was ended by the ticks, its recording completed and the
+    // user told.
     const bool stillRecording = p.core.realsave();
-    p.core.collect();
+    if (p.core.startpd) p.core.collect();
     if (!stillRecording || !p.prompt.messages().empty()) return failWith(p);
     const std::int64_t packets = p.core.recording().packets();
     probe::Json j;
@@ -129,7 +133,7 @@ int runReadouts(Probe& p, const std::vector<std::string>& args) {
     p.core.SeeCB();
     p.core.collect();
     const int measured = runTicks(p.core, *span);
-    p.core.collect();
+    if (p.core.startpd) p.core.collect();
     if (measured == 0) return failWith(p);  // nothing came to measure
     const Readouts& r = p.core.readouts;
     probe::Json j;

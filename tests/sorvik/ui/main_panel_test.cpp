@@ -18,6 +18,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "common/waveform/waveform_file.h"
 #include "platform/prompt/prompt.h"
@@ -236,6 +237,59 @@ TEST_F(MainPanelTest, StreamsDrawsMeasuresAndRecords) {
     // After the button stopped the stream, the boxes redraw at once, channel 4 included.
     child<QCheckBox>("show1")->click();
     EXPECT_EQ(g->plotCount(), 4);
+}
+
+// A prompt that notes, with each message, what the panel's stream controls show at that moment.
+class ControlsAtMessage : public prompt::RecordingPrompt {
+  public:
+    explicit ControlsAtMessage(std::function<std::string()> controls)
+        : controls_(std::move(controls)) {}
+    void message(const std::string& title, const std::string& text) override {
+        shown.push_back(controls_());
+        RecordingPrompt::message(title, text);
+    }
+    std::vector<std::string> shown;
+
+  private:
+    std::function<std::string()> controls_;
+};
+
+// A stream that stops coming while it is recorded: the panel shows it stopped (start button,
+// the recording switch off and dimmed, no recording in the status line) before the user is
+// told that it stopped and where the data went.
+TEST_F(MainPanelTest, AStreamThatStopsComingIsShownStoppedBeforeTheUserIsTold) {
+    recsim::StreamPlan plan;
+    plan.stopAfter = 30;
+    sim.setStream(plan);
+    connectWith(12);
+    QPushButton* collect = button("collectButton");
+    auto* recordSwitch = child<QCheckBox>("recordSwitch");
+    auto* status = child<QLabel>("statusText");
+    ControlsAtMessage told([&] {
+        return collect->text().toStdString() + (recordSwitch->isChecked() ? " on" : " off") +
+               (recordSwitch->isEnabled() ? " undimmed" : " dimmed") +
+               (status->text().contains(QStringLiteral("存储")) ? " recording" : "");
+    });
+    prompt::ScopedPrompt scopedTold(told);
+    collect->click();
+    recordSwitch->click();
+    const std::string path = core->recording().path();
+    ASSERT_TRUE(waitFor([&] { return !told.messages().empty(); }));
+    EXPECT_EQ(told.shown, std::vector<std::string>{"开始采集 off dimmed"});
+    EXPECT_EQ(told.messages(),
+              std::vector<std::string>{"仪器超过 3 秒未送来实时数据，实时采集已停止，请检查仪器和网"
+                                       "络连接后重新开始采集！\n已收到的数据已存入：" +
+                                       path});
+    EXPECT_FALSE(core->startpd);
+    EXPECT_TRUE(collect->isEnabled());  // it may be started again
+    waveform::FileHead head = waveform::emptyFileHead();
+    std::vector<unsigned char> raw;
+    {
+        prompt::RecordingPrompt quiet;
+        prompt::ScopedPrompt q(quiet);
+        EXPECT_EQ(waveform::OpenFilebin(path, head, raw), 1);
+    }
+    EXPECT_EQ(head.samples, 30 * 90);
 }
 
 TEST_F(MainPanelTest, ColoursAndScales) {
