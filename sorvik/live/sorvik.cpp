@@ -23,6 +23,11 @@ std::tm localNow() {
     return t;
 }
 
+// Where the data of a recording that a stop completed went ("" when none was open).
+std::string recordedIn(const std::string& recordingPath) {
+    return recordingPath.empty() ? std::string() : "\n已收到的数据已存入：" + recordingPath;
+}
+
 }  // namespace
 
 std::chrono::milliseconds stallLimit(double dataRate, std::chrono::milliseconds floor) {
@@ -37,8 +42,11 @@ std::string streamLostMessage(std::chrono::milliseconds limit, const std::string
     std::string text = text::cformat(
         "仪器超过 %lld 秒未送来实时数据，实时采集已停止，请检查仪器和网络连接后重新开始采集！",
         static_cast<long long>(limit.count() / 1000));
-    if (!recordingPath.empty()) text += "\n已收到的数据已存入：" + recordingPath;
-    return text;
+    return text + recordedIn(recordingPath);
+}
+
+std::string streamStoppedMessage(const std::string& recordingPath) {
+    return kMsgStreamStopped + recordedIn(recordingPath);
 }
 
 Sorvik::Sorvik(recorder::LinkSettings settings, std::string workingFolder)
@@ -88,15 +96,21 @@ bool Sorvik::IPchangeOK(int rateCode) {
 }
 
 bool Sorvik::readRecorder() {
-    // The query and the stream share the channel: a running stream stops first.
+    // The query and the stream share the channel: a running stream stops first, and the user
+    // is told after the query's own messages.
+    const bool stopped = startpd;
+    const std::string recorded = recording_.active() ? recording_.path() : std::string();
     if (startpd) stopStream();
     if (!session_.hasChannel()) session_.openChannel();
     std::array<char, kRecordBuffer> record{};
     const std::uint16_t port = session_.settings().recorderPort;
-    if (ReadSystemInfo(1, session_, port, state.IP, record.data()) == 0) return false;
-    DivideSystemInfo(record.data(), state);
-    recordRead_ = true;
-    return true;
+    const bool read = ReadSystemInfo(1, session_, port, state.IP, record.data()) != 0;
+    if (read) {
+        DivideSystemInfo(record.data(), state);
+        recordRead_ = true;
+    }
+    if (stopped) prompt::message(kTitleStream, streamStoppedMessage(recorded));
+    return read;
 }
 
 // ---- The stream --------------------------------------------------------------------------------
@@ -206,7 +220,7 @@ void Sorvik::endLostStream() {
     stopStream();  // switched off at the recorder too, should it come back
     stop0 = start0;
     if (streamLost) streamLost();
-    prompt::message(kTitleStreamLost,
+    prompt::message(kTitleStream,
                     streamLostMessage(stallLimit(state.dataRate, stallFloor), recorded));
 }
 

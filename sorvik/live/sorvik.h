@@ -40,8 +40,12 @@ inline constexpr int kStallFloorMs = 3000;
 std::chrono::milliseconds stallLimit(double dataRate, std::chrono::milliseconds floor);
 
 // Told when a stream stopped coming: how long nothing came, and where what came was recorded.
-inline constexpr const char* kTitleStreamLost = "提示";
+inline constexpr const char* kTitleStream = "提示";
 std::string streamLostMessage(std::chrono::milliseconds limit, const std::string& recordingPath);
+// Told after an exchange with the recorder that stopped a running stream (it shares the
+// channel), with the recording it completed when one was open.
+inline constexpr const char* kMsgStreamStopped = "实时采集已停止，请重新开始采集！";
+std::string streamStoppedMessage(const std::string& recordingPath);
 
 // The live graph's settings.
 struct DisplaySettings {
@@ -99,9 +103,11 @@ class Sorvik {
     // The connect dialog's OK with a rate code: stops a running stream, queries the
     // recorder, takes its channel configuration, sets the rate and the head defaults and
     // sends the real-time mode frame. False (messages shown, nothing changed) on failure.
+    // A stream it stopped (and its recording, completed) is told after the query's messages.
     bool IPchangeOK(int rateCode);
     // The recorder's system record read and its channel configuration taken (as a connect
     // does, without choosing a rate); false (messages shown, nothing changed) on failure.
+    // A running stream is stopped first and the user told, as by IPchangeOK.
     bool readRecorder();
     // A connect has succeeded: the stream can be started.
     bool connected() const { return connected_; }

@@ -276,6 +276,7 @@ void MainPanel::link() {
 bool MainPanel::startConnect(int rateCode) {
     QTimer* calibration = groupJ_->calibrationTimer();
     const bool calibrationTiming = calibration->isActive();
+    const bool streaming = core_.startpd;  // read while the core is still the window's
     const bool started = connectWorker_->run(
         QString::fromUtf8(kConnectingText), [this, rateCode] { return core_.IPchangeOK(rateCode); },
         [this, calibrationTiming](bool connected) { connectEnded(connected, calibrationTiming); });
@@ -283,6 +284,14 @@ bool MainPanel::startConnect(int rateCode) {
     // The worker has the core to itself: the stream's and the calibration's ticks wait.
     displayTimer_->stop();
     calibration->stop();
+    // The connect stops a running stream and completes its recording before it asks the
+    // recorder: the panel shows it stopped while the user is told.
+    if (streaming) {
+        recordSwitchUndimmed_ = false;
+        collectButton_->setText(QString::fromUtf8(kStartText));
+        recordSwitch_->setChecked(false);
+        recordSwitch_->setEnabled(false);
+    }
     return true;
 }
 

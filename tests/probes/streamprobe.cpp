@@ -72,11 +72,6 @@ std::optional<std::chrono::milliseconds> parseSeconds(const std::string& s) {
     return std::chrono::milliseconds(std::llround(v * 1000.0));
 }
 
-std::string paddedAddress(std::uint32_t a) {
-    return text::cformat("%03u.%03u.%03u.%03u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF,
-                         a & 0xFF);
-}
-
 // Connects with the rate code `code` (a number 0..99; 2 for anything else), 1 on failure
 // (its message kept), 0 when connected.
 int connectFirst(Probe& p, const std::string& code) {
@@ -273,9 +268,7 @@ int main(int argc, char** argv) {
                         probe::jsonString(probe.core.session().channel.error()).c_str());
             return 1;
         }
-        // The recorder's address as Sorvik keeps it (three digits an octet, as in "IP.ZQ"):
-        // the MAC setting takes no other form.
-        probe.core.state.IP = name == "config" ? paddedAddress(*address) : recorderAddress;
+        probe.core.state.IP = recorderAddress;
         const int rc = command.run(probe, args);
         return rc == 2 ? usage() : rc;
     }

@@ -324,20 +324,37 @@ TEST_F(StreamTest, NothingIsShownOrMeasuredBeforeTheAcknowledge) {
     EXPECT_FALSE(core->timer2CB().draw);  // nor after a stop
 }
 
+// The stream and the query share the channel: a connect stops a running stream, completes its
+// recording and says so after the query's message, whether the recorder answered or not.
 TEST_F(StreamTest, ANewConnectStopsTheStreamAndCompletesTheRecording) {
     ASSERT_TRUE(connect(12));
-    core->collect();
-    const std::string path = folder.file("r.bin");
-    ASSERT_TRUE(core->recordTo(path));
-    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 5; }));
-    ASSERT_TRUE(connect(9));  // the query is not confused by stream packets
-    EXPECT_FALSE(core->startpd);
-    EXPECT_FALSE(core->realsave());
-    EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
-    const ReadBack r = readBack(path);
-    ASSERT_EQ(r.whole, 1);
-    EXPECT_GE(r.payloads.size(), 5u);
-    EXPECT_EQ(r.head.rate, 9375.0f);  // the head of the connect it was started with
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered);
+        core->collect();
+        const std::string path = folder.file(answered ? "answered.bin" : "silent.bin");
+        ASSERT_TRUE(core->recordTo(path));
+        ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 5; }));
+        // (The query is not confused by stream packets.)
+        recsim::FaultPlan silent;
+        silent.silentAlways = !answered;
+        sim.setFaults(silent);
+        core->session().setSettings(bvtest::loopbackSettings(
+            sim.port(), answered ? bvtest::kAnswerScale : bvtest::kFailScale));
+        prompts.clear();
+        EXPECT_EQ(connect(9), answered);
+        EXPECT_FALSE(core->startpd);
+        EXPECT_FALSE(core->realsave());
+        EXPECT_EQ(prompts.messages(),
+                  (std::vector<std::string>{
+                      answered ? "设置成功  " : "        设置失败！",
+                      "实时采集已停止，请重新开始采集！\n已收到的数据已存入：" + path}));
+        EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+        const ReadBack r = readBack(path);
+        ASSERT_EQ(r.whole, 1);
+        EXPECT_GE(r.payloads.size(), 5u);
+        EXPECT_EQ(r.head.rate, 9375.0f);  // the head of the connect it was started with
+        sim.setFaults({});
+    }
 }
 
 // The time a stream may bring nothing: four packet intervals at its rate, at least the floor.

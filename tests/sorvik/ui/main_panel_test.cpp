@@ -45,6 +45,14 @@ class MainPanelTest : public testing::PanelTest {
         dialog->setRateCode(code);
         pressOk(dialog);
     }
+    // The samples of a complete recording as Corvane opens it; -1 when it is not complete.
+    static int recordedSamples(const std::string& path) {
+        waveform::FileHead head = waveform::emptyFileHead();
+        std::vector<unsigned char> raw;
+        prompt::RecordingPrompt quiet;
+        prompt::ScopedPrompt q(quiet);
+        return waveform::OpenFilebin(path, head, raw) == 1 ? head.samples : -1;
+    }
     void pressOk(ConnectDialog* dialog) {
         dialog->findChild<QPushButton*>("connectOk")->click();
         ASSERT_TRUE(waitFor([&] { return !panel->connecting(); }));
@@ -282,14 +290,34 @@ TEST_F(MainPanelTest, AStreamThatStopsComingIsShownStoppedBeforeTheUserIsTold) {
                                        path});
     EXPECT_FALSE(core->startpd);
     EXPECT_TRUE(collect->isEnabled());  // it may be started again
-    waveform::FileHead head = waveform::emptyFileHead();
-    std::vector<unsigned char> raw;
-    {
-        prompt::RecordingPrompt quiet;
-        prompt::ScopedPrompt q(quiet);
-        EXPECT_EQ(waveform::OpenFilebin(path, head, raw), 1);
-    }
-    EXPECT_EQ(head.samples, 30 * 90);
+    EXPECT_EQ(recordedSamples(path), 30 * 90);
+}
+
+// A connect while the stream is recorded stops both: the panel shows them stopped when the
+// user is told, after the connect's own message.
+TEST_F(MainPanelTest, AConnectDuringARecordingSaysThatItStoppedTheStream) {
+    connectWith(12);
+    QPushButton* collect = button("collectButton");
+    auto* recordSwitch = child<QCheckBox>("recordSwitch");
+    ControlsAtMessage told([&] {
+        return collect->text().toStdString() + (recordSwitch->isChecked() ? " on" : " off") +
+               (recordSwitch->isEnabled() ? " undimmed" : " dimmed");
+    });
+    prompt::ScopedPrompt scopedTold(told);
+    collect->click();
+    recordSwitch->click();
+    const std::string path = core->recording().path();
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 3; }));
+    connectWith(9);
+    EXPECT_EQ(told.messages(),
+              (std::vector<std::string>{"设置成功  ",
+                                        "实时采集已停止，请重新开始采集！\n已收到的"
+                                        "数据已存入：" +
+                                            path}));
+    EXPECT_EQ(told.shown, std::vector<std::string>(2, "开始采集 off dimmed"));
+    EXPECT_FALSE(core->startpd);
+    EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+    EXPECT_GE(recordedSamples(path), 3 * 90);
 }
 
 TEST_F(MainPanelTest, ColoursAndScales) {
