@@ -70,11 +70,26 @@ udp::Endpoint Sorvik::recorderEndpoint() const {
 
 // ---- Start-up and connection -----------------------------------------------------------------
 
-void Sorvik::startUp() {
+std::string channelHeldMessage(std::uint16_t localPort) {
+    return text::cformat(
+        "另一个实时监测程序正在使用仪器通道（本机端口 %u），本程序不连接仪器，将退出！",
+        static_cast<unsigned>(localPort));
+}
+
+bool Sorvik::startUp() {
+    // Sorvik's channel binds a fixed local port, which a second Sorvik would share: its stop
+    // would end the stream of the first. An ephemeral port is this program's alone.
+    const std::uint16_t port = session_.settings().localPort;
+    if (port != 0 && !channelLock_.take(lockFolder, port)) {
+        channelElsewhere_ = true;
+        prompt::message(kTitleStream, channelHeldMessage(port));
+        return false;
+    }
     session_.openChannel();  // retried by a connect when it fails here
     if (const auto ip = handover::readIpHandoverFile(inFolder(handover::kIpHandoverFile))) {
         state.IP = *ip;
     }
+    return true;
 }
 
 void Sorvik::link() { readIpOctetFile(inFolder(kIpOctetFile), state.IPi); }
@@ -340,7 +355,7 @@ Sorvik::StreamCounts Sorvik::streamCounts() const {
 void Sorvik::quit() {
     // The program quits once, whichever way its loop ended (the quit button, closing the
     // window, the end of the loop): one "ctrlNend".
-    if (quitted_) return;
+    if (quitted_ || channelElsewhere_) return;
     quitted_ = true;
     if (startpd) {
         stopStream();

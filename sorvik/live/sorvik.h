@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "recorder/channel_session.h"
+#include "sorvik/live/channel_lock.h"
 #include "sorvik/live/live_window.h"
 #include "sorvik/live/packet_queue.h"
 #include "sorvik/live/program_state.h"
@@ -46,6 +47,8 @@ std::string streamLostMessage(std::chrono::milliseconds limit, const std::string
 // channel), with the recording it completed when one was open.
 inline constexpr const char* kMsgStreamStopped = "实时采集已停止，请重新开始采集！";
 std::string streamStoppedMessage(const std::string& recordingPath);
+// Told by a Sorvik started while another holds the recorder channel (its local port).
+std::string channelHeldMessage(std::uint16_t localPort);
 
 // The live graph's settings.
 struct DisplaySettings {
@@ -88,6 +91,8 @@ class Sorvik {
     std::FILE* console = stdout;
     // The least time without a packet after which a running stream counts as stopped.
     std::chrono::milliseconds stallFloor{kStallFloorMs};
+    // Where the lock of the recorder channel is kept (one Sorvik a channel).
+    std::string lockFolder = runtimeFolder();
     // Runs when the program has ended a stream that stopped coming, before the user is told:
     // the window shows the stopped stream first.
     std::function<void()> streamLost;
@@ -96,8 +101,10 @@ class Sorvik {
     std::string inFolder(const char* name) const;
 
     // ---- Start-up and connection -------------------------------------------------------
-    // Opens the channel and takes the recorder address from "IP.ZQ" when it names one.
-    void startUp();
+    // Takes the recorder channel, opens it and takes the recorder address from "IP.ZQ" when
+    // it names one. False when another Sorvik holds the channel (the local port): the user is
+    // told, and this program never talks to the recorder (quit() sends nothing).
+    bool startUp();
     // The connect dialog opens: "ip.txt" is read into IPi (every time).
     void link();
     // The connect dialog's OK with a rate code: stops a running stream, queries the
@@ -197,6 +204,8 @@ class Sorvik {
                         const std::tm& startTime);
     void endRecording();
 
+    ChannelLock channelLock_;
+    bool channelElsewhere_ = false;  // another Sorvik holds the channel
     recorder::ChannelSession session_;
     std::string folder_;
     PacketQueue queue_;

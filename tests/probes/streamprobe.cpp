@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
         }
         Probe probe(settings);
         probe.core.console = stderr;  // the standard output holds the JSON alone
-        probe.core.startUp();
+        if (!probe.core.startUp()) return failWith(probe);
         if (!probe.core.session().hasChannel()) {
             std::printf("{\"failed\": %s}\n",
                         probe::jsonString(probe.core.session().channel.error()).c_str());
