@@ -18,6 +18,7 @@ StreamReceiver::~StreamReceiver() { stop(); }
 
 bool StreamReceiver::start(const udp::Endpoint& recorder, Sink sink) {
     stop();
+    markPacketTime();  // a stream that never begins counts from now as well
     if (!session_.hasChannel()) return false;
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) return false;
