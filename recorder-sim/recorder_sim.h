@@ -169,6 +169,9 @@ struct StreamPlan {
     // > 0: packets still go out for stopLagMs after "ctrlNend" (a recorder whose last packets
     // cross the stop on the wire); the stream ends then.
     int stopLagMs = 0;
+    // > 0: the stream stops by itself after stopAfter packets (a recorder switched off or a
+    // cable pulled): nothing more goes out, and streaming() is false from then on.
+    int stopAfter = 0;
     // A system query finds the recorder streaming to whoever asks (a stream that a program
     // which ended never switched off): the stream starts if it is off, one packet goes out
     // before the echo and one between the echo and the record, and the stream goes on until

@@ -251,6 +251,10 @@ const Option kOptions[] = {
      [](SimOptions& o, std::string_view v) {
          return setInteger(o.config.stream.stopLagMs, v, 0, kMaxMs);
      }},
+    {"", "--stream-stop-after", "N", "the stream stops by itself after N packets",
+     [](SimOptions& o, std::string_view v) {
+         return setInteger(o.config.stream.stopAfter, v, 1, kMaxCount);
+     }},
     {"", "--stream-through-query", "",
      "a system query finds the recorder streaming to the one who asks (a stream left on): "
      "packets before its echo and its record, on until ctrlNend",

@@ -199,6 +199,7 @@ void SimServer::streamTick() {
         }
         batch.clear();
     };
+    if (plan.stopAfter > 0) due = std::min<long long>(due, plan.stopAfter);
     for (; stream_.sent < due; ++stream_.sent) {
         batch.push_back(nextStreamPacket());
         const long long count = stream_.sent + 1;
@@ -211,6 +212,7 @@ void SimServer::streamTick() {
         if (foreign) foreignStream_.send(plan.foreignAddress, stream_.peer, last);
     }
     flush();
+    if (plan.stopAfter > 0 && stream_.sent >= plan.stopAfter) endStream();
 }
 
 void SimServer::endStream() {

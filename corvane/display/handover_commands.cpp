@@ -50,12 +50,14 @@ HandoverResult HandoverCommands::writeFailed(const char* name, const char* failT
     return HandoverResult::WriteFailed;
 }
 
-HandoverResult startProgram(launch::Launcher* launcher, const char* program, bool blocking) {
+HandoverResult startProgram(launch::Launcher* launcher, const char* program, bool blocking,
+                            launch::LaunchResult* started) {
     if (!launcher) {
         prompt::message(kHandoverTitle, std::string(kMsgProgramMissing) + program);
         return HandoverResult::ProgramMissing;
     }
     launch::LaunchResult r = launcher->start(program, blocking);
+    if (started) *started = r;
     switch (r.status) {
         case launch::LaunchStatus::Started:
         case launch::LaunchStatus::Finished:
@@ -142,12 +144,17 @@ HandoverResult HandoverCommands::BlastwaveAssessFun() {
 }
 
 HandoverResult HandoverCommands::rel_time() {
+    // One Sorvik on the recorder channel: the one started before comes to the front.
+    if (ctx_.bringSorvikForward && ctx_.bringSorvikForward()) return HandoverResult::Done;
     const std::string ip = ctx_.recorderAddress ? ctx_.recorderAddress() : std::string();
     HandoverResult r = writeFile(kIpHandoverFile, handover::ipHandoverBytes(ip), nullptr);
     if (r != HandoverResult::Done) return r;
     // Sorvik binds the same local port: Corvane lets go of its channel first.
     if (ctx_.releaseRecorderChannel) ctx_.releaseRecorderChannel();
-    return startProgram(ctx_.launcher, kProgramSorvik, false);
+    launch::LaunchResult started;
+    r = startProgram(ctx_.launcher, kProgramSorvik, false, &started);
+    if (r == HandoverResult::Done && ctx_.sorvikStarted) ctx_.sorvikStarted(started);
+    return r;
 }
 
 HandoverResult HandoverCommands::SETIPEXE() { return startScript(kScriptSetIp); }

@@ -13,7 +13,7 @@
 //   BlastingVibrateAssessFun  noise.ini (Murrent layout)   Murrent       yes
 //   NoiseEmitAssessFun        noise.ini (Nalvise layout)   Nalvise       no   (work mode 0)
 //   BlastwaveAssessFun        refused: the work mode it needs is never set
-//   rel_time                  IP.ZQ                        Sorvik_dbg    no
+//   rel_time                  IP.ZQ                        Sorvik_dbg    no   (one at a time)
 //   SETIPEXE / HYIPEXE        nothing                      修改IP.sh / 还原IP.sh   no
 //
 // Refusals and failures go through the prompt (title "提示"): a command that hands over
@@ -85,13 +85,21 @@ struct HandoverContext {
     // rel_time: lets go of Corvane's recorder channel, so that Sorvik can bind the same
     // local port; the next recorder command creates a new one.
     std::function<void()> releaseRecorderChannel;
+    // rel_time: brings the Sorvik started before to the front while it runs (true), so that
+    // no second one is started.
+    std::function<bool()> bringSorvikForward;
+    // rel_time: Sorvik was started (the start's result, with its process); the channel is
+    // taken back when it ends.
+    std::function<void(const launch::LaunchResult&)> sorvikStarted;
     std::string folder;         // working folder of the hand-over files; "" = current
     double maxEquiSound = 0.0;  // the Nalvise input's sound level (never assigned: 0.0)
 };
 
 // Starts a companion program through `launcher`; a program that is not there or cannot be
 // started is reported by its path (title "提示").
-HandoverResult startProgram(launch::Launcher* launcher, const char* program, bool blocking);
+// `started` (when given) receives the start's result.
+HandoverResult startProgram(launch::Launcher* launcher, const char* program, bool blocking,
+                            launch::LaunchResult* started = nullptr);
 // The path of the hand-over file `name` in `folder` ("" = the current folder).
 std::string handoverPath(const std::string& folder, const char* name);
 // Reports a hand-over file that could not be written: "can`t create file: <name>" on the

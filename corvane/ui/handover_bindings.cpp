@@ -6,6 +6,7 @@
 #include "corvane/display/handover_commands.h"
 #include "corvane/ui/folders.h"
 #include "corvane/ui/main_window.h"
+#include "platform/qt/companion_program.h"
 #include "platform/qt/graph.h"
 #include "platform/qt/launcher.h"
 
@@ -58,9 +59,24 @@ class HandoverBinding : public QObject {
         };
         ctx.recorderAddress = [&w] { return w.state.link.address(); };
         ctx.releaseRecorderChannel = [&w] { w.state.link.disposeChannel(); };
+        ctx.bringSorvikForward = [this] { return sorvik_ && sorvik_->bringForward(); };
+        // The channel comes back when the Sorvik started ends, so that the next recorder
+        // command (a download too) finds it.
+        ctx.sorvikStarted = [this, &w](const launch::LaunchResult& started) {
+            delete sorvik_;
+            sorvik_ = nullptr;
+            if (started.pid <= 0) return;
+            sorvik_ = new qtui::ProgramWatch(started.pid, this);
+            connect(sorvik_, &qtui::ProgramWatch::ended, this, [this, &w] {
+                sorvik_->deleteLater();
+                sorvik_ = nullptr;
+                w.state.link.ensureChannel();
+            });
+        };
         return ctx;
     }
 
+    qtui::ProgramWatch* sorvik_ = nullptr;  // the Sorvik started, while it runs
     launch::QtLauncher programs_;
     launch::QtLauncher workingFolderPrograms_;
     display::HandoverCommands commands_;

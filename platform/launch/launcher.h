@@ -8,6 +8,7 @@
 //
 // Windows install a Qt implementation (platform/qt/launcher.h); tests use the
 // RecordingLauncher below.
+#include <csignal>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -24,9 +25,13 @@ enum class LaunchStatus {
     Failed,    // the program exists but could not be started
 };
 
+// The signal that asks a program started without waiting to come to the front.
+inline constexpr int kBringForwardSignal = SIGUSR1;
+
 struct LaunchResult {
     LaunchStatus status = LaunchStatus::Failed;
-    std::string path;  // the full path that was tried
+    std::string path;   // the full path that was tried
+    long long pid = 0;  // a program started without waiting: its process (0 when not known)
     explicit operator bool() const {
         return status == LaunchStatus::Started || status == LaunchStatus::Finished;
     }

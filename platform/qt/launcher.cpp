@@ -45,7 +45,11 @@ LaunchResult QtLauncher::start(const std::string& program, bool blocking) {
         detached.setWorkingDirectory(workingFolder);
         detached.setProcessEnvironment(startedProgramEnvironment());
         detached.setStandardInputFile(QProcess::nullDevice());
-        if (detached.startDetached()) result.status = LaunchStatus::Started;
+        qint64 pid = 0;
+        if (detached.startDetached(&pid)) {
+            result.status = LaunchStatus::Started;
+            result.pid = pid;
+        }
         return result;
     }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -73,6 +74,13 @@ std::optional<std::uint32_t> parseIPv4(std::string_view dotted) {
 std::string formatIPv4(std::uint32_t a) {
     return std::to_string(a >> 24) + '.' + std::to_string((a >> 16) & 0xFF) + '.' +
            std::to_string((a >> 8) & 0xFF) + '.' + std::to_string(a & 0xFF);
+}
+
+std::string formatIPv4ThreeDigits(std::uint32_t a) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%03u.%03u.%03u.%03u", a >> 24, (a >> 16) & 0xFFu,
+                  (a >> 8) & 0xFFu, a & 0xFFu);
+    return text;
 }
 
 Channel::~Channel() { close(); }

@@ -21,6 +21,8 @@ std::optional<std::uint32_t> parseIPv4(std::string_view dotted);
 
 // "a.b.c.d" of a host-order address.
 std::string formatIPv4(std::uint32_t hostOrder);
+// The same with three digits an octet, fifteen characters ("127.000.000.002").
+std::string formatIPv4ThreeDigits(std::uint32_t hostOrder);
 
 struct Endpoint {
     std::uint32_t address = 0;  // host byte order

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/prompt/prompt.h"
 #include "platform/text/text.h"
+#include "platform/udp/udp.h"
 #include "recorder/recorder_frames.h"
 #include "sorvik/live/live_frames.h"
 
@@ -144,13 +146,18 @@ int Configuration::SetMACAddr(int mode, recorder::ChannelSession& cha, std::uint
     if (mode != 1 && mode != 2) return 0;
     if (!mayWrite()) return 0;
     const std::string frame = MacFrame(text);
-    if (address.size() != kIpLength) {
+    // The address with three digits an octet, however it was written ("127.0.0.2" as
+    // Corvane's group mode names it is "127.000.000.002"); a text that is no address is
+    // refused.
+    const std::optional<std::uint32_t> parsed = udp::parseIPv4(address);
+    const std::string recorder = parsed ? udp::formatIPv4ThreeDigits(*parsed) : std::string();
+    if (recorder.size() != kIpLength) {
         prompt::message(kTitleHint, kMsgBadIp);
         return 0;
     }
     stoppedStream_ = stopStreamFirst();
     const Reply reply =
-        exchangeSetup(cha, frame, kMacFrameSize, kMacWaitMs, kMacTries, address, port);
+        exchangeSetup(cha, frame, kMacFrameSize, kMacWaitMs, kMacTries, recorder, port);
     status = reply.status;
     int result = 0;
     if (reply.failure == Failure::None) {

@@ -48,7 +48,6 @@ inline constexpr const char* kMsgMacWriteFailed = "用户模式参数设置1失�
 inline constexpr const char* kTitleHint = "提示";
 inline constexpr const char* kMsgBadIp = "IP输入错误";
 inline constexpr const char* kMsgBadValue = "设置值超出范围，未发送设置！";
-inline constexpr const char* kMsgStreamStopped = "实时采集已停止，请重新开始采集！";
 // A writer pressed before a connect has read the recorder's record: the program's values are
 // not the recorder's, and nothing is sent.
 inline constexpr const char* kMsgNotConnected = "请先连接仪器，读取仪器参数后再设置！";
@@ -116,7 +115,8 @@ class Configuration {
     // ---- MAC and clock ------------------------------------------------------------------------
     // Sends the MAC frame of text's first six bytes to address:port on cha; 1 when the
     // recorder answered. Mode 1 or 2 sends, 3 does nothing and returns 1, others return 0.
-    // An address that is not 15 characters long is refused.
+    // The address is written with three digits an octet (fifteen characters); a text that
+    // is no address is refused.
     int SetMACAddr(int mode, recorder::ChannelSession& cha, std::uint16_t port,
                    const std::string& address, std::string_view text);
     // The MAC dialog's OK: its text (7 characters at most) to the program's recorder.

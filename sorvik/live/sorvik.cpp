@@ -1,11 +1,14 @@
 #include "sorvik/live/sorvik.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "common/handover/ip_handover_file.h"
 #include "platform/prompt/prompt.h"
+#include "platform/text/text.h"
 #include "sorvik/live/connection.h"
 #include "sorvik/live/live_frames.h"
 
@@ -20,7 +23,31 @@ std::tm localNow() {
     return t;
 }
 
+// Where the data of a recording that a stop completed went ("" when none was open).
+std::string recordedIn(const std::string& recordingPath) {
+    return recordingPath.empty() ? std::string() : "\n已收到的数据已存入：" + recordingPath;
+}
+
 }  // namespace
+
+std::chrono::milliseconds stallLimit(double dataRate, std::chrono::milliseconds floor) {
+    if (!(dataRate > 0.0)) return floor;
+    const double intervalMs = 1000.0 * static_cast<double>(kFramesPerPacket) / dataRate;
+    const auto limit = std::chrono::milliseconds(
+        static_cast<long long>(std::ceil(kStallPackets * std::min(intervalMs, 3.6e6))));
+    return std::max(limit, floor);
+}
+
+std::string streamLostMessage(std::chrono::milliseconds limit, const std::string& recordingPath) {
+    std::string text = text::cformat(
+        "仪器超过 %lld 秒未送来实时数据，实时采集已停止，请检查仪器和网络连接后重新开始采集！",
+        static_cast<long long>(limit.count() / 1000));
+    return text + recordedIn(recordingPath);
+}
+
+std::string streamStoppedMessage(const std::string& recordingPath) {
+    return kMsgStreamStopped + recordedIn(recordingPath);
+}
 
 Sorvik::Sorvik(recorder::LinkSettings settings, std::string workingFolder)
     : clock(localNow),
@@ -43,11 +70,26 @@ udp::Endpoint Sorvik::recorderEndpoint() const {
 
 // ---- Start-up and connection -----------------------------------------------------------------
 
-void Sorvik::startUp() {
+std::string channelHeldMessage(std::uint16_t localPort) {
+    return text::cformat(
+        "另一个实时监测程序正在使用仪器通道（本机端口 %u），本程序不连接仪器，将退出！",
+        static_cast<unsigned>(localPort));
+}
+
+bool Sorvik::startUp() {
+    // Sorvik's channel binds a fixed local port, which a second Sorvik would share: its stop
+    // would end the stream of the first. An ephemeral port is this program's alone.
+    const std::uint16_t port = session_.settings().localPort;
+    if (port != 0 && !channelLock_.take(lockFolder, port)) {
+        channelElsewhere_ = true;
+        prompt::message(kTitleStream, channelHeldMessage(port));
+        return false;
+    }
     session_.openChannel();  // retried by a connect when it fails here
     if (const auto ip = handover::readIpHandoverFile(inFolder(handover::kIpHandoverFile))) {
         state.IP = *ip;
     }
+    return true;
 }
 
 void Sorvik::link() { readIpOctetFile(inFolder(kIpOctetFile), state.IPi); }
@@ -69,15 +111,21 @@ bool Sorvik::IPchangeOK(int rateCode) {
 }
 
 bool Sorvik::readRecorder() {
-    // The query and the stream share the channel: a running stream stops first.
+    // The query and the stream share the channel: a running stream stops first, and the user
+    // is told after the query's own messages.
+    const bool stopped = startpd;
+    const std::string recorded = recording_.active() ? recording_.path() : std::string();
     if (startpd) stopStream();
     if (!session_.hasChannel()) session_.openChannel();
     std::array<char, kRecordBuffer> record{};
     const std::uint16_t port = session_.settings().recorderPort;
-    if (ReadSystemInfo(1, session_, port, state.IP, record.data()) == 0) return false;
-    DivideSystemInfo(record.data(), state);
-    recordRead_ = true;
-    return true;
+    const bool read = ReadSystemInfo(1, session_, port, state.IP, record.data()) != 0;
+    if (read) {
+        DivideSystemInfo(record.data(), state);
+        recordRead_ = true;
+    }
+    if (stopped) prompt::message(kTitleStream, streamStoppedMessage(recorded));
+    return read;
 }
 
 // ---- The stream --------------------------------------------------------------------------------
@@ -168,12 +216,27 @@ Sorvik::DisplayTick Sorvik::timer2CB() {
     if (recording_.takeFailure()) prompt::message(kTitleSave, kMsgSaveFailed);
     if (!startpd) return tick;
     receiver_.take();  // what came since the last tick, at the display's pace
+    if (std::chrono::steady_clock::now() - receiver_.lastPacketAt() >
+        stallLimit(state.dataRate, stallFloor)) {
+        endLostStream();
+        tick.lost = true;
+        return tick;
+    }
     if (!receiver_.acknowledged()) return tick;
     tick.packets = absorbQueued();
     tick.draw = true;
     ++displayTicks_;
     tick.axes = tickAxes(window, display.Yrange, display.Xrange, state.dataRate);
     return tick;
+}
+
+void Sorvik::endLostStream() {
+    const std::string recorded = recording_.active() ? recording_.path() : std::string();
+    stopStream();  // switched off at the recorder too, should it come back
+    stop0 = start0;
+    if (streamLost) streamLost();
+    prompt::message(kTitleStream,
+                    streamLostMessage(stallLimit(state.dataRate, stallFloor), recorded));
 }
 
 std::size_t Sorvik::absorbQueued() {
@@ -292,7 +355,7 @@ Sorvik::StreamCounts Sorvik::streamCounts() const {
 void Sorvik::quit() {
     // The program quits once, whichever way its loop ended (the quit button, closing the
     // window, the end of the loop): one "ctrlNend".
-    if (quitted_) return;
+    if (quitted_ || channelElsewhere_) return;
     quitted_ = true;
     if (startpd) {
         stopStream();

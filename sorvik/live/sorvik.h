@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "recorder/channel_session.h"
+#include "sorvik/live/channel_lock.h"
 #include "sorvik/live/live_window.h"
 #include "sorvik/live/packet_queue.h"
 #include "sorvik/live/program_state.h"
@@ -31,6 +32,23 @@ namespace sorvik {
 inline constexpr int kDisplayTickMs = 40;  // 25 ticks a second: at most 5 packets a tick
 inline constexpr int kReadoutTickMs = 500;
 inline constexpr int kRestartWindowMs = 1000;
+// A stream that brings no packet for kStallPackets packet intervals at its rate, and at least
+// for kStallFloorMs, has stopped: the recorder was switched off, a cable pulled.
+inline constexpr int kStallPackets = 4;
+inline constexpr int kStallFloorMs = 3000;
+// How long a stream at dataRate samples per second may bring no packet (90 rows) before it
+// counts as stopped: kStallPackets intervals, at least `floor`.
+std::chrono::milliseconds stallLimit(double dataRate, std::chrono::milliseconds floor);
+
+// Told when a stream stopped coming: how long nothing came, and where what came was recorded.
+inline constexpr const char* kTitleStream = "提示";
+std::string streamLostMessage(std::chrono::milliseconds limit, const std::string& recordingPath);
+// Told after an exchange with the recorder that stopped a running stream (it shares the
+// channel), with the recording it completed when one was open.
+inline constexpr const char* kMsgStreamStopped = "实时采集已停止，请重新开始采集！";
+std::string streamStoppedMessage(const std::string& recordingPath);
+// Told by a Sorvik started while another holds the recorder channel (its local port).
+std::string channelHeldMessage(std::uint16_t localPort);
 
 // The live graph's settings.
 struct DisplaySettings {
@@ -71,21 +89,32 @@ class Sorvik {
     std::chrono::milliseconds restartWindow{kRestartWindowMs};
     // Where the program's console lines go (a probe keeps its standard output for JSON).
     std::FILE* console = stdout;
+    // The least time without a packet after which a running stream counts as stopped.
+    std::chrono::milliseconds stallFloor{kStallFloorMs};
+    // Where the lock of the recorder channel is kept (one Sorvik a channel).
+    std::string lockFolder = runtimeFolder();
+    // Runs when the program has ended a stream that stopped coming, before the user is told:
+    // the window shows the stopped stream first.
+    std::function<void()> streamLost;
 
     // A file of the working folder.
     std::string inFolder(const char* name) const;
 
     // ---- Start-up and connection -------------------------------------------------------
-    // Opens the channel and takes the recorder address from "IP.ZQ" when it names one.
-    void startUp();
+    // Takes the recorder channel, opens it and takes the recorder address from "IP.ZQ" when
+    // it names one. False when another Sorvik holds the channel (the local port): the user is
+    // told, and this program never talks to the recorder (quit() sends nothing).
+    bool startUp();
     // The connect dialog opens: "ip.txt" is read into IPi (every time).
     void link();
     // The connect dialog's OK with a rate code: stops a running stream, queries the
     // recorder, takes its channel configuration, sets the rate and the head defaults and
     // sends the real-time mode frame. False (messages shown, nothing changed) on failure.
+    // A stream it stopped (and its recording, completed) is told after the query's messages.
     bool IPchangeOK(int rateCode);
     // The recorder's system record read and its channel configuration taken (as a connect
     // does, without choosing a rate); false (messages shown, nothing changed) on failure.
+    // A running stream is stopped first and the user told, as by IPchangeOK.
     bool readRecorder();
     // A connect has succeeded: the stream can be started.
     bool connected() const { return connected_; }
@@ -106,8 +135,11 @@ class Sorvik {
     void end();
     bool acknowledged() const { return receiver_.acknowledged(); }
 
+    // The display tick: takes what came, and ends a stream that brought no packet for
+    // stallLimit (its recording completed with what came, the user told, lost set).
     struct DisplayTick {
         bool draw = false;  // redraw yg[0..2] of the channels shown
+        bool lost = false;  // the stream stopped coming and was ended
         AxisPlan axes;
         std::size_t packets = 0;  // payloads taken this tick
     };
@@ -164,12 +196,16 @@ class Sorvik {
   private:
     void startStream();
     void stopStream();
+    // Ends a stream that stopped coming and tells the user.
+    void endLostStream();
     // A recording at pathOf(0), or with anyFreeName at the first of pathOf(0), pathOf(1), ...
     // that does not exist.
     bool startRecording(const std::function<std::string(int)>& pathOf, bool anyFreeName,
                         const std::tm& startTime);
     void endRecording();
 
+    ChannelLock channelLock_;
+    bool channelElsewhere_ = false;  // another Sorvik holds the channel
     recorder::ChannelSession session_;
     std::string folder_;
     PacketQueue queue_;

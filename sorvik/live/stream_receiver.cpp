@@ -18,6 +18,7 @@ StreamReceiver::~StreamReceiver() { stop(); }
 
 bool StreamReceiver::start(const udp::Endpoint& recorder, Sink sink) {
     stop();
+    markPacketTime();  // a stream that never begins counts from now as well
     if (!session_.hasChannel()) return false;
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) return false;
@@ -59,6 +60,15 @@ bool StreamReceiver::restart() {
     return true;
 }
 
+std::chrono::steady_clock::time_point StreamReceiver::lastPacketAt() const {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::steady_clock::duration(lastPacketAt_.load()));
+}
+
+void StreamReceiver::markPacketTime() {
+    lastPacketAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
 StreamReceiver::Counts StreamReceiver::counts() const {
     return {packets_.load(), ignored_.load(), foreign_.load()};
 }
@@ -80,6 +90,7 @@ void StreamReceiver::run(std::promise<bool>& started) {
     udp::Channel& channel = session_.channel;
     channel.drain();
     channel.write(recorder_, kStreamOn.data(), kStreamOn.size());  // no result to act on
+    markPacketTime();
     running_ = true;
     started.set_value(true);
 
@@ -102,6 +113,7 @@ void StreamReceiver::run(std::promise<bool>& started) {
                 takeLocked();
                 acknowledged_ = false;
                 channel.write(recorder_, kStreamOn.data(), kStreamOn.size());
+                markPacketTime();
             }
             continue;
         }
@@ -148,6 +160,7 @@ void StreamReceiver::takeLocked() {
         // A full batch may leave more behind; an error was cleared by the read.
         if (got < static_cast<int>(batch_.room())) break;
     }
+    if (taken > 0) markPacketTime();
     if (!payloads_.empty()) sink_(payloads_.data(), payloads_.size() / kPayloadSize);
     // Counted once handed on: a packet counted as taken is in the sink's hands already.
     packets_ += taken;

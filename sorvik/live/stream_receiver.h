@@ -13,6 +13,7 @@
 // holds the session's guard, so no exchange of the window's thread can take a stream datagram
 // for its reply (nor interleave with it).
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -61,6 +62,9 @@ class StreamReceiver {
     bool running() const { return thread_.joinable(); }
     // The acknowledge of the current stream has come.
     bool acknowledged() const { return acknowledged_.load(); }
+    // When the last packet was taken; the moment the stream was switched on (or on again)
+    // while none came since.
+    std::chrono::steady_clock::time_point lastPacketAt() const;
 
     struct Counts {
         std::uint64_t packets = 0;  // handed to the sink
@@ -90,6 +94,8 @@ class StreamReceiver {
     std::atomic<bool> restarting_{false};
     std::atomic<bool> acknowledged_{false};
     std::atomic<std::uint64_t> packets_{0}, ignored_{0}, foreign_{0};
+    std::atomic<std::chrono::steady_clock::rep> lastPacketAt_{0};
+    void markPacketTime();
 };
 
 }  // namespace sorvik

@@ -12,12 +12,14 @@ int runTicks(Sorvik& core, std::chrono::milliseconds span) {
     auto nextDisplay = start + std::chrono::milliseconds(kDisplayTickMs);
     auto nextReadout = start + std::chrono::milliseconds(kReadoutTickMs);
     int measured = 0;
+    const bool streaming = core.startpd;
     for (;;) {
         const auto next = std::min(nextDisplay, nextReadout);
         if (next > end) break;
         std::this_thread::sleep_until(next);
         if (next == nextDisplay) {
             core.timer2CB();
+            if (streaming && !core.startpd) break;  // the stream stopped coming: ended
             nextDisplay += std::chrono::milliseconds(kDisplayTickMs);
         } else {
             if (core.timerCB()) ++measured;

@@ -8,7 +8,8 @@
 
 namespace sorvik {
 
-// Runs the ticks for `span`; returns how many readout ticks measured the window.
+// Runs the ticks for `span`, or until a display tick ended a stream that stopped coming;
+// returns how many readout ticks measured the window.
 int runTicks(Sorvik& core, std::chrono::milliseconds span);
 
 }  // namespace sorvik

@@ -67,6 +67,12 @@ MainPanel::MainPanel(Sorvik& core, QWidget* parent)
             timerCB();
         }
     });
+    // A stream that stopped coming is ended by the core: the panel shows it stopped before the
+    // user is told.
+    core_.streamLost = [this] {
+        showStreamState();
+        showStatus();
+    };
     colorCB();
     SeeCB();
     showStreamState();
@@ -74,7 +80,10 @@ MainPanel::MainPanel(Sorvik& core, QWidget* parent)
     showStatus();
 }
 
-MainPanel::~MainPanel() { connectWorker_->shutdown(); }
+MainPanel::~MainPanel() {
+    core_.streamLost = nullptr;
+    connectWorker_->shutdown();
+}
 
 // ---- Building -------------------------------------------------------------------------------
 
@@ -267,6 +276,7 @@ void MainPanel::link() {
 bool MainPanel::startConnect(int rateCode) {
     QTimer* calibration = groupJ_->calibrationTimer();
     const bool calibrationTiming = calibration->isActive();
+    const bool streaming = core_.startpd;  // read while the core is still the window's
     const bool started = connectWorker_->run(
         QString::fromUtf8(kConnectingText), [this, rateCode] { return core_.IPchangeOK(rateCode); },
         [this, calibrationTiming](bool connected) { connectEnded(connected, calibrationTiming); });
@@ -274,6 +284,14 @@ bool MainPanel::startConnect(int rateCode) {
     // The worker has the core to itself: the stream's and the calibration's ticks wait.
     displayTimer_->stop();
     calibration->stop();
+    // The connect stops a running stream and completes its recording before it asks the
+    // recorder: the panel shows it stopped while the user is told.
+    if (streaming) {
+        recordSwitchUndimmed_ = false;
+        collectButton_->setText(QString::fromUtf8(kStartText));
+        recordSwitch_->setChecked(false);
+        recordSwitch_->setEnabled(false);
+    }
     return true;
 }
 
@@ -340,6 +358,10 @@ void MainPanel::showStreamState() {
 void MainPanel::timer2CB() {
     const Sorvik::DisplayTick tick = core_.timer2CB();
     recordSwitch_->setChecked(core_.realsave());  // a failed write may have stopped it
+    if (tick.lost) {
+        showStreamState();
+        showStatus();
+    }
     if (!tick.draw) return;
     applyAxes(tick.axes);
     drawWindow(3);  // channel 3 is not drawn by the tick

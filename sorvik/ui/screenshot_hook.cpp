@@ -87,6 +87,39 @@ void installScreenshotHook(MainPanel& panel) {
         });
         return;
     }
+    if (dialogName == QLatin1String("stall")) {
+        // A recorded stream that stops coming: the panel, stopped, with the message over it.
+        QTimer::singleShot(300, &panel, [&panel, path, rate] {
+            prompt::RecordingPrompt quiet;
+            prompt::Prompt* shown = prompt::install(&quiet);  // the connect's message
+            const bool connected = panel.IPchangeOK(rate != 0 ? rate : 12);
+            prompt::install(shown);
+            if (!connected) {
+                panel.quit();
+                return;
+            }
+            panel.collect();
+            panel.realsaveCB();
+            auto* poll = new QTimer(&panel);
+            QObject::connect(poll, &QTimer::timeout, &panel, [&panel, path, poll] {
+                QWidget* box = QApplication::activeModalWidget();
+                if (!box) return;
+                poll->stop();
+                QTimer::singleShot(500, &panel, [&panel, path, box] {
+                    panel.grab().save(path, "PNG");
+                    QPixmap picture;
+                    if (QScreen* screen = QGuiApplication::primaryScreen())
+                        picture = screen->grabWindow(0);
+                    if (picture.isNull()) picture = box->grab();
+                    picture.save(dialogPicture(path), "PNG");
+                    box->close();
+                    QTimer::singleShot(0, &panel, [&panel] { panel.quit(); });
+                });
+            });
+            poll->start(100);
+        });
+        return;
+    }
     QTimer::singleShot(300, &panel, [&panel, path, rate, mode, wait, dialogName] {
         // No message box may hold up the picture: messages are answered silently until the end.
         auto quiet = std::make_shared<prompt::RecordingPrompt>();

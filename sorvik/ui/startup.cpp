@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/prompt/prompt.h"
+#include "platform/qt/companion_program.h"
 #include "platform/qt/qt_prompt.h"
 #include "recorder/link_settings.h"
 #include "sorvik/live/sorvik.h"
@@ -19,11 +20,15 @@ int runProgram(int argc, char** argv) {
     // The address set in the environment stands in for the program's own default; "IP.ZQ"
     // from Corvane comes first.
     if (std::getenv("BV_RECORDER_ADDRESS")) core.state.IP = settings.recorderAddress;
-    core.startUp();
-    MainPanel panel(core);
-    prompt::QtPrompt prompts(&panel);
+    prompt::QtPrompt prompts;
     prompt::ScopedPrompt scoped(prompts);
+    // Another Sorvik holds the recorder channel: told, and this one ends without a word to
+    // the recorder.
+    if (!core.startUp()) return 0;
+    MainPanel panel(core);
+    prompts.setParent(&panel);
     panel.show();
+    qtui::bringForwardOnRequest(&panel);  // Corvane's 实时监测 while this one runs
     installScreenshotHook(panel);
     const int result = app.exec();
     core.quit();  // also when the loop ended some other way

@@ -7,7 +7,9 @@
 //         {"plus": [4], "C": [4], "k": [4], "names": "...", "dataRate": x}
 //     record RATECODE SECONDS OUT.bin
 //         connects, starts the stream, records SECONDS through the recording code into
-//         exactly OUT.bin, stops: {"packets": n, "samples": n}
+//         exactly OUT.bin, stops: {"packets": n, "samples": n}; a stream that stops coming
+//         ends the recording early (OUT.bin complete with what came) and the probe fails
+//         with the message the window shows
 //     readouts RATECODE SECONDS
 //         connects, streams SECONDS in the plain view, stops: the last readout tick,
 //         {"lines": [3], "max": [4], "min": [4], "p2p": [4], "rms": [4], "frequency": [4],
@@ -70,11 +72,6 @@ std::optional<std::chrono::milliseconds> parseSeconds(const std::string& s) {
     return std::chrono::milliseconds(std::llround(v * 1000.0));
 }
 
-std::string paddedAddress(std::uint32_t a) {
-    return text::cformat("%03u.%03u.%03u.%03u", a >> 24, (a >> 16) & 0xFF, (a >> 8) & 0xFF,
-                         a & 0xFF);
-}
-
 // Connects with the rate code `code` (a number 0..99; 2 for anything else), 1 on failure
 // (its message kept), 0 when connected.
 int connectFirst(Probe& p, const std::string& code) {
@@ -109,8 +106,10 @@ int runRecord(Probe& p, const std::vector<std::string>& args) {
         return failWith(p);
     }
     runTicks(p.core, *span);
+    // A stream that stopped coming was ended by the ticks, its recording completed and the
+    // user told.
     const bool stillRecording = p.core.realsave();
-    p.core.collect();
+    if (p.core.startpd) p.core.collect();
     if (!stillRecording || !p.prompt.messages().empty()) return failWith(p);
     const std::int64_t packets = p.core.recording().packets();
     probe::Json j;
@@ -129,7 +128,7 @@ int runReadouts(Probe& p, const std::vector<std::string>& args) {
     p.core.SeeCB();
     p.core.collect();
     const int measured = runTicks(p.core, *span);
-    p.core.collect();
+    if (p.core.startpd) p.core.collect();
     if (measured == 0) return failWith(p);  // nothing came to measure
     const Readouts& r = p.core.readouts;
     probe::Json j;
@@ -263,15 +262,13 @@ int main(int argc, char** argv) {
         }
         Probe probe(settings);
         probe.core.console = stderr;  // the standard output holds the JSON alone
-        probe.core.startUp();
+        if (!probe.core.startUp()) return failWith(probe);
         if (!probe.core.session().hasChannel()) {
             std::printf("{\"failed\": %s}\n",
                         probe::jsonString(probe.core.session().channel.error()).c_str());
             return 1;
         }
-        // The recorder's address as Sorvik keeps it (three digits an octet, as in "IP.ZQ"):
-        // the MAC setting takes no other form.
-        probe.core.state.IP = name == "config" ? paddedAddress(*address) : recorderAddress;
+        probe.core.state.IP = recorderAddress;
         const int rc = command.run(probe, args);
         return rc == 2 ? usage() : rc;
     }

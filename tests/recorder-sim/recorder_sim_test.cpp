@@ -418,6 +418,26 @@ TEST_F(SimTest, SetUpFramesAreAnsweredAmidTheStreamWhichGoesOnUntilStopped) {
     EXPECT_GE(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(300));
 }
 
+// A recorder whose stream stops by itself (switched off, a cable pulled): after its packets
+// nothing more comes, and it streams again only when switched on again.
+TEST_F(SimTest, AStreamThatStopsAfterItsPacketsSendsNothingMore) {
+    recsim::StreamPlan plan;
+    plan.intervalMs = 5;
+    plan.stopAfter = 3;
+    sim.setStream(plan);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        send("ctrlYend");
+        EXPECT_EQ(next(), "ctrlYend");
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(next().size(), 1448u) << k;
+        ASSERT_TRUE(bvtest::waitUntil([&] { return !sim.streaming(); }));
+        EXPECT_EQ(sim.streamedCount(), 3);
+        // Nothing came after the third packet: the next datagram is the echo of a command.
+        send("startGAB\0\0\0\0end"s);
+        EXPECT_EQ(next(), "startGAB\0\0\0\0end"s);
+    }
+}
+
 TEST_F(SimTest, StreamsNothingForARateCodeWithoutAStreamRate) {
     send("startE413end");
     send("ctrlYend");

@@ -84,12 +84,12 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
          }},
         {{"--stream-burst", "40", "--stream-gap", "100:250", "--stream-stray", "7",
           "--stream-foreign", "9", "--stream-foreign-address", "127.0.0.5", "--stream-interval",
-          "15", "--stream-stop-lag", "300"},
+          "15", "--stream-stop-lag", "300", "--stream-stop-after", "26"},
          [](auto& o) {
              const auto& s = o.config.stream;
              return s.burstPackets == 40 && s.gapEvery == 100 && s.gapMs == 250 &&
                     s.strayEvery == 7 && s.foreignEvery == 9 && s.foreignAddress == "127.0.0.5" &&
-                    s.intervalMs == 15 && s.stopLagMs == 300;
+                    s.intervalMs == 15 && s.stopLagMs == 300 && s.stopAfter == 26;
          }},
         {{"--stream-through-query", "--stream-frequency", "0", "--stream-amplitude", "0,0,0,0",
           "--stream-dc", "1,-0.5,0,10", "--offset", "-0.5,0,0.0017,1"},

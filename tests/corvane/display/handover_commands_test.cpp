@@ -211,4 +211,33 @@ TEST_F(HandoverCommandsTest, SorvikReleasesTheChannelEvenWhenMissing) {
     EXPECT_EQ(readBytes(dir.file("IP.ZQ")), "192.168.16.161\n");
 }
 
+// While the Sorvik started before runs, 实时监测 brings it to the front and does nothing else:
+// no hand-over file, no channel let go, no second start. Otherwise the start is handed on.
+TEST_F(HandoverCommandsTest, SorvikIsStartedOnlyWhenNoneRuns) {
+    bool running = true;
+    int broughtForward = 0;
+    std::vector<launch::LaunchResult> started;
+    commands->context().bringSorvikForward = [&] {
+        broughtForward += running ? 1 : 0;
+        return running;
+    };
+    commands->context().sorvikStarted = [&](const launch::LaunchResult& r) {
+        started.push_back(r);
+    };
+    EXPECT_EQ(commands->rel_time(), HandoverResult::Done);
+    EXPECT_EQ(broughtForward, 1);
+    EXPECT_TRUE(channel);
+    EXPECT_FALSE(exists("IP.ZQ"));
+    EXPECT_TRUE(launcher.calls().empty());
+    EXPECT_TRUE(started.empty());
+
+    running = false;
+    EXPECT_EQ(commands->rel_time(), HandoverResult::Done);
+    EXPECT_FALSE(channel);
+    EXPECT_EQ(launcher.calls(), (std::vector<Call>{{"Sorvik_dbg", false}}));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].status, launch::LaunchStatus::Started);
+    EXPECT_TRUE(prompts.messages().empty());
+}
+
 }  // namespace

@@ -12,9 +12,12 @@
 #include "corvane/ui/startup.h"
 #include "platform/launch/launcher.h"
 #include "platform/qt/graph.h"
+#include "platform/qt/launcher.h"
 #include "platform/text/text.h"
 #include "tests/common/handover/handover_fixture.h"
 #include "tests/corvane/ui/window_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/qt_wait.h"
 
 namespace {
 
@@ -104,6 +107,69 @@ TEST_F(HandoverWindowTest, MenuTable) {
     EXPECT_TRUE(window->runCallback("BlastwaveAssessFun"));
     EXPECT_EQ(prompts_.messages(), (std::vector<std::string>{"当前状态不能做Nalvise测试！",
                                                              "当前状态不能做Haskefor测试！"}));
+}
+
+// 实时监测 against a stand-in for Sorvik in a program folder of its own: it notes each start and
+// each request to come to the front, and runs until the test lets it end.
+class HandoverSorvikTest : public corvane::testing::WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        const QDir folder(dir_.path());
+        ASSERT_TRUE(folder.mkdir("programs"));
+        log = folder.filePath("sorvik.log").toStdString();
+        end = folder.filePath("end").toStdString();
+        const QString program = folder.filePath("programs/Sorvik_dbg");
+        bvtest::writeBytes(program.toStdString(),
+                           "#!/bin/sh\n"
+                           "trap 'echo forward >> \"" +
+                               log +
+                               "\"' USR1\n"
+                               "echo started >> \"" +
+                               log +
+                               "\"\n"
+                               "while [ ! -e \"" +
+                               end + "\" ]; do sleep 0.02; done\n");
+        ASSERT_TRUE(
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        programs = std::make_unique<launch::QtLauncher>(nullptr, folder.filePath("programs"));
+        window = std::make_unique<corvane::ui::MainWindow>(corvane::testing::loopbackSettings());
+        corvane::ui::bindHandoverCommands(*window, programs.get());
+    }
+    void TearDown() override {
+        bvtest::writeBytes(end, "");  // a stand-in still running ends
+        window.reset();
+        WindowTest::TearDown();
+    }
+    std::string noted() const { return handover_test::readBytes(log); }
+
+    std::string log, end;
+    std::unique_ptr<launch::QtLauncher> programs;
+    std::unique_ptr<corvane::ui::MainWindow> window;
+};
+
+// One Sorvik at a time: 实时监测 while the Sorvik it started runs brings that one to the front
+// and starts no other. When it ends, Corvane takes its recorder channel back, so the next
+// recorder command finds it; the next 实时监测 starts Sorvik again.
+TEST_F(HandoverSorvikTest, OneSorvikAtATimeAndTheChannelComesBackWhenItEnds) {
+    corvane::link::RecorderLink& link = window->state.link;
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        std::filesystem::remove(end);
+        std::filesystem::remove(log);
+        ASSERT_TRUE(link.createChannel(false));
+        EXPECT_TRUE(window->runCallback("rel_time"));
+        EXPECT_FALSE(link.hasChannel());  // Sorvik binds its port
+        ASSERT_TRUE(bvtest::serveUntil([&] { return noted() == "started\n"; }));
+        EXPECT_TRUE(window->runCallback("rel_time"));
+        ASSERT_TRUE(bvtest::serveUntil([&] { return noted() == "started\nforward\n"; }));
+        EXPECT_FALSE(link.hasChannel());
+        bvtest::writeBytes(end, "");
+        ASSERT_TRUE(bvtest::serveUntil([&] { return link.hasChannel(); }));
+        EXPECT_TRUE(link.callbackInstalled);
+        EXPECT_EQ(noted(), "started\nforward\n");
+    }
+    EXPECT_TRUE(prompts_.messages().empty());
 }
 
 // The program as it starts: the commands are bound; the companion programs are looked for

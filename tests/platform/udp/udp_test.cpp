@@ -77,6 +77,9 @@ TEST(UdpAddress, Format) {
     EXPECT_EQ(udp::formatIPv4(0), "0.0.0.0");
     EXPECT_EQ(udp::formatIPv4(0xFFFFFFFF), "255.255.255.255");
     EXPECT_EQ(udp::parseIPv4(udp::formatIPv4(0x0A00FF01)), 0x0A00FF01u);
+    EXPECT_EQ(udp::formatIPv4ThreeDigits(0x7F000002), "127.000.000.002");
+    EXPECT_EQ(udp::formatIPv4ThreeDigits(0xFFFFFFFF), "255.255.255.255");
+    EXPECT_EQ(udp::parseIPv4(udp::formatIPv4ThreeDigits(0x0A00FF01)), 0x0A00FF01u);
 }
 
 TEST(UdpChannel, RoundTripWithSender) {

@@ -307,13 +307,33 @@ TEST_F(ConfigurationTest, StreamPacketsAfterTheStopAreNeverTakenForTheReply) {
     }
 }
 
-TEST_F(ConfigurationTest, MacAddressNeedsAFifteenCharacterAddress) {
-    core->state.IP = "127.0.0.1";
-    prompts.clear();
-    EXPECT_FALSE(cfg->MACchangeOK("211519"));
-    EXPECT_EQ(titledMessages(),
-              (std::vector<std::pair<std::string, std::string>>{{"提示", "IP输入错误"}}));
-    EXPECT_EQ(received("startG"), 0u);
+// The MAC setting goes to the recorder's address written with three digits an octet, however
+// the address was handed over ("127.0.0.1" as Corvane's group mode names a recorder); a text
+// that is no address is refused and nothing is sent.
+TEST_F(ConfigurationTest, MacAddressIsWrittenWithThreeDigitsAnOctet) {
+    const struct {
+        const char* ip;
+        bool sent;
+    } cases[] = {
+        {"127.0.0.1", true},     {"127.000.000.001", true},
+        {"127.00.0.001", true},  {"127.0.0.256", false},
+        {"127.0.0", false},      {"127.0.0.1.1", false},
+        {"127.0.0.1x", false},   {"", false},
+        {"127.0000.0.1", false},
+    };
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ip);
+        core->state.IP = c.ip;
+        prompts.clear();
+        EXPECT_EQ(cfg->MACchangeOK("211519"), c.sent);
+        if (c.sent) ++sent;
+        EXPECT_EQ(titledMessages(),
+                  (std::vector<std::pair<std::string, std::string>>{
+                      c.sent ? std::pair<std::string, std::string>{"MAC地址设置", "  设置成功  "}
+                             : std::pair<std::string, std::string>{"提示", "IP输入错误"}}));
+        EXPECT_EQ(received("startG"), sent);
+    }
 
     core->state.IP = "127.000.000.001";
     prompts.clear();
@@ -327,7 +347,7 @@ TEST_F(ConfigurationTest, MacAddressNeedsAFifteenCharacterAddress) {
     EXPECT_EQ(sim.device().mac, std::string("12\0\0\0\0", 6));
     EXPECT_EQ(cfg->SetMACAddr(3, core->session(), sim.port(), "1", "x"), 1);  // sends nothing
     EXPECT_EQ(cfg->SetMACAddr(4, core->session(), sim.port(), core->state.IP, "x"), 0);
-    EXPECT_EQ(received("startG"), 2u);
+    EXPECT_EQ(received("startG"), sent + 2);
 }
 
 TEST_F(ConfigurationTest, MacAddressFailuresAfterFiveTries) {

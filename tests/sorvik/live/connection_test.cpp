@@ -197,6 +197,53 @@ TEST_F(ConnectionTest, AddressFromIpZqAndOctetsFromIpTxt) {
 
 // FIFOs in place of "IP.ZQ" and "ip.txt" read as missing files, at once: the address and
 // the octet slots stay as they were.
+// One Sorvik a recorder channel: a second one started on the same local port says so, never
+// opens its channel and sends the recorder nothing, not even at its quit (which would stop
+// the first one's stream). The lock goes with its holder; the file it leaves locks nothing.
+TEST_F(ConnectionTest, ASecondSorvikOnTheSameChannelSaysSoAndLeavesTheRecorderAlone) {
+    std::uint16_t port = 0;
+    {
+        udp::Channel probe;  // a local port that is free now
+        ASSERT_TRUE(probe.open("127.0.0.1", 0));
+        port = probe.localPort();
+    }
+    recorder::LinkSettings settings = bvtest::loopbackSettings(sim.port());
+    settings.localPort = port;
+    const auto started = [&] {
+        auto s = std::make_unique<Sorvik>(settings, folder.path());
+        s->lockFolder = folder.path();
+        s->state.IP = "127.0.0.1";
+        return s;
+    };
+    auto first = started();
+    ASSERT_TRUE(first->startUp());
+    ASSERT_TRUE(first->session().hasChannel());
+    ASSERT_TRUE(first->IPchangeOK(12));
+    first->collect();
+    ASSERT_TRUE(waitFor([&] { return first->receiver().counts().packets >= 3; }));
+
+    prompts.clear();
+    const std::size_t before = bvtest::receivedSoFar(sim).size();
+    auto second = started();
+    EXPECT_FALSE(second->startUp());
+    EXPECT_EQ(prompts.messages(),
+              std::vector<std::string>{"另一个实时监测程序正在使用仪器通道（本机端口 " +
+                                       std::to_string(port) + "），本程序不连接仪器，将退出！"});
+    EXPECT_FALSE(second->session().hasChannel());
+    second->quit();
+    second.reset();
+    EXPECT_EQ(bvtest::receivedSoFar(sim).size(), before);
+    EXPECT_TRUE(sim.streaming());
+    EXPECT_TRUE(first->startpd);
+
+    // Once the first has ended, a Sorvik takes the channel, its lock file there or not.
+    first->quit();
+    first.reset();
+    auto third = started();
+    EXPECT_TRUE(third->startUp());
+    EXPECT_TRUE(third->session().hasChannel());
+}
+
 TEST(SorvikFiles, AFifoReadsAsAMissingFileAtOnce) {
     bvtest::TempFolder folder("bv_sorvik_fifo");
     const std::string ipZq = folder.file(handover::kIpHandoverFile);

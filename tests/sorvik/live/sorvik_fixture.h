@@ -42,6 +42,9 @@ class SorvikSimTest : public ::testing::Test {
         core = std::make_unique<Sorvik>(bvtest::loopbackSettings(sim.port(), scale), folder.path());
         core->startUp();
         core->state.IP = "127.0.0.1";
+        // Streams that pause on purpose are never taken for stopped ones, however slow the
+        // machine; the tests of a stream that stops set the program's own floor.
+        core->stallFloor = std::chrono::minutes(10);
         ASSERT_TRUE(core->session().hasChannel());
     }
 

@@ -324,20 +324,108 @@ TEST_F(StreamTest, NothingIsShownOrMeasuredBeforeTheAcknowledge) {
     EXPECT_FALSE(core->timer2CB().draw);  // nor after a stop
 }
 
+// The stream and the query share the channel: a connect stops a running stream, completes its
+// recording and says so after the query's message, whether the recorder answered or not.
 TEST_F(StreamTest, ANewConnectStopsTheStreamAndCompletesTheRecording) {
     ASSERT_TRUE(connect(12));
-    core->collect();
-    const std::string path = folder.file("r.bin");
-    ASSERT_TRUE(core->recordTo(path));
-    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 5; }));
-    ASSERT_TRUE(connect(9));  // the query is not confused by stream packets
-    EXPECT_FALSE(core->startpd);
-    EXPECT_FALSE(core->realsave());
-    EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
-    const ReadBack r = readBack(path);
-    ASSERT_EQ(r.whole, 1);
-    EXPECT_GE(r.payloads.size(), 5u);
-    EXPECT_EQ(r.head.rate, 9375.0f);  // the head of the connect it was started with
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered);
+        core->collect();
+        const std::string path = folder.file(answered ? "answered.bin" : "silent.bin");
+        ASSERT_TRUE(core->recordTo(path));
+        ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 5; }));
+        // (The query is not confused by stream packets.)
+        recsim::FaultPlan silent;
+        silent.silentAlways = !answered;
+        sim.setFaults(silent);
+        core->session().setSettings(bvtest::loopbackSettings(
+            sim.port(), answered ? bvtest::kAnswerScale : bvtest::kFailScale));
+        prompts.clear();
+        EXPECT_EQ(connect(9), answered);
+        EXPECT_FALSE(core->startpd);
+        EXPECT_FALSE(core->realsave());
+        EXPECT_EQ(prompts.messages(),
+                  (std::vector<std::string>{
+                      answered ? "设置成功  " : "        设置失败！",
+                      "实时采集已停止，请重新开始采集！\n已收到的数据已存入：" + path}));
+        EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+        const ReadBack r = readBack(path);
+        ASSERT_EQ(r.whole, 1);
+        EXPECT_GE(r.payloads.size(), 5u);
+        EXPECT_EQ(r.head.rate, 9375.0f);  // the head of the connect it was started with
+        sim.setFaults({});
+    }
+}
+
+// The time a stream may bring nothing: four packet intervals at its rate, at least the floor.
+TEST(StallLimitTest, FourPacketIntervalsAtLeastTheFloor) {
+    using std::chrono::milliseconds;
+    const struct {
+        double rate;
+        milliseconds floor, limit;
+    } cases[] = {
+        {93.75, milliseconds(kStallFloorMs), milliseconds(3840)},  // a packet every 0.96 s
+        {9375.0, milliseconds(kStallFloorMs), milliseconds(3000)},
+        {93.75, milliseconds(10), milliseconds(3840)},
+        {9375.0, milliseconds(10), milliseconds(39)},  // 4 x 9.6 ms
+        {0.0, milliseconds(kStallFloorMs), milliseconds(kStallFloorMs)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(stallLimit(c.rate, c.floor), c.limit) << c.rate << " " << c.floor.count();
+    }
+}
+
+// A stream that stops coming (the recorder switched off, a cable pulled) while it is recorded,
+// at the slowest and the fastest rate: the display tick ends it once nothing came for the
+// limit, its recording is complete with every packet that came, the stream is switched off at
+// the recorder and the user is told where the data went.
+TEST_F(StreamTest, AStreamThatStopsComingIsEndedAndItsRecordingCompleted) {
+    const struct {
+        const char* name;
+        int code;
+        int packets;
+    } cases[] = {{"slowest rate", 6, 3}, {"fastest rate", 12, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remake(bvtest::kAnswerScale);
+        core->stallFloor = std::chrono::milliseconds(kStallFloorMs);
+        recsim::StreamPlan plan;
+        plan.stopAfter = c.packets;
+        sim.setStream(plan);
+        ASSERT_TRUE(connect(c.code));
+        prompts.clear();
+        core->collect();
+        const std::string path = folder.file(std::string(c.name) + ".bin");
+        ASSERT_TRUE(core->recordTo(path));
+        // Ticks go on while the packets come: the stream is ended only after its last one.
+        ASSERT_TRUE(waitFor([&] {
+            core->timer2CB();
+            return !sim.streaming() || !core->startpd;
+        }));
+        ASSERT_TRUE(waitFor([&] { return packetsTaken() == std::uint64_t(c.packets); }));
+        EXPECT_TRUE(core->startpd);
+        EXPECT_TRUE(prompts.messages().empty());
+        Sorvik::DisplayTick last;
+        ASSERT_TRUE(waitFor([&] {
+            last = core->timer2CB();
+            return !core->startpd;
+        }));
+        EXPECT_TRUE(last.lost);
+        EXPECT_FALSE(core->realsave());
+        EXPECT_EQ(prompts.messages(),
+                  std::vector<std::string>{
+                      "仪器超过 3 秒未送来实时数据，实时采集已停止，请检查仪器和网络连接后重新开"
+                      "始采集！\n已收到的数据已存入：" +
+                      path});
+        const std::vector<std::string> frames = bvtest::receivedSoFar(sim);
+        EXPECT_EQ(frames.back(), std::string(kStreamOff));
+        const ReadBack r = readBack(path);
+        ASSERT_EQ(r.whole, 1);
+        EXPECT_EQ(r.payloads, sentPayloads(sim));
+        EXPECT_EQ(r.head.samples, 90 * c.packets);
+        // The controls may start it again.
+        EXPECT_FALSE(core->timer2CB().draw);
+    }
 }
 
 TEST_F(StreamTest, QuittingCompletesTheRecordingAndSwitchesTheStreamOff) {

@@ -212,8 +212,7 @@ TEST_F(CalibrationPanelTest, AWriteStopsTheRunningStreamAndSaysSo) {
     EXPECT_EQ(button("collectButton")->text(), "开始采集");
     EXPECT_FALSE(core->startpd);
     EXPECT_FALSE(child<QCheckBox>("recordSwitch")->isEnabled());
-    EXPECT_EQ(prompts.messages(),
-              (std::vector<std::string>{"设置成功    ", config::kMsgStreamStopped}));
+    EXPECT_EQ(prompts.messages(), (std::vector<std::string>{"设置成功    ", kMsgStreamStopped}));
     EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
 }
 

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "common/waveform/waveform_file.h"
 #include "platform/prompt/prompt.h"
@@ -43,6 +44,14 @@ class MainPanelTest : public testing::PanelTest {
         ASSERT_NE(dialog, nullptr);
         dialog->setRateCode(code);
         pressOk(dialog);
+    }
+    // The samples of a complete recording as Corvane opens it; -1 when it is not complete.
+    static int recordedSamples(const std::string& path) {
+        waveform::FileHead head = waveform::emptyFileHead();
+        std::vector<unsigned char> raw;
+        prompt::RecordingPrompt quiet;
+        prompt::ScopedPrompt q(quiet);
+        return waveform::OpenFilebin(path, head, raw) == 1 ? head.samples : -1;
     }
     void pressOk(ConnectDialog* dialog) {
         dialog->findChild<QPushButton*>("connectOk")->click();
@@ -236,6 +245,79 @@ TEST_F(MainPanelTest, StreamsDrawsMeasuresAndRecords) {
     // After the button stopped the stream, the boxes redraw at once, channel 4 included.
     child<QCheckBox>("show1")->click();
     EXPECT_EQ(g->plotCount(), 4);
+}
+
+// A prompt that notes, with each message, what the panel's stream controls show at that moment.
+class ControlsAtMessage : public prompt::RecordingPrompt {
+  public:
+    explicit ControlsAtMessage(std::function<std::string()> controls)
+        : controls_(std::move(controls)) {}
+    void message(const std::string& title, const std::string& text) override {
+        shown.push_back(controls_());
+        RecordingPrompt::message(title, text);
+    }
+    std::vector<std::string> shown;
+
+  private:
+    std::function<std::string()> controls_;
+};
+
+// A stream that stops coming while it is recorded: the panel shows it stopped (start button,
+// the recording switch off and dimmed, no recording in the status line) before the user is
+// told that it stopped and where the data went.
+TEST_F(MainPanelTest, AStreamThatStopsComingIsShownStoppedBeforeTheUserIsTold) {
+    recsim::StreamPlan plan;
+    plan.stopAfter = 30;
+    sim.setStream(plan);
+    connectWith(12);
+    QPushButton* collect = button("collectButton");
+    auto* recordSwitch = child<QCheckBox>("recordSwitch");
+    auto* status = child<QLabel>("statusText");
+    ControlsAtMessage told([&] {
+        return collect->text().toStdString() + (recordSwitch->isChecked() ? " on" : " off") +
+               (recordSwitch->isEnabled() ? " undimmed" : " dimmed") +
+               (status->text().contains(QStringLiteral("存储")) ? " recording" : "");
+    });
+    prompt::ScopedPrompt scopedTold(told);
+    collect->click();
+    recordSwitch->click();
+    const std::string path = core->recording().path();
+    ASSERT_TRUE(waitFor([&] { return !told.messages().empty(); }));
+    EXPECT_EQ(told.shown, std::vector<std::string>{"开始采集 off dimmed"});
+    EXPECT_EQ(told.messages(),
+              std::vector<std::string>{"仪器超过 3 秒未送来实时数据，实时采集已停止，请检查仪器和网"
+                                       "络连接后重新开始采集！\n已收到的数据已存入：" +
+                                       path});
+    EXPECT_FALSE(core->startpd);
+    EXPECT_TRUE(collect->isEnabled());  // it may be started again
+    EXPECT_EQ(recordedSamples(path), 30 * 90);
+}
+
+// A connect while the stream is recorded stops both: the panel shows them stopped when the
+// user is told, after the connect's own message.
+TEST_F(MainPanelTest, AConnectDuringARecordingSaysThatItStoppedTheStream) {
+    connectWith(12);
+    QPushButton* collect = button("collectButton");
+    auto* recordSwitch = child<QCheckBox>("recordSwitch");
+    ControlsAtMessage told([&] {
+        return collect->text().toStdString() + (recordSwitch->isChecked() ? " on" : " off") +
+               (recordSwitch->isEnabled() ? " undimmed" : " dimmed");
+    });
+    prompt::ScopedPrompt scopedTold(told);
+    collect->click();
+    recordSwitch->click();
+    const std::string path = core->recording().path();
+    ASSERT_TRUE(waitFor([&] { return core->recording().packets() >= 3; }));
+    connectWith(9);
+    EXPECT_EQ(told.messages(),
+              (std::vector<std::string>{"设置成功  ",
+                                        "实时采集已停止，请重新开始采集！\n已收到的"
+                                        "数据已存入：" +
+                                            path}));
+    EXPECT_EQ(told.shown, std::vector<std::string>(2, "开始采集 off dimmed"));
+    EXPECT_FALSE(core->startpd);
+    EXPECT_TRUE(waitFor([&] { return !sim.streaming(); }));
+    EXPECT_GE(recordedSamples(path), 3 * 90);
 }
 
 TEST_F(MainPanelTest, ColoursAndScales) {
