@@ -238,7 +238,8 @@ std::optional<std::vector<unsigned char>> ReadFileData(
     // The head: a datagram that is no head (a late echo, a stray, a data packet of a transfer
     // given up before) is passed over while the wait goes on. One byte of room more than a
     // head, so that a longer datagram shows its excess.
-    std::array<char, recorder::kMaxDatagram> packet{};
+    // One byte of room more than a data packet, so that a longer datagram shows its excess.
+    std::array<char, kDataPacketSize + 1> packet{};
     udp::ReadResult got = link.receive(
         packet.data(), kFileHeadPacketSize + 1, kEchoWaitMs, recorder, [&](std::size_t n) {
             return isRefusal(packet.data(), n) || isBinaryHead(packet.data(), n) ||
@@ -261,13 +262,14 @@ std::optional<std::vector<unsigned char>> ReadFileData(
     bool undecidable = false;
     for (;;) {
         packet.fill('\0');
-        got = link.receive(packet.data(), packet.size(), kEchoWaitMs, recorder);
+        // A data packet is a datagram of its full size; the end datagram is "startend". Any
+        // other datagram (a stray, an echo that came twice) is passed over.
+        got = link.receive(packet.data(), packet.size(), kEchoWaitMs, recorder, [&](std::size_t n) {
+            return n > 7 && packet[0] == 's' &&
+                   (packet[5] == 'e' ? packet[7] == 'd' : n == kDataPacketSize);
+        });
         if (got.status != udp::Status::Ok) return fail(AsciiFailure::PacketLost);
-        if (got.size < 6 || packet[0] != 's') continue;
-        if (packet[5] == 'e') {
-            if (packet[7] == 'd') break;
-            continue;
-        }
+        if (packet[5] == 'e') break;
         // Past what can be stored, only the end marker is awaited; a recorder that sends on
         // and on is given up.
         ++st.dataPackets;

@@ -5,8 +5,9 @@
 // recorder sends the FileHeadPacket (265 ASCII bytes; 's' at 0 with 'e' at 5 and 'r' at
 // 6 is a refusal), then FileDataPackets of 1448 bytes ('s', four bytes, 1440 data bytes
 // = 90 SampleFrames, three bytes) and ends with "startend" ('s' at 0, 'e' at 5, 'd' at 7).
-// Datagrams whose byte 0 is not 's', and ones with 'e' at 5 but no 'd' at 7, are
-// ignored. Data packet p (in arrival order) holds bytes p x 1440 on of the raw frames.
+// Datagrams whose byte 0 is not 's', ones with 'e' at 5 but no 'd' at 7, and ones of another
+// size than a data packet's, are ignored. Data packet p (in arrival order) holds bytes
+// p x 1440 on of the raw frames.
 //
 // FileHeadPacket fields (decimal text, a leading sign honoured): 5 one character (to
 // byte 15 of the name field), 6 channel count, 7-16 sample count, 17-18 sample-rate code,
@@ -17,14 +18,14 @@
 // Safe forms: the head is refused unless the channel count is 1-4, every present
 // channel's type code is '0'-'9', the sample-rate code is one of 6-13 (100 to 50000
 // samples per second; with any other the saved file would carry no rate) and the sample
-// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit; a data packet's bytes beyond
-// what its datagram carried stay zero.
+// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit.
 //
 // The transfer's datagrams are taken from the recorder's address and port only; the echo is
-// only a datagram of the request's 15 bytes and the head only one of its 265 bytes beginning
-// 's', so that strays and the late data packets of a transfer given up before are passed
-// over while they are awaited. The data packets carry
-// no number, so one that arrives twice would shift every later sample: when more data packets
+// only a datagram of the request's 15 bytes, the head only one of its 265 bytes beginning 's'
+// and a data packet only one of its 1448 bytes, so that strays, an echo that came twice and
+// the late data packets of a transfer given up before are passed over while they are
+// awaited. The data packets carry no number, so one that arrives twice would shift every
+// later sample: when more data packets
 // arrive than the head announced, packets that repeat their predecessor byte for byte are
 // dropped, as long as that decides which ones are extra (all repeats are extra, or all the
 // extra ones repeat within the only run of repeats); otherwise the download fails rather than
@@ -44,6 +45,7 @@
 namespace corvane::link {
 
 inline constexpr std::size_t kFileHeadPacketSize = 265;
+inline constexpr std::size_t kDataPacketSize = 1448;
 inline constexpr std::size_t kDataPacketBytes = 1440;
 inline constexpr int kFramesPerPacket = 90;
 // Recorder indexes the four-digit request can name.

@@ -247,20 +247,26 @@ class ScriptedAsciiTest : public SessionTest {
     }
 };
 
-TEST_F(ScriptedAsciiTest, ShortPacketsCarryNoStaleBytes) {
+// Only a datagram of a data packet's size is a data packet: a shorter or longer one, an echo
+// that came twice, or an end marker without its 'd', is passed over.
+TEST_F(ScriptedAsciiTest, DatagramsOfOtherSizesAreNoDataPackets) {
     AsciiTransferStats stats;
-    const auto raw =
-        download(100, {dataPacket(1), "junk", "starte-x", dataPacket(2, 10), "startend"}, stats);
-    ASSERT_TRUE(raw);
+    const auto raw = download(100,
+                              {dataPacket(1), "junk", "starte-x", dataPacket(2, 10),
+                               dataPacket(4) + "x", "startCNY0000end", dataPacket(3), "startend"},
+                              stats);
+    ASSERT_TRUE(raw) << asciiFailureMessage(stats.failure);
     EXPECT_EQ(stats.expectedPackets, 2);
     EXPECT_EQ(stats.dataPackets, 2);
     EXPECT_EQ(stats.droppedPackets, 0);
     EXPECT_EQ((*raw)[0], 1);
     EXPECT_EQ((*raw)[1439], 1);
-    EXPECT_EQ((*raw)[1440], 2);
-    EXPECT_EQ((*raw)[1449], 2);
-    EXPECT_EQ((*raw)[1450], 0);  // beyond what the short packet carried
-    EXPECT_EQ((*raw)[1599], 0);
+    EXPECT_EQ((*raw)[1440], 3);
+    EXPECT_EQ((*raw)[1599], 3);
+
+    // Without the packets of their size the transfer is short of packets.
+    EXPECT_FALSE(download(100, {dataPacket(1), dataPacket(2, 10), "startend"}, stats));
+    EXPECT_EQ(stats.failure, AsciiFailure::PacketLost);
 }
 
 // The data packets carry no number: of more packets than announced, repeats of their
