@@ -120,6 +120,12 @@ struct FaultPlan {
     int repeatPacket = -1;
     int extraPacketAfter = -1;
     int strayPortEvery = 0;
+    // The first ASCII transfer falls quiet for quietMs after data packet quietAfter, then goes
+    // on with the rest (a recorder held up mid-transfer); the next command waits meanwhile.
+    int quietAfter = -1;
+    int quietMs = 0;
+    // The recording list with names that are no recordings ("../etc/p" in every entry).
+    bool garbleList = false;
     // Before every answer to a command (echoes, the system record, the serial, list entries,
     // download heads, data packets and frames, refusals): strayAnswers datagrams from another
     // port of the recorder's address, each of the answer's size and first five bytes, the rest

@@ -21,6 +21,7 @@ void FaultState::reset(const FaultPlan& plan) {
     garbage_.seed(plan.seed);
     commands_ = 0;
     heads_ = 0;
+    fellQuiet_ = false;
     silent_ = false;
     held_.reset();
 }
@@ -35,6 +36,8 @@ std::string_view FaultState::cut(std::string_view reply) const {
 }
 
 bool FaultState::nextHeadIsBad() { return heads_++ < plan_.badHeadSums; }
+
+bool FaultState::fallQuiet() { return !std::exchange(fellQuiet_, true); }
 
 bool FaultState::chance(double p) {
     if (p <= 0.0) return false;

@@ -31,6 +31,8 @@ class FaultState {
     std::string_view cut(std::string_view reply) const;
     // A binary head goes out: true when it is to carry a wrong sum.
     bool nextHeadIsBad();
+    // An ASCII transfer reaches the packet after which it falls quiet: true the first time.
+    bool fallQuiet();
 
     // True with probability p (never for p <= 0, and no draw is taken then).
     bool chance(double p);
@@ -54,6 +56,7 @@ class FaultState {
     std::mt19937 garbage_;
     long long commands_ = 0;
     int heads_ = 0;
+    bool fellQuiet_ = false;
     bool silent_ = false;
     std::optional<std::string> held_;
 };

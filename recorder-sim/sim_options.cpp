@@ -103,6 +103,14 @@ struct Option {
 constexpr int kMaxMs = 600000;
 constexpr long long kMaxCount = 1000000;
 
+// "N:MS": a count from lowCount and milliseconds from lowMs.
+bool setCountAndMs(int& count, long long lowCount, int& ms, long long lowMs, std::string_view v) {
+    const std::size_t colon = v.find(':');
+    if (colon == std::string_view::npos) return false;
+    return setInteger(count, v.substr(0, colon), lowCount, kMaxCount) &&
+           setInteger(ms, v.substr(colon + 1), lowMs, kMaxMs);
+}
+
 const Option kOptions[] = {
     {"Where and how it serves", "--address", "A", "loopback address to serve (default 127.0.0.1)",
      [](SimOptions& o, std::string_view v) { return setText(o.config.address, v, loopback); }},
@@ -219,6 +227,13 @@ const Option kOptions[] = {
      [](SimOptions& o, std::string_view v) {
          return setInteger(o.config.faults.strayPortEvery, v, 1, kMaxCount);
      }},
+    {"", "--quiet-after", "K:MS",
+     "first ASCII download: after data packet K, MS ms of silence before the rest",
+     [](SimOptions& o, std::string_view v) {
+         return setCountAndMs(o.config.faults.quietAfter, 0, o.config.faults.quietMs, 1, v);
+     }},
+    {"", "--garble-list", "", "list entries whose names are no recordings (\"../etc/p\")",
+     [](SimOptions& o, std::string_view) { return o.config.faults.garbleList = true; }},
     {"The live stream: rate codes 6 to 12 give 93.75 to 9375 samples/s, others none",
      "--stream-interval", "MS", "one packet per MS ms, whatever the code",
      [](SimOptions& o, std::string_view v) {
@@ -230,10 +245,7 @@ const Option kOptions[] = {
      }},
     {"", "--stream-gap", "N:MS", "a pause of MS ms after every N packets",
      [](SimOptions& o, std::string_view v) {
-         const std::size_t colon = v.find(':');
-         if (colon == std::string_view::npos) return false;
-         return setInteger(o.config.stream.gapEvery, v.substr(0, colon), 1, kMaxCount) &&
-                setInteger(o.config.stream.gapMs, v.substr(colon + 1), 0, kMaxMs);
+         return setCountAndMs(o.config.stream.gapEvery, 1, o.config.stream.gapMs, 0, v);
      }},
     {"", "--stream-stray", "N", "after every N packets, one that is no packet",
      [](SimOptions& o, std::string_view v) {

@@ -285,7 +285,8 @@ void SimServer::onFileList(const std::string&, const udp::Endpoint& from) {
     reply(from, wire::kListHeadReply);
     burstCount_ = 0;
     for (std::size_t i = 0; i < recordings_.size(); ++i) {
-        sendPaced(from, wire::listEntry(i, recordings_[i].name));
+        sendPaced(from, wire::listEntry(i, faults_.plan().garbleList ? std::string_view("../etc/p")
+                                                                     : recordings_[i].name));
     }
     sendPaced(from, wire::kListEnd);
 }
@@ -458,6 +459,10 @@ void SimServer::sendAsciiRecording(const std::string& request, int index, const 
     const std::vector<std::string> shaped = faults_.shape(packets);
     for (std::size_t k = 0; k < shaped.size(); ++k) {
         sendPaced(to, shaped[k]);
+        if (f.quietAfter >= 0 && k == static_cast<std::size_t>(f.quietAfter) &&
+            faults_.fallQuiet()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(f.quietMs));
+        }
         if (f.strayPortEvery > 0 && (k + 1) % static_cast<std::size_t>(f.strayPortEvery) == 0) {
             strayPort_.send(config_.address, to, stray);
         }

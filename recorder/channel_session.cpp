@@ -1,7 +1,9 @@
 #include "recorder/channel_session.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace recorder {
 
@@ -118,10 +120,15 @@ udp::ReadResult ChannelSession::receive(void* buffer, std::size_t capacity, int 
 
 int ChannelSession::drainPending() { return channel.isOpen() ? channel.drain() : 0; }
 
-bool ChannelSession::exchange(std::string_view frame, void* reply, std::size_t replyCapacity,
+bool ChannelSession::exchange(std::string_view frame, void* reply, std::size_t replySize,
                               int waitMs, int tries, std::string_view address, std::uint16_t port,
                               udp::ReadResult* last) {
-    const Outcome outcome = exchangeFor(frame, reply, replyCapacity, waitMs, tries, address, port);
+    // One byte of room more than the reply, so that a longer datagram shows its excess.
+    std::vector<char> buffer(replySize + 1);
+    const Outcome outcome =
+        exchangeFor(frame, buffer.data(), buffer.size(), waitMs, tries, address, port,
+                    [replySize](std::size_t size) { return size == replySize; });
+    if (outcome) std::memcpy(reply, buffer.data(), replySize);
     if (last) *last = outcome.last;
     return static_cast<bool>(outcome);
 }

@@ -9,6 +9,9 @@
 //    counts as its reply; others (another program, another port of the recorder's
 //    machine) are read and dropped while the wait goes on, so a stray never stands in
 //    for the reply nor ends the wait;
+//  - from there, an echo is only a datagram of the stated size (exchange), a reply only
+//    one the caller's `take` accepts: any other datagram of the recorder (a stray, a late
+//    datagram of an abandoned transfer) is dropped the same way;
 //  - datagrams already pending when a command starts are drained first, so a late
 //    reply to an earlier command never answers this one;
 //  - one exchange at a time: a second thread that tries to use the session while another
@@ -97,11 +100,12 @@ class ChannelSession {
                             const std::function<bool(std::size_t size)>& take = {});
     int drainPending();
     // Holds the guard; drains, then up to tries times: write to address:port, wait for a
-    // reply of at most replyCapacity bytes from there. True at the first reply; *last
-    // receives the last read's result. False at once while another thread holds the guard.
-    bool exchange(std::string_view frame, void* reply, std::size_t replyCapacity, int waitMs,
-                  int tries, std::string_view address, std::uint16_t port,
-                  udp::ReadResult* last = nullptr);
+    // reply of exactly replySize bytes from there (the echo of the stated size; datagrams of
+    // any other size are strays, dropped while the wait goes on), stored in reply. True at
+    // the first reply; *last receives the last read's result. False at once while another
+    // thread holds the guard.
+    bool exchange(std::string_view frame, void* reply, std::size_t replySize, int waitMs, int tries,
+                  std::string_view address, std::uint16_t port, udp::ReadResult* last = nullptr);
 
     // How an exchange ended, for callers whose messages tell a failed write from a
     // missing reply.

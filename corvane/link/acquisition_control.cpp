@@ -16,7 +16,6 @@ namespace {
 // "Number.txt" is two short lines.
 constexpr std::int64_t kNumberFileLimit = 4096;
 constexpr std::size_t kParamsReplySize = 11;
-constexpr std::size_t kParamsReplyNeeded = 8;  // bytes 6 and 7 hold the parameters
 constexpr std::size_t kSetReplySize = 14;
 constexpr std::size_t kStopReplySize = 9;
 constexpr std::size_t kStartReplySize = 10;
@@ -25,19 +24,20 @@ constexpr char kNoSensor = 'C';
 constexpr const char* kTitle = "提示";
 
 // Send-and-wait on the link (guard held by the caller): drains, then up to `tries` times
-// writes frame and waits for a reply from the recorder's address and port of at least `needed`
-// bytes (shorter ones, and datagrams from elsewhere, are dropped while the wait goes on). The
-// reply's size, or nullopt.
+// writes frame and waits for a reply from the recorder's address and port of `size` bytes
+// (datagrams of other sizes, and datagrams from elsewhere, are dropped while the wait goes
+// on). The reply's size, or nullopt.
 std::optional<std::size_t> exchangeFor(RecorderLink& link, std::string_view frame, char* reply,
-                                       std::size_t capacity, std::size_t needed, int tries) {
+                                       std::size_t size, int tries) {
+    // One byte of room more than the reply, so that a longer datagram shows its excess.
+    const std::size_t capacity = size + 1;
     const std::string address = link.address();
     const std::uint16_t port = link.settings().recorderPort;
     link.drainPending();
     for (int attempt = 0; attempt < tries; ++attempt) {
         if (!link.send(frame, address, port)) continue;
-        const udp::ReadResult got =
-            link.receive(reply, capacity, kAcquisitionWaitMs, address, port,
-                         [needed](std::size_t size) { return size >= needed; });
+        const udp::ReadResult got = link.receive(reply, capacity, kAcquisitionWaitMs, address, port,
+                                                 [size](std::size_t got) { return got == size; });
         if (got.status == udp::Status::Ok) return got.size;
     }
     return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<std::size_t> exchangeFor(RecorderLink& link, std::string_view fram
 bool sendParams(RecorderLink& link, const AcquisitionParams& params) {
     std::array<char, recorder::kMaxDatagram> reply{};
     return exchangeFor(link, recorder::AcquisitionParamSet(params.first, params.second),
-                       reply.data(), kSetReplySize, 1, kAcquisitionTries)
+                       reply.data(), kSetReplySize, kAcquisitionTries)
         .has_value();
 }
 
@@ -66,7 +66,7 @@ std::optional<AcquisitionParams> queryAcquisitionParams(RecorderLink& link, std:
     }
     std::array<char, recorder::kMaxDatagram> reply{};
     if (!exchangeFor(link, recorder::AcquisitionParamQuery(), reply.data(), kParamsReplySize,
-                     kParamsReplyNeeded, kAcquisitionTries)) {
+                     kAcquisitionTries)) {
         if (message) *message = kMsgParamsReadFailed;
         return std::nullopt;
     }
@@ -102,7 +102,7 @@ StartResult startAcquisition(RecorderLink& link, ConnectionState& state, int mod
         return r;
     }
     std::array<char, recorder::kMaxDatagram> reply{};
-    if (!exchangeFor(link, recorder::RecordStopFrame(), reply.data(), kStopReplySize, 1,
+    if (!exchangeFor(link, recorder::RecordStopFrame(), reply.data(), kStopReplySize,
                      kAcquisitionTries)) {
         r.outcome = StartOutcome::StopUnanswered;
         return r;
@@ -120,7 +120,7 @@ StartResult startAcquisition(RecorderLink& link, ConnectionState& state, int mod
     }
     reply.fill('\0');
     const auto got = exchangeFor(link, recorder::RecordStartFrame(mode), reply.data(),
-                                 kStartReplySize, 1, kAcquisitionTries);
+                                 kStartReplySize, kAcquisitionTries);
     if (!got) {
         r.outcome = StartOutcome::StartUnanswered;
         r.messages.push_back(kMsgStartFailed);

@@ -10,7 +10,8 @@
 //
 // Safe forms: a start that no reply confirms leaves `start_flag` at 0, so the window stays
 // "not started"; parameters above 255 (or below 0) are refused instead of sending their low
-// byte; a parameter reply too short to hold both bytes does not count; "Number.txt" is read
+// byte; a reply counts only at its stated size (parameters 11 bytes, their setting 14, stop 9,
+// start 10, instrument number 19), so a stray never confirms a command; "Number.txt" is read
 // bounded (instrument number at most 15 characters, the number finite) and a missing or
 // short file gives an empty number and 0.00; the instrument number must be eleven
 // printable ASCII characters without blanks, as the frame and the file carry it.

@@ -186,19 +186,31 @@ const char* asciiFailureMessage(AsciiFailure failure) {
             return kMsgAsciiPacketLost;
         case AsciiFailure::ExtraPacket:
             return kMsgAsciiExtraPacket;
-        case AsciiFailure::None:
         case AsciiFailure::Request:
+            return kMsgAsciiRequest;
         case AsciiFailure::HeadUnreadable:
+            return kMsgAsciiHeadUnreadable;
         case AsciiFailure::Memory:
+            return kMsgAsciiMemory;
+        case AsciiFailure::NoSystemRecord:
+            return kMsgNoSystemRecord;
+        case AsciiFailure::None:
             break;
     }
-    return waveform::kMsgNoData;
+    return "";
+}
+
+std::string asciiProgressText(std::int64_t received, std::int64_t expected) {
+    const std::int64_t percent = expected > 0 ? 100 * received / expected : 0;
+    return text::cformat("%s\n已收到 %lld / %lld 个数据包（%lld%%）", kTextAsciiReading,
+                         static_cast<long long>(received), static_cast<long long>(expected),
+                         static_cast<long long>(percent));
 }
 
 std::optional<std::vector<unsigned char>> ReadFileData(
     RecorderLink& link, int mode, std::uint16_t port, std::string_view address,
     std::string_view numberText, std::string_view recordingName, std::int64_t& size,
-    waveform::FileHead& headOut, AsciiTransferStats* stats) {
+    waveform::FileHead& headOut, AsciiTransferStats* stats, const AsciiProgress& progress) {
     using Raw = std::vector<unsigned char>;
     AsciiTransferStats scratch;
     AsciiTransferStats& st = stats ? *stats : scratch;
@@ -218,18 +230,20 @@ std::optional<std::vector<unsigned char>> ReadFileData(
     if (!guard) return fail(AsciiFailure::Busy);
     if (mode != 3) {
         std::array<char, recorder::kShortStartCSize> echo{};
-        if (!link.exchangeFor(*recorder::FileReadRequest(numberText), echo.data(), echo.size(),
-                              kEchoWaitMs, kCommandTries, address, port)) {
+        if (!link.exchange(*recorder::FileReadRequest(numberText), echo.data(), echo.size(),
+                           kEchoWaitMs, kCommandTries, address, port)) {
             return fail(AsciiFailure::NoAnswer);
         }
     }
-    // The head: a datagram that is no head (a late echo, a stray) is passed over while the
-    // wait goes on.
-    std::array<char, recorder::kMaxDatagram> packet{};
-    udp::ReadResult got =
-        link.receive(packet.data(), kFileHeadPacketSize, kEchoWaitMs, recorder, [&](std::size_t n) {
+    // The head: a datagram that is no head (a late echo, a stray, a data packet of a transfer
+    // given up before) is passed over while the wait goes on. One byte of room more than a
+    // head, so that a longer datagram shows its excess.
+    // One byte of room more than a data packet, so that a longer datagram shows its excess.
+    std::array<char, kDataPacketSize + 1> packet{};
+    udp::ReadResult got = link.receive(
+        packet.data(), kFileHeadPacketSize + 1, kEchoWaitMs, recorder, [&](std::size_t n) {
             return isRefusal(packet.data(), n) || isBinaryHead(packet.data(), n) ||
-                   (n >= kFileHeadPacketSize && packet[0] == 's');
+                   (n == kFileHeadPacketSize && packet[0] == 's');
         });
     if (got.status != udp::Status::Ok) return fail(AsciiFailure::NoAnswer);
     if (isRefusal(packet.data(), got.size)) return fail(AsciiFailure::Refused);
@@ -243,20 +257,26 @@ std::optional<std::vector<unsigned char>> ReadFileData(
     const std::int64_t expected = (samples + kFramesPerPacket - 1) / kFramesPerPacket;
     const std::int64_t total = samples * static_cast<std::int64_t>(waveform::kFrameSize);
     st.expectedPackets = expected;
+    if (progress) progress(0, expected);
     PacketRuns runs(expected);
     bool undecidable = false;
     for (;;) {
         packet.fill('\0');
-        got = link.receive(packet.data(), packet.size(), kEchoWaitMs, recorder);
+        // A data packet is a datagram of its full size; the end datagram is "startend". Any
+        // other datagram (a stray, an echo that came twice) is passed over.
+        got = link.receive(packet.data(), packet.size(), kEchoWaitMs, recorder, [&](std::size_t n) {
+            return n > 7 && packet[0] == 's' &&
+                   (packet[5] == 'e' ? packet[7] == 'd' : n == kDataPacketSize);
+        });
         if (got.status != udp::Status::Ok) return fail(AsciiFailure::PacketLost);
-        if (got.size < 6 || packet[0] != 's') continue;
-        if (packet[5] == 'e') {
-            if (packet[7] == 'd') break;
-            continue;
-        }
+        if (packet[5] == 'e') break;
         // Past what can be stored, only the end marker is awaited; a recorder that sends on
         // and on is given up.
         ++st.dataPackets;
+        if (progress && st.dataPackets <= expected &&
+            100 * st.dataPackets / expected != 100 * (st.dataPackets - 1) / expected) {
+            progress(st.dataPackets, expected);
+        }
         if (!undecidable && !runs.add(packet.data(), got.size)) undecidable = true;
         if (st.dataPackets > 2 * expected + 16) return fail(AsciiFailure::ExtraPacket);
     }
@@ -296,7 +316,8 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 }
 
 SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, int row,
-                             const std::string& instrument, AsciiTransferStats* stats) {
+                             const std::optional<std::string>& instrument,
+                             AsciiTransferStats* stats, const AsciiProgress& progress) {
     SaveDownload d;
     d.head = waveform::emptyFileHead();
     AsciiTransferStats scratch;
@@ -305,7 +326,9 @@ SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, in
     const int index = lists.indexOfRow(row);
     std::optional<std::vector<unsigned char>> raw;
     // Indexes from 10000 on do not fit the four-digit request: refused, not truncated.
-    if (lists.validIndex(index) && index <= kMaxRequestIndex) {
+    if (!instrument) {
+        st.failure = AsciiFailure::NoSystemRecord;
+    } else if (lists.validIndex(index) && index <= kMaxRequestIndex) {
         d.name = lists.timeListArray[static_cast<std::size_t>(index)];
         const RecorderLink::Guard guard = link.acquire();
         if (!guard) {
@@ -315,7 +338,7 @@ SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, in
         }
         std::int64_t size = 0;
         raw = ReadFileData(link, 1, link.settings().recorderPort, link.address(),
-                           text::cformat("%.4d", index), d.name, size, d.head, &st);
+                           text::cformat("%.4d", index), d.name, size, d.head, &st, progress);
     } else {
         st.failure = AsciiFailure::Request;
     }
@@ -326,7 +349,7 @@ SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, in
     }
     d.raw = std::move(*raw);
     waveform::setFieldText(d.head.instrument,
-                           std::string_view(instrument).substr(0, sizeof d.head.instrument - 1));
+                           std::string_view(*instrument).substr(0, sizeof d.head.instrument - 1));
     d.outcome = SaveCommandOutcome::Saved;
     return d;
 }
@@ -362,7 +385,8 @@ SaveCommandOutcome saveDownload(const SaveDownload& download, const std::string&
 }
 
 SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
-                                    const std::string& instrument, const std::string& projectDir) {
+                                    const std::optional<std::string>& instrument,
+                                    const std::string& projectDir) {
     return saveDownload(downloadForSave(link, lists, row, instrument), projectDir);
 }
 

@@ -5,8 +5,9 @@
 // recorder sends the FileHeadPacket (265 ASCII bytes; 's' at 0 with 'e' at 5 and 'r' at
 // 6 is a refusal), then FileDataPackets of 1448 bytes ('s', four bytes, 1440 data bytes
 // = 90 SampleFrames, three bytes) and ends with "startend" ('s' at 0, 'e' at 5, 'd' at 7).
-// Datagrams whose byte 0 is not 's', and ones with 'e' at 5 but no 'd' at 7, are
-// ignored. Data packet p (in arrival order) holds bytes p x 1440 on of the raw frames.
+// Datagrams whose byte 0 is not 's', ones with 'e' at 5 but no 'd' at 7, and ones of another
+// size than a data packet's, are ignored. Data packet p (in arrival order) holds bytes
+// p x 1440 on of the raw frames.
 //
 // FileHeadPacket fields (decimal text, a leading sign honoured): 5 one character (to
 // byte 15 of the name field), 6 channel count, 7-16 sample count, 17-18 sample-rate code,
@@ -17,17 +18,20 @@
 // Safe forms: the head is refused unless the channel count is 1-4, every present
 // channel's type code is '0'-'9', the sample-rate code is one of 6-13 (100 to 50000
 // samples per second; with any other the saved file would carry no rate) and the sample
-// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit; a data packet's bytes beyond
-// what its datagram carried stay zero.
+// count (count minus start) is 1 to 2^31 - 1; sizes are 64-bit.
 //
-// The transfer's datagrams are taken from the recorder's address and port only, and a
-// datagram that is no head is passed over while the head is awaited. The data packets carry
-// no number, so one that arrives twice would shift every later sample: when more data packets
+// The transfer's datagrams are taken from the recorder's address and port only; the echo is
+// only a datagram of the request's 15 bytes, the head only one of its 265 bytes beginning 's'
+// and a data packet only one of its 1448 bytes, so that strays, an echo that came twice and
+// the late data packets of a transfer given up before are passed over while they are
+// awaited. The data packets carry no number, so one that arrives twice would shift every
+// later sample: when more data packets
 // arrive than the head announced, packets that repeat their predecessor byte for byte are
 // dropped, as long as that decides which ones are extra (all repeats are extra, or all the
 // extra ones repeat within the only run of repeats); otherwise the download fails rather than
 // give shifted samples. At most as many distinct packets as announced are kept.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +45,7 @@
 namespace corvane::link {
 
 inline constexpr std::size_t kFileHeadPacketSize = 265;
+inline constexpr std::size_t kDataPacketSize = 1448;
 inline constexpr std::size_t kDataPacketBytes = 1440;
 inline constexpr int kFramesPerPacket = 90;
 // Recorder indexes the four-digit request can name.
@@ -66,10 +71,14 @@ enum class AsciiFailure {
     PacketLost,      // a data packet missing, or the end before all of them
     ExtraPacket,     // more data packets than announced that are no repeats
     Memory,
+    NoSystemRecord,  // no record of the connected recorder: no instrument number for the file
 };
 
-// The messages of the failures whose cause the user can act on (title "提示"); the others
-// show "空数据指针！".
+// The messages of the failures (title "提示"), each naming its cause.
+inline constexpr const char* kMsgAsciiRequest =
+    "文件读取失败：该文件的序号超出0到9999，或文件列表已变，请重新读取文件列表！";
+inline constexpr const char* kMsgAsciiHeadUnreadable = "文件读取失败：仪器发来的文件头无法识别！";
+inline constexpr const char* kMsgAsciiMemory = "文件读取失败：内存不足，请检查内存使用情况！";
 inline constexpr const char* kMsgAsciiNoAnswer = "文件读取失败：仪器没有应答！";
 inline constexpr const char* kMsgAsciiRefused = "文件读取失败：仪器拒绝读取该文件！";
 inline constexpr const char* kMsgAsciiNotServed = "文件读取失败：仪器没有按ASCII方式发送文件！";
@@ -77,6 +86,14 @@ inline constexpr const char* kMsgAsciiPacketLost = "文件读取失败：有数�
 inline constexpr const char* kMsgAsciiExtraPacket =
     "文件读取失败：收到多余的数据包，无法确定数据的顺序，请重新读取！";
 const char* asciiFailureMessage(AsciiFailure failure);
+
+// The progress popup's text while a recording downloads over the ASCII transfer: how many
+// of the announced data packets came.
+inline constexpr const char* kTextAsciiReading = "正在读取文件数据";
+std::string asciiProgressText(std::int64_t received, std::int64_t expected);
+// Called on the downloading thread with the data packets received and the number announced:
+// once the head is read (0 received), then whenever another whole percent has come.
+using AsciiProgress = std::function<void(std::int64_t received, std::int64_t expected)>;
 
 struct AsciiTransferStats {
     std::int64_t dataPackets = 0;  // data packets received (dropped ones included)
@@ -95,7 +112,8 @@ std::optional<std::vector<unsigned char>> ReadFileData(RecorderLink& link, int m
                                                        std::string_view numberText,
                                                        std::string_view recordingName,
                                                        std::int64_t& size, waveform::FileHead& head,
-                                                       AsciiTransferStats* stats = nullptr);
+                                                       AsciiTransferStats* stats = nullptr,
+                                                       const AsciiProgress& progress = {});
 
 // Writes a downloaded recording by the last three characters of path: "txt" a .txt
 // file, "dat" a .dat file (both from the converted channels), "bin" a .bin file from the
@@ -109,14 +127,15 @@ SaveOutcome saveRecordingAs(const std::string& path, const waveform::FileHead& h
 // requested and are refused), puts instrument into the head, asks for the file (folder
 // projectDir + "/data/", default name the recording's name when it is a valid one; a file
 // that exists is replaced only when the user says so) and writes it. A failed download shows
-// its message (asciiFailureMessage: the cause when it is known, otherwise "空数据指针！",
-// title "提示") and asks nothing; one refused because another thread holds the link shows
-// kMsgLinkBusy. A name typed without an extension gets the one of the chosen type ("*.txt"
-// when it is not known); an ending the command cannot write says so (kMsgSaveEnding) and
-// writes nothing.
+// its message (asciiFailureMessage, which names the cause; title "提示") and asks nothing;
+// without an instrument number (RecorderLink::instrumentNumber) nothing is downloaded; one
+// refused because another thread holds the link shows kMsgLinkBusy. A name typed without an
+// extension gets the one of the chosen type ("*.txt" when it is not known); an ending the command
+// cannot write says so (kMsgSaveEnding) and writes nothing.
 enum class SaveCommandOutcome { Saved, DownloadFailed, Cancelled, WriteFailed, NotWritten, Busy };
 SaveCommandOutcome Save_device_file(RecorderLink& link, const RecordingLists& lists, int row,
-                                    const std::string& instrument, const std::string& projectDir);
+                                    const std::optional<std::string>& instrument,
+                                    const std::string& projectDir);
 
 // Our texts: where a saved recording went, and an ending that writes nothing.
 inline constexpr const char* kMsgSavedTo = prompt::kMsgSavedTo;
@@ -131,7 +150,9 @@ struct SaveDownload {
     std::string name;  // the recording's name
 };
 SaveDownload downloadForSave(RecorderLink& link, const RecordingLists& lists, int row,
-                             const std::string& instrument, AsciiTransferStats* stats = nullptr);
+                             const std::optional<std::string>& instrument,
+                             AsciiTransferStats* stats = nullptr,
+                             const AsciiProgress& progress = {});
 // Asks for the file of a download and writes it; *written receives the path on Saved.
 SaveCommandOutcome saveDownload(const SaveDownload& download, const std::string& projectDir,
                                 std::string* written = nullptr);

@@ -159,7 +159,12 @@ int BinaryDownload::Vorlex_ReadFileData(int number, std::uint16_t port, std::str
     link_.drainPending();
     pending_.clear();
     if (!write(*request, port, address)) return 0;
-    return read(kRequestWaitMs, address, port).status == udp::Status::Ok ? 1 : 0;
+    // The reply is the request's echo: a datagram of its size (a stray, or a frame of a
+    // transfer given up before, is passed over).
+    const udp::ReadResult r =
+        link_.receive(y0_.data(), y0_.size(), kRequestWaitMs, address, port,
+                      [&request](std::size_t size) { return size == request->size(); });
+    return r.status == udp::Status::Ok ? 1 : 0;
 }
 
 HeadCheck BinaryDownload::Vorlex_GetFileHead(DeviceFileHead& head, std::uint16_t port,

@@ -154,7 +154,8 @@ class BinaryDownload {
   public:
     explicit BinaryDownload(RecorderLink& link) : link_(link) {}
 
-    // Drains, sends the FileReadRequest of number (0-9999) and waits for any reply.
+    // Drains, sends the FileReadRequest of number (0-9999) and waits for its echo (a datagram
+    // of the request's 15 bytes).
     int Vorlex_ReadFileData(int number, std::uint16_t port, std::string_view address);
     // Receives the head (up to 3 datagrams of 1000 ms each).
     HeadCheck Vorlex_GetFileHead(DeviceFileHead& head, std::uint16_t port,

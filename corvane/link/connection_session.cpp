@@ -119,8 +119,13 @@ void readSerial(RecorderLink& link, ConnectionState& state) {
         std::string last;
         for (int read = 0; read < 2; ++read) {
             std::array<char, recorder::kMaxDatagram> buffer{};
+            // The recorder's replies begin "start"; any other datagram is a stray.
             const udp::ReadResult got =
-                link.receive(buffer.data(), buffer.size(), kSerialWaitMs, address, port);
+                link.receive(buffer.data(), buffer.size(), kSerialWaitMs, address, port,
+                             [&buffer](std::size_t size) {
+                                 return size > kSerialAt &&
+                                        std::string_view(buffer.data(), kSerialAt) == "start";
+                             });
             if (got.status == udp::Status::Ok) last.assign(buffer.data(), got.size);
         }
         if (last.size() > kSerialAt) state.sensorName = serialOf(last);

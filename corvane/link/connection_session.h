@@ -15,10 +15,11 @@
 // starts with 'T').
 //
 // Safe forms: a device index outside the list fails the connection; the serial is taken
-// only from bytes a reply carried; the system-information command reports a failed read
-// instead of showing the old record as new; address octets are validated (0-255) and
-// every field is padded to three digits. A command refused because another thread holds
-// the link says so (kMsgLinkBusy) instead of reporting a recorder failure.
+// only from bytes a reply carried, and only replies that begin "start" count as the two; the
+// system-information command reports a failed read instead of showing the old record as new;
+// address octets are validated (0-255) and every field is padded to three digits. A command refused
+// because another thread holds the link says so (kMsgLinkBusy) instead of reporting a recorder
+// failure.
 #include <array>
 #include <optional>
 #include <string>

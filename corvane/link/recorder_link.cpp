@@ -85,7 +85,10 @@ std::optional<udp::ReadResult> RecorderLink::querySystemRecord(int mode, int tri
                   tries, address, port)) {
         return std::nullopt;
     }
-    return receive(buffer, recorder::kSystemInfoSize, kRecordWaitMs, address, port);
+    // Only a datagram of the record's size is the record; a stray, or an echo that came
+    // twice, is passed over while the wait goes on.
+    return receive(buffer, recorder::kSystemInfoBuffer, kRecordWaitMs, address, port,
+                   [](std::size_t size) { return size == recorder::kSystemInfoSize; });
 }
 
 int RecorderLink::ConnectDevice(int mode, std::uint16_t port, std::string_view address) {
@@ -102,15 +105,15 @@ int RecorderLink::ReadSystemInfo(int mode, std::uint16_t /*port*/, std::string_v
     std::array<char, recorder::kSystemInfoBuffer> buffer{};
     const auto read =
         querySystemRecord(mode, kCommandTries, settings().recorderPort, address, buffer.data());
-    if (!read) return 0;
+    if (!read) {
+        systemRecordRead = false;
+        return 0;
+    }
     const udp::ReadResult& result = *read;
     if (result.status == udp::Status::Timeout) {
         error = kReadTimeout;
     } else if (result.status != udp::Status::Ok) {
         error = kReadFailed;
-    } else if (result.size < recorder::kSystemInfoSize) {
-        // A short record would leave the caller's buffer half old, half new.
-        error = kRecordShort;
     } else if (!recorder::wellFormedSystemRecord(std::string_view(buffer.data(), result.size))) {
         // Numbers that are no numbers: no record of a recorder, and no values to take.
         error = kRecordMalformed;
@@ -118,6 +121,7 @@ int RecorderLink::ReadSystemInfo(int mode, std::uint16_t /*port*/, std::string_v
         error = static_cast<int>(result.size);
         std::memcpy(record, buffer.data(), recorder::kSystemInfoSize);
     }
+    systemRecordRead = error >= 0;
     return error >= 0 ? 1 : 0;
 }
 
@@ -143,6 +147,11 @@ int RecorderLink::SetDeviceSystemTime(int mode, std::uint16_t port, std::string_
 
 bool RecorderLink::sendheadC(char* frame, char letter6, char letter7, char letter22) const {
     return recorder::sendheadC(frame, letter6, letter7, letter22, systemInfo);
+}
+
+std::optional<std::string> RecorderLink::instrumentNumber() const {
+    if (!systemRecordRead) return std::nullopt;
+    return systemInfo.names;
 }
 
 void RecorderLink::DivideSystemInfo(const char* record) {

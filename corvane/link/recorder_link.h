@@ -41,12 +41,17 @@ inline constexpr int kCommandTries = 5;
 // Values of `error` besides a byte count.
 inline constexpr int kReadTimeout = -1;
 inline constexpr int kReadFailed = -2;
-inline constexpr int kRecordShort = -3;
 inline constexpr int kRecordMalformed = -4;  // a numeric field holds other bytes
 
 // Shown when a command is refused because another thread holds the link.
 inline constexpr const char* kLinkBusyTitle = "提示";
 inline constexpr const char* kMsgLinkBusy = "正在与仪器通信，请稍后再试！";
+
+// Shown (title "提示") when a download is asked for while the link holds no record of the
+// connected recorder (RecorderLink::instrumentNumber), so that no file gets an instrument
+// number that is not the recorder's.
+inline constexpr const char* kMsgNoSystemRecord =
+    "文件读取失败：没有读到仪器的系统信息，无法取得仪器编号，请重新连接仪器！";
 
 // What a recorder command of the window did.
 enum class CommandOutcome { Done, Failed, Busy };
@@ -69,7 +74,8 @@ class RecorderLink : public recorder::ChannelSession {
     // Reads a full, well-formed record (recorder::wellFormedSystemRecord) into record (at
     // least kSystemInfoSize bytes); `error` gets the read's byte count or a negative value,
     // and record keeps its content on failure. Always sends to the recorder port of the
-    // settings, and takes the echo and the record only from there.
+    // settings, and takes the echo (110 bytes) and the record (265 bytes) only from there;
+    // datagrams of other sizes are passed over. systemRecordRead tells whether it took one.
     int ReadSystemInfo(int mode, std::uint16_t port, std::string_view address, char* record);
     int ReSendBroadCast(int mode, std::uint16_t port, std::string_view address);
     int FormatMemorizer(int mode, std::uint16_t port, std::string_view address);
@@ -80,6 +86,10 @@ class RecorderLink : public recorder::ChannelSession {
     bool sendheadC(char* frame, char letter6, char letter7, char letter22) const;
     // Parses a record into systemInfo.
     void DivideSystemInfo(const char* record);
+    // The connected recorder's instrument number, which the downloads put into the files
+    // they save; nullopt when the last reading of its record failed (the fields then are
+    // not this recorder's, or no record's at all).
+    std::optional<std::string> instrumentNumber() const;
 
     // The channel's callback, run by the event loop when a datagram is waiting: with
     // unusedState 1 (and the callback installed) it reads and drops one datagram, unless
@@ -100,6 +110,7 @@ class RecorderLink : public recorder::ChannelSession {
     bool callbackInstalled = false;
     int unusedState = 0;
     int error = 0;
+    bool systemRecordRead = false;  // the last ReadSystemInfo took a well-formed record
     std::array<char, recorder::kSystemInfoBuffer> g_systemInf{};
     // The decoded fields of the last record parsed (DivideSystemInfo).
     SystemInfoFields systemInfo;

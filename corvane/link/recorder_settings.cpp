@@ -146,9 +146,11 @@ SettingsOpening openSettings(RecorderLink& link, CalibrationMemory& memory,
     }
     if (!written || echo.status != udp::Status::Ok)
         prompt::message(kSettingsTitle, kMsgChannelRead);
+    // Only a datagram of the record's size is the record; others are passed over.
     const udp::ReadResult got =
-        link.receive(record.data(), recorder::kSystemInfoSize, kSettingsReadWaitMs, address, port);
-    if (got.status != udp::Status::Ok || got.size < recorder::kSystemInfoSize ||
+        link.receive(record.data(), record.size(), kSettingsReadWaitMs, address, port,
+                     [](std::size_t size) { return size == recorder::kSystemInfoSize; });
+    if (got.status != udp::Status::Ok ||
         !recorder::wellFormedSystemRecord(std::string_view(record.data(), got.size))) {
         // Nothing changes: the memories and the record's fields stay as they were.
         r.messages.push_back(kMsgSystemInfoFailed);

@@ -45,6 +45,11 @@ const char* readFailed(const DownloadReport& report) {
     return kMsgReadFailed;
 }
 
+const char* noSystemRecord() {
+    prompt::message(waveform::kMessageTitle, kMsgNoSystemRecord);
+    return kMsgNoSystemRecord;
+}
+
 }  // namespace
 
 std::vector<RecordingEntry> recordingsBelow(const std::vector<std::string>& names,
@@ -90,8 +95,13 @@ void adoptDownloadedRecord(waveform::WaveformRecord& shown, waveform::WaveformRe
     shown.swap(downloaded);
 }
 
-bool openRecording(RecorderLink& link, int number, std::string_view instrument,
+bool openRecording(RecorderLink& link, int number, const std::optional<std::string>& instrument,
                    const OpenCallbacks& callbacks, DownloadReport* report) {
+    if (!instrument) {
+        noSystemRecord();
+        if (report) report->message = kMsgNoSystemRecord;
+        return false;
+    }
     std::shared_ptr<waveform::WaveformRecord> record;
     try {
         record = std::make_shared<waveform::WaveformRecord>();
@@ -107,16 +117,21 @@ bool openRecording(RecorderLink& link, int number, std::string_view instrument,
         readFailed(r);
         return false;
     }
-    prepareDownloadedRecord(*record, instrument);
+    prepareDownloadedRecord(*record, *instrument);
     record->markUnfiltered();
     if (callbacks.recordReady) callbacks.recordReady(std::move(record));
     return true;
 }
 
 ExportOutcome exportRecordings(RecorderLink& link, const std::vector<RecordingEntry>& recordings,
-                               const std::string& folder, std::string_view instrument,
+                               const std::string& folder,
+                               const std::optional<std::string>& instrument,
                                const ExportCallbacks& callbacks) {
     ExportOutcome outcome;
+    if (!instrument) {
+        outcome.message = noSystemRecord();
+        return outcome;
+    }
     auto stop = [&](const RecordingEntry& entry, const char* message) {
         outcome.failedName = entry.name;
         outcome.message = message;
@@ -138,7 +153,7 @@ ExportOutcome exportRecordings(RecorderLink& link, const std::vector<RecordingEn
             ReadCF(link, number, record, options, &report) != 1) {
             return stop(entry, readFailed(report));
         }
-        prepareDownloadedRecord(record, instrument);
+        prepareDownloadedRecord(record, *instrument);
         const std::string path = folder + entry.name + ".dat";
         if (waveform::SaveFiledat(path, record.file_head, record.chDoubleData) != 0) {
             return stop(entry, waveform::kMsgSaveFailed);

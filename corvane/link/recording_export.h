@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +69,9 @@ struct OpenCallbacks {
 // Downloads recorder file number `number` into a record of its own, prepares it and
 // marks chDoubleData as its unfiltered samples; on success hands it to recordReady and
 // returns true. On failure shows "文件读取失败！" (kMsgLinkBusy when another thread held
-// the link; title "提示") and returns false; nothing is handed over.
-bool openRecording(RecorderLink& link, int number, std::string_view instrument,
+// the link; kMsgNoSystemRecord, before anything is sent, without an instrument number;
+// title "提示") and returns false; nothing is handed over.
+bool openRecording(RecorderLink& link, int number, const std::optional<std::string>& instrument,
                    const OpenCallbacks& callbacks = {}, DownloadReport* report = nullptr);
 
 struct ExportCallbacks {
@@ -98,9 +100,11 @@ struct ExportOutcome {
 // written with SaveFiledat. The first recording that cannot be downloaded shows
 // "文件读取失败！" (kMsgLinkBusy when another thread held the link; title "提示") and
 // stops the export; one that cannot be written
-// (its message shown by the writer) stops it too. Files already written stay.
+// (its message shown by the writer) stops it too. Files already written stay. Without an
+// instrument number nothing is downloaded (kMsgNoSystemRecord).
 ExportOutcome exportRecordings(RecorderLink& link, const std::vector<RecordingEntry>& recordings,
-                               const std::string& folder, std::string_view instrument,
+                               const std::string& folder,
+                               const std::optional<std::string>& instrument,
                                const ExportCallbacks& callbacks = {});
 
 }  // namespace corvane::link

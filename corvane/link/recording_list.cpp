@@ -43,21 +43,33 @@ int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view 
             return 0;
         }
     }
-    std::array<char, kListPacketSize> packet{};
+    // One byte of room more than an entry, so that a longer datagram shows its excess.
+    std::array<char, kListPacketSize + 1> packet{};
+    auto isEnd = [&packet](std::size_t size) {
+        return size > 7 && packet[0] == 's' && packet[7] == 'd';
+    };
     for (;;) {
         packet.fill('\0');
+        // The entries and the end datagram; a datagram of neither layout is a stray.
         const udp::ReadResult got =
-            link.receive(packet.data(), packet.size(), kEchoWaitMs, address, port);
+            link.receive(packet.data(), packet.size(), kEchoWaitMs, address, port,
+                         [&](std::size_t size) { return isEnd(size) || size == kListPacketSize; });
         if (got.status != udp::Status::Ok) {
             numbers.clear();
             names.clear();
             return 0;
         }
-        if (packet[0] == 's' && packet[7] == 'd') break;
+        if (isEnd(got.size)) break;
+        const std::string_view datagram(packet.data(), kListPacketSize);
+        std::string name = fields::fieldText(datagram, 9, 14);
+        if (!isRecordingName(name)) {
+            numbers.clear();
+            names.clear();
+            return kListNotRecordings;
+        }
         if (names.size() < static_cast<std::size_t>(kListCapacity)) {
-            const std::string_view datagram(packet.data(), packet.size());
             numbers.push_back(fields::fieldText(datagram, 5, 4));
-            names.push_back(fields::fieldText(datagram, 9, 14));
+            names.push_back(std::move(name));
         }
     }
     count = static_cast<int>(names.size());
@@ -70,10 +82,11 @@ ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists) {
     if (!guard) return ListingOutcome::Busy;
     lists.clear();
     int count = 0;
-    if (!ListFile(link, 1, link.settings().recorderPort, link.address(), count, lists.fileListArray,
-                  lists.timeListArray)) {
+    const int listed = ListFile(link, 1, link.settings().recorderPort, link.address(), count,
+                                lists.fileListArray, lists.timeListArray);
+    if (listed != 1) {
         lists.clear();
-        return ListingOutcome::Failed;
+        return listed == kListNotRecordings ? ListingOutcome::Unreadable : ListingOutcome::Failed;
     }
     if (count == 0) {
         lists.clear();
@@ -88,6 +101,8 @@ const char* listingMessage(ListingOutcome outcome) {
     switch (outcome) {
         case ListingOutcome::Failed:
             return kMsgListFailed;
+        case ListingOutcome::Unreadable:
+            return kMsgListUnreadable;
         case ListingOutcome::Empty:
             return kMsgListEmpty;
         case ListingOutcome::Busy:

@@ -7,11 +7,11 @@
 // 9-22 the name, the start time YYYYMMDDhhmmss. A datagram whose byte 0 is 's' and byte
 // 7 is 'd' ends the list.
 //
-// Safe forms: a name becomes a tree item (or a file name elsewhere) only when it is
-// exactly fourteen digits with a month of 1-12 and a day of 1-31; other entries keep
-// their place in the lists (so recorder indexes stay those of the recorder) but are
-// left out of the tree. Bytes a short datagram did not carry read as empty, never as
-// the previous datagram's.
+// Safe forms: only a datagram of an entry's size (58 bytes) or the end datagram counts;
+// others from the recorder are strays, passed over. An entry is a recording only when its
+// name is exactly fourteen digits with a month of 1-12 and a day of 1-31: a list with an
+// entry that is none is no list of recordings, and the listing fails (kMsgListUnreadable)
+// rather than show it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +28,8 @@ inline constexpr int kDeleteWaitMs = 1000;
 // Messages (title "提示") and progress texts of the list and of deletion.
 inline constexpr const char* kMsgListFailed = "文件读取失败请重新读取！";
 inline constexpr const char* kMsgListEmpty = "文件为空,请确定是否采集了数据文件！";
+inline constexpr const char* kMsgListUnreadable =
+    "文件列表读取失败：仪器发来的列表中有不是数据文件的条目！";
 inline constexpr const char* kTextDeleting = "正在删除";
 inline constexpr const char* kTextDeleted = "删除成功";
 inline constexpr const char* kTextDeleteFailed = "删除失败";
@@ -51,17 +53,19 @@ struct RecordingLists {
 // Reads the list: unless mode is 3, the FileListRequest and its 15-byte echo (2000 ms,
 // 5 tries); then datagrams of up to 58 bytes, 2000 ms each, until the end datagram.
 // The first 11000 entries are kept, later ones read and dropped. 1 when the end
-// datagram came (count then holds the entries stored), 0 otherwise (count untouched).
-// Both lists are cleared first.
+// datagram came (count then holds the entries stored), kListNotRecordings at an entry whose
+// name is no recording name, 0 otherwise (count untouched in both). Both lists are cleared
+// first, and are empty after a failure.
+inline constexpr int kListNotRecordings = -1;
 int ListFile(RecorderLink& link, int mode, std::uint16_t port, std::string_view address, int& count,
              std::vector<std::string>& numbers, std::vector<std::string>& names);
 
-enum class ListingOutcome { Listed, Empty, Failed, Busy };
+enum class ListingOutcome { Listed, Empty, Failed, Unreadable, Busy };
 
 // The recording-list command: creates the channel (with the draining callback) when
 // there is none, clears the lists, reads them; after a listing with entries sets
-// unusedState to 1. On Failed or Empty the lists are left empty; on Busy (another thread
-// holds the link) as they were.
+// unusedState to 1. On Failed, Unreadable or Empty the lists are left empty; on Busy (another
+// thread holds the link) as they were.
 ListingOutcome listRecordings(RecorderLink& link, RecordingLists& lists);
 // The message for an outcome ("" for Listed).
 const char* listingMessage(ListingOutcome outcome);

@@ -412,8 +412,12 @@ void RecorderPanels::Save_device_file() {
     const int row = recordingList()->row(item);
     window_.commands().run(
         kTextReading,
-        [&link = window_.state.link, lists = lists, row] {
-            return link::downloadForSave(link, lists, row, link.systemInfo.names);
+        [&link = window_.state.link, lists = lists, row](CommandProgress& popup) {
+            return link::downloadForSave(
+                link, lists, row, link.instrumentNumber(), nullptr,
+                [&popup](std::int64_t received, std::int64_t expected) {
+                    popup.setText(link::asciiProgressText(received, expected));
+                });
         },
         [](const link::SaveDownload& download) {
             std::string written;

@@ -163,7 +163,7 @@ bool RecordingOpeners::ListFileCallbackFun() {
     return window_.commands().run(
         kTextReading,
         [this, &link = window_.state.link, number = fileIndex,
-         instrument = window_.state.link.systemInfo.names](CommandProgress& popup) {
+         instrument = window_.state.link.instrumentNumber()](CommandProgress& popup) {
             std::shared_ptr<waveform::WaveformRecord> downloaded;
             link::OpenCallbacks callbacks;
             callbacks.progress = queuedProgress(kDownloadBar);
@@ -202,7 +202,7 @@ bool RecordingOpeners::TreeFileCallbackFun() {
     const link::RecordingEntry entry = found.front();
     fileIndex = link::fileNumber(entry.number);
     const int number = fileIndex;
-    const std::string instrument = window_.state.link.systemInfo.names;
+    const std::optional<std::string> instrument = window_.state.link.instrumentNumber();
 
     // Dimmed before the worker is scheduled, so nothing can start a second download.
     busy_ = true;
@@ -259,7 +259,7 @@ bool RecordingOpeners::Save_All_device_file() {
     }
     all_save_path = link::exportFolderOf(choice.path);
     const std::string folder = all_save_path;
-    const std::string instrument = window_.state.link.systemInfo.names;
+    const std::optional<std::string> instrument = window_.state.link.instrumentNumber();
 
     // The channel's draining callback would take frames meant for the export; it stays
     // off until the channel is created anew.

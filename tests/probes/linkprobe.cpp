@@ -141,25 +141,25 @@ int runList(Probe& p, const std::vector<std::string>&) {
 }
 
 // The connected recorder's record, read as the window's connection reads it: the downloads
-// put its instrument number into the record they save. A recorder that does not answer leaves
-// it empty.
+// put its instrument number into the record they save. Without a record (a recorder that does
+// not answer, or answers garbage) they refuse, as the window's do.
 void readRecorderRecord(Probe& p) { readSystemInformation(p.link); }
 
 int runAscii(Probe& p, const std::vector<std::string>& args) {
     const auto index = parseIndex(args[0]);
-    if (!index) return failWith(waveform::kMsgNoData);
+    if (!index) return failWith(kMsgAsciiRequest);
     readRecorderRecord(p);
     std::string failure;
     if (!listFirst(p, failure)) return failWith(failure);
     if (!p.lists.validIndex(*index) || *index > kMaxRequestIndex) {
-        return failWith(waveform::kMsgNoData);
+        return failWith(kMsgAsciiRequest);
     }
     AsciiTransferStats stats;
     const SaveDownload d = downloadForSave(p.link, p.lists, p.lists.filenumber - 1 - *index,
-                                           p.link.systemInfo.names, &stats);
+                                           p.link.instrumentNumber(), &stats);
     if (d.outcome != SaveCommandOutcome::Saved) {
         const auto messages = p.prompt.messages();
-        return failWith(messages.empty() ? waveform::kMsgNoData : messages.back());
+        return failWith(messages.empty() ? asciiFailureMessage(stats.failure) : messages.back());
     }
     SaveOutcome saved = SaveOutcome::NotWritten;
     {
@@ -193,10 +193,12 @@ int runBinary(Probe& p, const std::vector<std::string>& args) {
     options.frames = &frames;
     DownloadReport report;
     if (index) readRecorderRecord(p);
+    const std::optional<std::string> instrument = p.link.instrumentNumber();
+    if (index && !instrument) return failWith(kMsgNoSystemRecord);
     if (!index || ReadCF(p.link, *index, record, options, &report) != 1) {
         return failWith(index ? report.message : kMsgReadFailed);
     }
-    prepareDownloadedRecord(record, p.link.systemInfo.names);
+    prepareDownloadedRecord(record, *instrument);
     const waveform::FileHead& head = record.file_head;
     int written = -1;
     {

@@ -78,6 +78,11 @@ TEST(SimOptionsTest, EachSwitchSetsItsField) {
              return f.strayAnswers == 25 && f.garbleRecord == recsim::FaultPlan::kGarbleDigits;
          }},
         {{"--garble-record", "264"}, [](auto& o) { return o.config.faults.garbleRecord == 264; }},
+        {{"--quiet-after", "3:1500", "--garble-list"},
+         [](auto& o) {
+             const auto& f = o.config.faults;
+             return f.quietAfter == 3 && f.quietMs == 1500 && f.garbleList;
+         }},
         {{"--no-sensor", "--bad-head-sums", "2"},
          [](auto& o) {
              return o.config.faults.sensorDisconnected && o.config.faults.badHeadSums == 2;
@@ -151,6 +156,8 @@ TEST(SimOptionsTest, BadArgumentsAreRefusedByName) {
         {{"--stray-answers", "0"}, "--stray-answers"},
         {{"--garble-record", "265"}, "--garble-record"},  // past the record's last byte
         {{"--garble-record", "some"}, "--garble-record"},
+        {{"--quiet-after", "3"}, "--quiet-after"},
+        {{"--quiet-after", "3:0"}, "--quiet-after"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -183,6 +190,8 @@ TEST(SimOptionsTest, HelpListsEveryOptionItAccepts) {
                              "--stray-port",
                              "--stray-answers",
                              "--garble-record",
+                             "--quiet-after",
+                             "--garble-list",
                              "--stream-burst",
                              "--stream-gap",
                              "--stream-through-query",

@@ -60,15 +60,34 @@ TEST_F(SessionTest, SilenceUsesEveryTryAndTheLastTryStillCounts) {
     }
 }
 
-TEST_F(SessionTest, AnyReplyOfAnyLengthIsTheEcho) {
-    recsim::FaultPlan plan;
-    plan.shortReplyBytes = 3;
-    faults(plan);
+// The echo is a datagram of the stated size: a stray of another size from the recorder's own
+// address and port is passed over, and a reply cut short is no echo at all.
+TEST_F(SessionTest, OnlyADatagramOfTheStatedSizeIsTheEcho) {
+    const std::string frame = recorder::SystemQueryFrame();
+    recsim::FaultPlan stray;
+    stray.strayBeforeReply = true;  // "stray" (5 bytes) before every reply
+    faults(stray);
     char reply[110];
     udp::ReadResult last;
-    ASSERT_TRUE(link.exchange(recorder::SystemQueryFrame(), reply, sizeof reply, 2000, 5,
-                              link.address(), sim.port(), &last));
-    EXPECT_EQ(last.size, 3u);
+    ASSERT_TRUE(
+        link.exchange(frame, reply, sizeof reply, 2000, 5, link.address(), sim.port(), &last));
+    EXPECT_EQ(last.size, 110u);
+    EXPECT_EQ(std::string(reply, sizeof reply), frame);
+
+    scaleWaits(kFailScale);
+    for (const std::size_t cut : {3u, 109u}) {
+        SCOPED_TRACE(cut);
+        recsim::FaultPlan shortReplies;
+        shortReplies.shortReplyBytes = cut;
+        faults(shortReplies);
+        EXPECT_FALSE(
+            link.exchange(frame, reply, sizeof reply, 2000, 2, link.address(), sim.port(), &last));
+        EXPECT_EQ(last.status, udp::Status::Timeout);
+    }
+    // Nor is a longer one: the 110-byte echo, and the record after it, answer no exchange
+    // that awaits 109 bytes.
+    faults({});
+    EXPECT_FALSE(link.exchange(frame, reply, 109, 2000, 1, link.address(), sim.port()));
 }
 
 TEST_F(SessionTest, LateReplyWithinTheWaitSucceeds) {

@@ -107,16 +107,22 @@ TEST_F(AcquisitionTest, StartInEachMode) {
     EXPECT_TRUE(sim.device().acquiring);
 }
 
+// Also when a datagram of another size comes from the recorder before every reply: a stray is
+// no reply, so it never stands in for the refusal.
 TEST_F(AcquisitionTest, SensorNotConnectedKeepsThePanelAndTheState) {
-    recsim::FaultPlan plan;
-    plan.sensorDisconnected = true;
-    sim.setFaults(plan);
-    const StartResult r = startAcquisition(link, state, 0, {});
-    EXPECT_EQ(r.outcome, StartOutcome::SensorMissing);
-    EXPECT_EQ(r.messages, std::vector<std::string>{kMsgSensorMissing});
-    EXPECT_TRUE(r.panelStays());
-    EXPECT_EQ(state.start_flag, 0);
-    EXPECT_STREQ(acquisitionView(state.start_flag).buttonLabel, "启 动");
+    for (const bool stray : {false, true}) {
+        SCOPED_TRACE(stray);
+        recsim::FaultPlan plan;
+        plan.sensorDisconnected = true;
+        plan.strayBeforeReply = stray;
+        sim.setFaults(plan);
+        const StartResult r = startAcquisition(link, state, 0, {});
+        EXPECT_EQ(r.outcome, StartOutcome::SensorMissing);
+        EXPECT_EQ(r.messages, std::vector<std::string>{kMsgSensorMissing});
+        EXPECT_TRUE(r.panelStays());
+        EXPECT_EQ(state.start_flag, 0);
+        EXPECT_STREQ(acquisitionView(state.start_flag).buttonLabel, "启 动");
+    }
 }
 
 TEST_F(AcquisitionTest, UnansweredStopEndsWithoutAMessage) {

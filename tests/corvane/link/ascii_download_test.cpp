@@ -247,20 +247,26 @@ class ScriptedAsciiTest : public SessionTest {
     }
 };
 
-TEST_F(ScriptedAsciiTest, ShortPacketsCarryNoStaleBytes) {
+// Only a datagram of a data packet's size is a data packet: a shorter or longer one, an echo
+// that came twice, or an end marker without its 'd', is passed over.
+TEST_F(ScriptedAsciiTest, DatagramsOfOtherSizesAreNoDataPackets) {
     AsciiTransferStats stats;
-    const auto raw =
-        download(100, {dataPacket(1), "junk", "starte-x", dataPacket(2, 10), "startend"}, stats);
-    ASSERT_TRUE(raw);
+    const auto raw = download(100,
+                              {dataPacket(1), "junk", "starte-x", dataPacket(2, 10),
+                               dataPacket(4) + "x", "startCNY0000end", dataPacket(3), "startend"},
+                              stats);
+    ASSERT_TRUE(raw) << asciiFailureMessage(stats.failure);
     EXPECT_EQ(stats.expectedPackets, 2);
     EXPECT_EQ(stats.dataPackets, 2);
     EXPECT_EQ(stats.droppedPackets, 0);
     EXPECT_EQ((*raw)[0], 1);
     EXPECT_EQ((*raw)[1439], 1);
-    EXPECT_EQ((*raw)[1440], 2);
-    EXPECT_EQ((*raw)[1449], 2);
-    EXPECT_EQ((*raw)[1450], 0);  // beyond what the short packet carried
-    EXPECT_EQ((*raw)[1599], 0);
+    EXPECT_EQ((*raw)[1440], 3);
+    EXPECT_EQ((*raw)[1599], 3);
+
+    // Without the packets of their size the transfer is short of packets.
+    EXPECT_FALSE(download(100, {dataPacket(1), dataPacket(2, 10), "startend"}, stats));
+    EXPECT_EQ(stats.failure, AsciiFailure::PacketLost);
 }
 
 // The data packets carry no number: of more packets than announced, repeats of their
@@ -456,11 +462,93 @@ TEST_F(AsciiTest, SaveCommandRefusesIndexesTheRequestCannotCarry) {
     big.filenumber = 10001;
     const std::size_t before = sim->received().size();
     EXPECT_EQ(Save_device_file(link, big, 0, "", "/work/x"), SaveCommandOutcome::DownloadFailed);
-    EXPECT_EQ(prompt_.messages(), (std::vector<std::string>{"空数据指针！"}));
     EXPECT_EQ(Save_device_file(link, big, 10001, "", "/work/x"),
               SaveCommandOutcome::DownloadFailed);
+    EXPECT_EQ(prompt_.messages(), (std::vector<std::string>{kMsgAsciiRequest, kMsgAsciiRequest}));
     EXPECT_EQ(bvtest::receivedSoFar(*sim).size(), before);  // nothing was requested
     EXPECT_TRUE(prompt_.calls().size() == 2u);              // two messages, no file dialog
+}
+
+// Without the connected recorder's record there is no instrument number for the file: nothing
+// is requested, nothing written, and the message says why.
+TEST_F(AsciiTest, NoRecordOfTheRecorderNoDownload) {
+    const std::size_t before = sim->received().size();
+    prompt_.queueFile({prompt::FileChoice::Kind::New, path("r.dat")});
+    EXPECT_EQ(Save_device_file(link, lists, 0, std::nullopt, folder_.path()),
+              SaveCommandOutcome::DownloadFailed);
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgNoSystemRecord});
+    EXPECT_EQ(bvtest::receivedSoFar(*sim).size(), before);
+    EXPECT_FALSE(std::filesystem::exists(path("r.dat")));
+}
+
+// A head of garbage (the recorder's address and port, the head's size and first byte, random
+// bytes besides) is no recording's head: the message says so and no file is written.
+TEST_F(AsciiTest, AGarbageHeadSaysSoAndWritesNothing) {
+    std::string garbage = "s";
+    std::uint32_t x = 12345;
+    while (garbage.size() < kFileHeadPacketSize) {
+        x = x * 1103515245u + 12345u;
+        garbage += static_cast<char>('A' + (x >> 16) % 26);  // no digit anywhere
+    }
+    ScriptedRecorder recorder([&](const std::string& request) {
+        return std::vector<std::string>{request, garbage, dataPacket(1), "startend"};
+    });
+    pointAt(recorder.port());
+    prompt_.queueFile({prompt::FileChoice::Kind::New, path("r.dat")});
+    EXPECT_EQ(Save_device_file(link, lists, 0, "VD5309140", folder_.path()),
+              SaveCommandOutcome::DownloadFailed);
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgAsciiHeadUnreadable});
+    EXPECT_FALSE(std::filesystem::exists(path("r.dat")));
+}
+
+// No failure shows a message that names no cause.
+TEST(AsciiFailureMessage, EveryFailureNamesItsCause) {
+    for (int f = static_cast<int>(AsciiFailure::Request);
+         f <= static_cast<int>(AsciiFailure::NoSystemRecord); ++f) {
+        const std::string message = asciiFailureMessage(static_cast<AsciiFailure>(f));
+        EXPECT_TRUE(message.starts_with("文件读取失败：") || message == kMsgLinkBusy) << f;
+    }
+}
+
+// The recorder falls quiet mid-transfer, long enough for the download to give up, then sends
+// the rest: 保存 pressed again at once passes over the late datagrams of the transfer given up
+// and downloads the recording whole.
+TEST_F(AsciiTest, ARetryAfterTheRecorderFellQuietDownloadsTheRecording) {
+    scaleWaits(0.5);  // every wait 1000 ms
+    recsim::FaultPlan plan;
+    plan.quietAfter = 3;
+    plan.quietMs = 1500;  // the download gives up after 1000 ms; the retry waits 1000 ms more
+    sim->setFaults(plan);
+    const int row = lists.filenumber - 1;  // recorder index 0
+    EXPECT_EQ(Save_device_file(link, lists, row, "VD5309140", folder_.path()),
+              SaveCommandOutcome::DownloadFailed);
+    EXPECT_EQ(prompt_.messages(), std::vector<std::string>{kMsgAsciiPacketLost});
+
+    prompt_.clear();  // at once: the recorder is still quiet, the rest of its transfer to come
+    AsciiTransferStats stats;
+    const SaveDownload d = downloadForSave(link, lists, row, "VD5309140", &stats);
+    ASSERT_EQ(d.outcome, SaveCommandOutcome::Saved) << asciiFailureMessage(stats.failure);
+    const std::string frames = sim->recordings()[0].frames();
+    EXPECT_TRUE(d.raw == std::vector<unsigned char>(frames.begin(), frames.end()));
+    EXPECT_EQ(stats.droppedPackets, 0);
+}
+
+// The popup shows how many of the announced data packets came: from 0 of n to n of n, a step
+// at each whole percent.
+TEST_F(AsciiTest, ProgressCountsThePacketsOfTheAnnounced) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> steps;
+    const SaveDownload d = downloadForSave(link, lists, lists.filenumber - 1, "VD5309140", nullptr,
+                                           [&](std::int64_t received, std::int64_t expected) {
+                                               steps.emplace_back(received, expected);
+                                           });
+    ASSERT_EQ(d.outcome, SaveCommandOutcome::Saved);
+    const std::int64_t n = (static_cast<std::int64_t>(sim->recordings()[0].rows()) + 89) / 90;
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(n) + 1);  // fewer than 100 packets
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_EQ(steps[k], std::make_pair(static_cast<std::int64_t>(k), n));
+    }
+    EXPECT_EQ(asciiProgressText(5, 12), "正在读取文件数据\n已收到 5 / 12 个数据包（41%）");
+    EXPECT_EQ(asciiProgressText(0, 0), "正在读取文件数据\n已收到 0 / 0 个数据包（0%）");
 }
 
 }  // namespace

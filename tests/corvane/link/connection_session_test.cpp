@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "corvane/link/recorder_settings.h"
+#include "corvane/link/recording_list.h"
 #include "recorder/recorder_frames.h"
 #include "session_support.h"
 #include "tests/support/clock.h"
@@ -98,16 +99,40 @@ TEST_F(ConnectionTest, LateRepliesWithinTheWaitStillConnect) {
 
 TEST_F(ConnectionTest, ShortRecordIsReportedAndNotParsedAsNew) {
     recsim::FaultPlan plan;
-    plan.shortReplyBytes = 3;
+    plan.shortReplyBytes = 200;  // the echoes whole, the record cut short
     sim.setFaults(plan);
     scaleWaits(0.02);
     const ConnectResult r = ListDeviceFun(link, state, 0);
-    EXPECT_TRUE(r.connected);  // any datagram is the handshake's echo
+    EXPECT_TRUE(r.connected);
     EXPECT_FALSE(r.systemInfoRead);
     EXPECT_EQ(r.message, kMsgSystemInfoFailed);
-    EXPECT_EQ(link.systemInfo.names, "");  // the old (empty) record, not three bytes of a new one
-    // No serial reply long enough to carry one: the nine '0' stay.
-    EXPECT_EQ(state.sensorName, "000000000");
+    EXPECT_EQ(link.systemInfo.names, "");  // the old (empty) record, not part of a new one
+    EXPECT_FALSE(link.instrumentNumber());
+
+    // A reply cut shorter than the echo is no echo: no connection.
+    plan.shortReplyBytes = 3;
+    sim.setFaults(plan);
+    EXPECT_FALSE(ListDeviceFun(link, state, 0).connected);
+}
+
+// A datagram from the recorder's own address and port before every reply ("stray", five
+// bytes) is no reply: the connection reads the true record and serial, and the list is the
+// recorder's recordings.
+TEST_F(ConnectionTest, StraysBeforeEveryReplyChangeNothing) {
+    recsim::FaultPlan plan;
+    plan.strayBeforeReply = true;
+    sim.setFaults(plan);
+    const ConnectResult r = ListDeviceFun(link, state, 0);
+    ASSERT_TRUE(r.connected);
+    EXPECT_TRUE(r.systemInfoRead) << r.message;
+    EXPECT_EQ(link.systemInfo.names, "VD5309140");
+    EXPECT_EQ(link.systemInfo.times, sim.device().clock);
+    EXPECT_EQ(state.sensorName, "T20230917");
+    RecordingLists lists;
+    ASSERT_EQ(listRecordings(link, lists), ListingOutcome::Listed);
+    EXPECT_EQ(lists.timeListArray,
+              (std::vector<std::string>{"20230115083000", "20230116120000", "20240229235959"}));
+    EXPECT_EQ(lists.fileListArray, (std::vector<std::string>{"0000", "0001", "0002"}));
 }
 
 // The serial is shown as the recorder sent it, on the system page and on the settings panel:

@@ -140,21 +140,38 @@ TEST_F(LinkTest, ReadSystemInfoFailuresKeepTheBuffer) {
     EXPECT_EQ(link.ReadSystemInfo(1, port(), link.address(), record.data()), 0);
     EXPECT_EQ(link.error, 99);  // no record read after five silent tries
 
-    recsim::FaultPlan shortReplies;
-    shortReplies.shortReplyBytes = 3;
-    faults(shortReplies);
+    // The echo whole, the record cut short: no record came.
+    recsim::FaultPlan shortRecord;
+    shortRecord.shortReplyBytes = 200;
+    faults(shortRecord);
     EXPECT_EQ(link.ReadSystemInfo(1, port(), link.address(), record.data()), 0);
-    EXPECT_EQ(link.error, kRecordShort);
+    EXPECT_EQ(link.error, kReadTimeout);
+    EXPECT_FALSE(link.instrumentNumber());
     EXPECT_EQ(std::string(record.data(), 265), std::string(265, 'k'));
 }
 
-TEST_F(LinkTest, ShortEchoStillCompletesTheExchange) {
-    recsim::FaultPlan plan;
-    plan.shortReplyBytes = 3;
-    faults(plan);
+// An echo is a datagram of the frame's size: a stray of another size before every reply is
+// passed over (and the record after the system query's echo is still the record), while a
+// reply cut short answers nothing.
+TEST_F(LinkTest, OnlyAnEchoOfTheFramesSizeCompletesTheExchange) {
     link.localClock = fixedClock;
+    recsim::FaultPlan stray;
+    stray.strayBeforeReply = true;
+    faults(stray);
     for (const Sender& s : echoSenders()) {
         EXPECT_EQ(s.call(link, 1, port()), 1) << s.name;
+    }
+    std::array<char, kSystemInfoBuffer> record{};
+    ASSERT_EQ(link.ReadSystemInfo(1, port(), link.address(), record.data()), 1);
+    link.DivideSystemInfo(record.data());
+    EXPECT_EQ(link.instrumentNumber(), std::optional<std::string>("VD5309140"));
+
+    scaleWaits(kFailScale);
+    recsim::FaultPlan shortReplies;
+    shortReplies.shortReplyBytes = 3;
+    faults(shortReplies);
+    for (const Sender& s : echoSenders()) {
+        EXPECT_EQ(s.call(link, 1, port()), 0) << s.name;
     }
 }
 

@@ -153,6 +153,26 @@ TEST_F(ExportTest, AFailedOpenHandsNothingOver) {
     EXPECT_EQ(answers.messages(), std::vector<std::string>{"文件读取失败！"});
 }
 
+// Without the connected recorder's record there is no instrument number for the record:
+// neither the opener nor the export asks the recorder for anything, and each says why.
+TEST_F(ExportTest, NoRecordOfTheRecorderNoDownload) {
+    bool handed = false;
+    OpenCallbacks callbacks;
+    callbacks.recordReady = [&](std::shared_ptr<waveform::WaveformRecord>) { handed = true; };
+    const std::size_t before = sim.received().size();
+    EXPECT_FALSE(openRecording(link, 0, std::nullopt, callbacks));
+    EXPECT_FALSE(handed);
+    const ExportOutcome outcome =
+        exportRecordings(link, {{"20230115083000", "0000"}}, folder(), std::nullopt);
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_TRUE(outcome.written.empty());
+    EXPECT_EQ(outcome.message, kMsgNoSystemRecord);
+    EXPECT_EQ(answers.messages(),
+              (std::vector<std::string>{kMsgNoSystemRecord, kMsgNoSystemRecord}));
+    EXPECT_EQ(bvtest::receivedSoFar(sim).size(), before);
+    EXPECT_FALSE(std::filesystem::exists(folder() + "20230115083000.dat"));
+}
+
 TEST(RecordingSelection, TreeItemsAndNumbers) {
     const std::vector<std::string> names = {"20230115083000", "20230116120000", "20240229235959"};
     const std::vector<std::string> numbers = {"0000", "0001", "0002"};

@@ -81,17 +81,17 @@ TEST_F(ListTest, OneRecording) {
 
 TEST_F(ListTest, ManyRecordingsMakeAnAscendingTreeAndANewestFirstList) {
     // Listed out of order, over years ten apart (each keeps its own year node), months
-    // and days; one name that is no time stays in the list but not in the tree.
-    start({"20240301101010", "20140301090000", "20231231235959", "20240301080000", "2024/../../x00",
-           "20240115000000", "20241105070809"});
+    // and days.
+    start({"20240301101010", "20140301090000", "20231231235959", "20240301080000", "20240115000000",
+           "20241105070809"});
     ASSERT_EQ(listRecordings(link, lists), ListingOutcome::Listed);
-    ASSERT_EQ(lists.filenumber, 7);
+    ASSERT_EQ(lists.filenumber, 6);
     const auto rows = recordingRows(lists);
-    ASSERT_EQ(rows.size(), 7u);
+    ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].label, "20241105070809");
-    EXPECT_EQ(rows[0].index, 6);
-    EXPECT_EQ(rows[6].label, "20240301101010");
-    EXPECT_EQ(rows[6].index, 0);
+    EXPECT_EQ(rows[0].index, 5);
+    EXPECT_EQ(rows[5].label, "20240301101010");
+    EXPECT_EQ(rows[5].index, 0);
     EXPECT_EQ(lists.fileListArray[4], "0004");
     EXPECT_EQ(treeText(lists),
               "2014年=2014\n  3月=201403\n    1日=20140301\n      09:00:00=20140301090000\n"
@@ -141,18 +141,53 @@ TEST_F(ListTest, SilenceAndMissingEndFailTheListing) {
     EXPECT_EQ(lists.filenumber, 0);
 }
 
-TEST_F(ListTest, ShortAndStrayDatagramsCarryNoStaleBytes) {
+// Only datagrams of an entry's size are entries: a shorter or longer one from the recorder
+// (a stray, a datagram of an earlier command) is passed over, and the echo is only a datagram
+// of the request's size.
+TEST_F(ListTest, DatagramsOfOtherSizesAreNoEntries) {
     sessions::testing::ScriptedRecorder recorder([](const std::string& request) {
         std::string entry = "start000720230115083000end";
         entry.resize(58, '\0');
-        return std::vector<std::string>{request, entry, "start0008", "startend"};
+        std::string longer = "start000820230116083000end";
+        longer.resize(59, '\0');
+        return std::vector<std::string>{"stray", request, "start0008", entry, longer, "startend"};
     });
     pointAt(recorder.port());
     ASSERT_EQ(listRecordings(link, lists), ListingOutcome::Listed);
-    ASSERT_EQ(lists.filenumber, 2);
-    EXPECT_EQ(lists.fileListArray[1], "0008");
-    EXPECT_EQ(lists.timeListArray[1], "");  // not the previous entry's name
-    EXPECT_NE(treeText(lists).find("\n      08:30:00=20230115083000\n"), std::string::npos);
+    EXPECT_EQ(lists.timeListArray, std::vector<std::string>{"20230115083000"});
+    EXPECT_EQ(lists.fileListArray, std::vector<std::string>{"0007"});
+}
+
+// A list whose entries are not recordings is no list of recordings: the listing fails with
+// its own message, and nothing of it is shown.
+TEST_F(ListTest, EntriesThatAreNoRecordingsFailTheListing) {
+    const char* const garbage[] = {"../etc/p", "2024/../../x00", "20241301000000", "",
+                                   "2024022923595a"};
+    for (const char* name : garbage) {
+        SCOPED_TRACE(name);
+        sessions::testing::ScriptedRecorder recorder([name](const std::string& request) {
+            std::string good = "start000020230115083000end";
+            good.resize(58, '\0');
+            std::string bad = "start0001" + std::string(name);
+            bad.resize(23, '\0');
+            bad += "end";
+            bad.resize(58, '\0');
+            return std::vector<std::string>{request, good, bad, "startend"};
+        });
+        pointAt(recorder.port());
+        lists.filenumber = 3;
+        EXPECT_EQ(listRecordings(link, lists), ListingOutcome::Unreadable);
+        EXPECT_EQ(lists.filenumber, 0);
+        EXPECT_TRUE(lists.timeListArray.empty());
+        EXPECT_TRUE(recordingRows(lists).empty());
+    }
+    EXPECT_STREQ(listingMessage(ListingOutcome::Unreadable), kMsgListUnreadable);
+
+    // The simulated recorder's garbled list, likewise.
+    recsim::SimConfig config;
+    config.faults.garbleList = true;
+    start({"20230115083000", "20230116120000"}, config);
+    EXPECT_EQ(listRecordings(link, lists), ListingOutcome::Unreadable);
 }
 
 TEST_F(ListTest, DeleteRemovesTheRecordingAndALostReplyKeepsTheList) {

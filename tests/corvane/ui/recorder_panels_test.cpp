@@ -225,11 +225,14 @@ TEST_F(PanelsTest, SaveDownloadsTheSelectedRecording) {
 }
 
 // A slow recorder: the download of 保存 runs behind the painted popup while the window's
-// event loop goes on; the file then opens again with the recorder's instrument number.
+// event loop goes on, and the popup shows how many of the packets came; the file then opens
+// again with the recorder's instrument number.
 TEST_F(PanelsTest, ASlowAsciiDownloadLeavesTheWindowServed) {
     connectSingle();
     recsim::FaultPlan plan;
     plan.lateReplyMs = 300;
+    plan.quietAfter = 2;  // a pause after the third of six packets
+    plan.quietMs = 600;
     sim->setFaults(plan);
     list(1)->setCurrentRow(1);  // recorder index 1
     const QString out = QDir(dir_.path()).filePath("slow.txt");
@@ -244,8 +247,11 @@ TEST_F(PanelsTest, ASlowAsciiDownloadLeavesTheWindowServed) {
     QDialog* popup = window->progressPanelHandle();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
-    EXPECT_EQ(popup->findChild<QLabel*>("progressText")->text(),
-              QStringLiteral("正在读取文件数据"));
+    const QLabel* text = popup->findChild<QLabel*>("progressText");
+    EXPECT_EQ(text->text(), QStringLiteral("正在读取文件数据"));
+    EXPECT_TRUE(bvtest::serveUntil([&] {
+        return text->text() == QStringLiteral("正在读取文件数据\n已收到 3 / 6 个数据包（50%）");
+    })) << text->text().toStdString();
     corvane::testing::finishCommand(*window);
     ticker.stop();
     EXPECT_GE(ticks, 10);  // the loop ran through the 300 ms before the echo

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -103,6 +105,27 @@ int main(int argc, char** argv) {
     w.QWidget::show();
     w.menuCommand("ConnectDeviceFun")->trigger();
     w.commands().waitUntilIdle();
+
+    // 保存 of a recording over the ASCII transfer, the popup while the packets come (the
+    // recorder pauses mid-transfer for the picture); the file dialog is then cancelled.
+    sim.setTransferMode(recsim::TransferMode::Ascii);
+    recsim::FaultPlan pause;
+    pause.quietAfter = 2;
+    pause.quietMs = 1500;
+    sim.setFaults(pause);
+    w.recordingList()->setCurrentRow(1);
+    w.runCallback("Save_device_file");
+    for (QElapsedTimer t; !t.isValid() || t.elapsed() < 1000;) {
+        if (!t.isValid()) t.start();
+        QApplication::processEvents();
+        const QDialog* popup = w.progressPanelHandle();
+        const QLabel* text = popup ? popup->findChild<QLabel*>("progressText") : nullptr;
+        if (text && text->text().contains(QStringLiteral("3 / 6"))) break;
+    }
+    saveScreen(&w, "ascii-download-progress.png");
+    w.commands().waitUntilIdle();
+    sim.setFaults({});
+    sim.setTransferMode(recsim::TransferMode::Binary);
 
     // Settings: four channels, velocity then the other kind.
     w.runCallback("InstrumentSetFun");

@@ -411,9 +411,14 @@ TEST_F(SetupTest, ParameterMessagesComeBeforeTheStartFrame) {
         const char* message;
     } cases[] = {{true, "设置采集参数成功！"}, {false, "设置采集参数失败！"}};
     for (const auto& c : cases) {
-        // Every frame is echoed, the parameters only when the case says so.
+        // Every frame is echoed, the parameters only when the case says so; the query is
+        // answered with the parameters.
         sessions::testing::ScriptedRecorder scripted([&c](const std::string& d) {
             if (!c.answered && d.starts_with("startIS")) return std::vector<std::string>{};
+            if (d.starts_with("startIU"))
+                return std::vector<std::string>{
+                    "startI\x07\x2c"
+                    "end"};
             return std::vector<std::string>{d};
         });
         useScripted(scripted, 0.05);
@@ -457,8 +462,12 @@ TEST_F(SetupTest, NoSensorKeepsThePanelAndTheState) {
 
 TEST_F(SetupTest, UnansweredStartStaysNotStarted) {
     connectSingle();
-    // A recorder that answers everything but the start.
+    // A recorder that answers everything but the start (the query with the parameters).
     sessions::testing::ScriptedRecorder scripted([](const std::string& d) {
+        if (d.starts_with("startIU"))
+            return std::vector<std::string>{
+                "startI\x07\x2c"
+                "end"};
         return d.starts_with("ctrlYR") ? std::vector<std::string>{} : std::vector<std::string>{d};
     });
     useScripted(scripted, 0.25);
