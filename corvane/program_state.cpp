@@ -46,12 +46,14 @@ waveform::EigenvalueText ProgramState::computeFeatures(std::int64_t frameBytes) 
     const std::int64_t samples = std::max<std::int64_t>(frameBytes / 16, 0);
     const bool filtered = files.filterJud == 1;
     if (!filtered && keptFeatures_ && keptFeatures_->samples == samples) {
+        // The filter is off again: the unfiltered samples are back as they were.
         for (std::size_t c = 0; c < 4; ++c) {
             *features.p_eigenvalue[c] = keptFeatures_->values[c];
             features.p_eigenunit[c] = keptFeatures_->units[c];
         }
     } else {
         if (filtered && !keptFeatures_ && unfilteredFeatureSamples_) {
+            // The first features of the filtered samples replace those of the unfiltered ones.
             keptFeatures_.emplace();
             for (std::size_t c = 0; c < 4; ++c) {
                 keptFeatures_->values[c] = *features.p_eigenvalue[c];
