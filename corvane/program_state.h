@@ -9,7 +9,9 @@
 // What follows a change of the record independent of any window is done here: the steps
 // of every record loader, the features and their text, start-up and the farewell to the
 // recorder.
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "common/handover/recorder_list_file.h"
 #include "common/waveform/features.h"
@@ -47,12 +49,27 @@ class ProgramState {
     // filter off, work mode 4, the unit rows of its channels, the feature records pointed
     // at their storage.
     void recordLoaded();
-    // The features of the four channels over frameBytes / 16 samples, and their text.
+    // The features of the four channels over frameBytes / 16 samples, and their text. While
+    // the filter is on, the features of the unfiltered samples are kept aside; once it is off
+    // again they are taken back as they were instead of being computed anew (the samples they
+    // describe are back unchanged). A record loaded drops them.
     waveform::EigenvalueText computeFeatures(std::int64_t frameBytes);
 
     // On leaving: the recorder of the current connection resumes its announcements;
     // without a connection there is nobody to tell and nothing is sent.
     void resumeAnnouncements();
+
+  private:
+    // Features with the number of samples of each channel they cover.
+    struct KeptFeatures {
+        std::array<waveform::EigenRecord, 4> values;
+        std::array<waveform::EigenUnitRecord, 4> units;
+        std::int64_t samples = 0;
+    };
+    // The samples `features` cover when they are those of the unfiltered samples of this record.
+    std::optional<std::int64_t> unfilteredFeatureSamples_;
+    // The features of the unfiltered samples while the filtered ones are shown.
+    std::optional<KeptFeatures> keptFeatures_;
 };
 
 }  // namespace corvane

@@ -1,9 +1,9 @@
 // Binary download of a 1-minute, 4-channel recording at 10000 samples/s (600000 rows,
 // 6742 data frames) from the simulated recorder on loopback, beside the stop-and-wait
 // bound of the same run: packets x the round trip of one 10-byte / 1448-byte exchange
-// on loopback (median of many). Goal: the download within 1.25 x the bound. The first
-// download is reported apart: on some machines first touching fresh memory costs more
-// than the transfer.
+// on loopback (median of many). Goal: the download within 1.25 x the bound, printed with
+// its verdict. The first download is reported apart: on some machines first touching fresh
+// memory costs more than the transfer.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/verdict.h"
 #include "common/waveform/waveform_record.h"
 #include "corvane/link/binary_download.h"
 #include "corvane/link/recorder_link.h"
@@ -156,11 +157,14 @@ int main(int argc, char** argv) {
             "others %.1f ms\n",
             kRows, static_cast<long long>(gFigures.packets), gFigures.firstDownloadMs, freshMs,
             gFigures.bestDownloadMs);
-        std::printf(
-            "stop-and-wait bound, median round trip: %lld x %.1f us = %.1f ms, "
-            "ratio %.2f (goal <= 1.25)\n",
-            static_cast<long long>(kPackets), gFigures.roundTrip.median, medianBound,
-            gFigures.bestDownloadMs / medianBound);
+        std::printf("stop-and-wait bound, median round trip: %lld x %.1f us = %.1f ms\n",
+                    static_cast<long long>(kPackets), gFigures.roundTrip.median, medianBound);
+        // The download asks for each packet once the one before is in, so it cannot beat the
+        // packets times one round trip measured on the same loopback in the same run; within a
+        // quarter above it, the link's own work (decoding, storing, the checks) hides in the
+        // waits.
+        benchsupport::printGoalAtMost("best download / stop-and-wait bound (median round trip)",
+                                      gFigures.bestDownloadMs / medianBound, 1.25);
         std::printf(
             "stop-and-wait bound, mean round trip:   %lld x %.1f us = %.1f ms, "
             "ratio %.2f\n",

@@ -1,5 +1,6 @@
 // Loading 200 MiB .dat and .bin files into the record (with conversion), against a plain
-// read of the same file into memory in the same run, and GetEigenvalue on 6.5 M samples.
+// read of the same file into memory in the same run, and GetEigenvalue on 6.5 M samples. The
+// loads' goals are printed at the end with their verdicts.
 // The files are generated into a temporary folder at start and removed at the end.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/support/plain_read.h"
+#include "bench/support/verdict.h"
 #include "common/waveform/features.h"
 #include "common/waveform/waveform_record.h"
 #include "platform/prompt/prompt.h"
@@ -176,18 +178,18 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::filesystem::remove_all(gDir);
+    // Each load against a plain read of the same file in the same run: a load reads the same
+    // bytes and converts them into samples, the conversion in slices side by side on several
+    // threads; the conversion may cost as much as the read, the whole load no more than twice.
     for (const char* kind : {"dat", "bin"}) {
         std::string suffix = std::string("/") + kind + "_200MiB";
         auto plain = reporter.median("PlainRead" + suffix);
         if (!plain) continue;
-        for (const char* what : {"LoadRecord", "Readers"})
-            if (auto ours = reporter.median(what + suffix))
-                std::printf("%s%s / plain read (medians): %.2f%s\n", what, suffix.c_str(),
-                            *ours / *plain,
-                            std::string(what) == "LoadRecord"
-                                ? (*ours / *plain <= 2.0 ? "  (goal <= 2.0: met)"
-                                                         : "  (goal <= 2.0: NOT MET)")
-                                : "");
+        if (auto ours = reporter.median("LoadRecord" + suffix))
+            benchsupport::printGoalAtMost(
+                ("LoadRecord" + suffix + " / plain read (medians)").c_str(), *ours / *plain, 2.0);
+        if (auto ours = reporter.median("Readers" + suffix))
+            std::printf("Readers%s / plain read (medians): %.2f\n", suffix.c_str(), *ours / *plain);
     }
     benchmark::Shutdown();
     return 0;

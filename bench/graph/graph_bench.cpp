@@ -1,7 +1,8 @@
 // Drawing cost of three waveform graphs (a main window's X, Y and Z) into one offscreen
 // 1920x1080 image, for records of 6.5 million and 10 thousand samples per channel, in the
 // full view and zoomed to 1 % of the record. The min/max pyramid should make the large record
-// cost about as much as the small one: the ratio is printed at the end (goal: at most 2).
+// cost about as much as the small one: the ratio is printed at the end with its verdict (goal:
+// at most 2).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include "bench/support/blast_record.h"
 #include "bench/support/run_times.h"
+#include "bench/support/verdict.h"
 #include "platform/qt/graph.h"
 
 namespace {
@@ -96,13 +98,17 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchsupport::RunTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The large record against the small one drawn in the same run, for each view: the graphs
+    // draw from a min/max pyramid, so a redraw costs what the pixels cost whatever the length
+    // of the record; twice the small record's time leaves room for the pyramid's levels and
+    // the caches, not for a pass over the samples.
     for (const char* view : {"0", "1"}) {
         const std::string big = std::string("6500000/") + view;
         const std::string small = std::string("10000/") + view;
         if (reporter.seconds.count(big) && reporter.seconds.count(small))
-            std::printf("ratio 6.5 M / 10 k, %s: %.2f (goal <= 2)\n",
-                        view[0] == '0' ? "full view" : "1 % zoom",
-                        reporter.seconds[big] / reporter.seconds[small]);
+            benchsupport::printGoalAtMost(view[0] == '0' ? "redraw 6.5 M / 10 k samples, full view"
+                                                         : "redraw 6.5 M / 10 k samples, 1 % zoom",
+                                          reporter.seconds[big] / reporter.seconds[small], 2.0);
     }
     std::fflush(stdout);
     scenes.clear();

@@ -1,12 +1,17 @@
-// Spectrum and band-pass speed on record-sized inputs. compare_numpy.py runs this program and
-// the same operations in numpy/scipy on the same data, and prints the ratios.
+// Spectrum and band-pass speed on record-sized inputs, with goals that compare runs of this
+// program printed at the end with their verdicts. compare_numpy.py runs this program and the
+// same operations in numpy/scipy on the same data, and prints the ratios with theirs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
+#include <optional>
 #include <vector>
 
+#include "bench/support/run_times.h"
+#include "bench/support/verdict.h"
 #include "platform/numeric/numeric.h"
 
 namespace {
@@ -70,4 +75,39 @@ BENCHMARK(BM_Bw_BPF)->Arg(6500000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchsupport::RunTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto perSample = [&](const char* name, double n) -> std::optional<double> {
+        const auto t = reporter.time(name);
+        if (!t) return std::nullopt;
+        return *t / n;
+    };
+    const auto goal = [](const char* what, std::optional<double> a, std::optional<double> b,
+                         double limit) {
+        if (a && b) benchsupport::printGoalAtMost(what, *a / *b, limit);
+    };
+    std::printf("\nGoals (ratios of times of this run):\n");
+    // A record is as long as the recorder made it: the features' spectrum of a length with a
+    // large prime factor goes through a convolution of smooth transforms about four times the
+    // length, so per sample it may cost a few times a smooth length, no more (the open of
+    // such a record has the same goal against a smooth one).
+    goal("AmpSpectrum per sample, 12,450,867 (factor 29023) / 6.5 M (smooth)",
+         perSample("BM_AmpSpectrum/12450867", 12450867.0),
+         perSample("BM_AmpSpectrum/6500000", 6500000.0), 3.0);
+    // The live readouts take a spectrum of 3600 values many times a second: with the transform
+    // planned once and reused, a short spectrum costs less per value than a long one, whose
+    // data no longer fits the caches; planning it anew each time would cost more.
+    goal("AmpPhaseSpectrum per value, 3600 values / 1 M values",
+         perSample("BM_AmpPhaseSpectrum/3600", 3600.0),
+         perSample("BM_AmpPhaseSpectrum/1000000", 1000000.0), 1.0);
+    // The main window's filter runs the band-pass over every channel where an open computes the
+    // features' spectrum of every channel; for switching the filter to cost no more than an
+    // open, the band-pass of a channel must cost no more than its spectrum.
+    goal("Bw_BPF / AmpSpectrum, 6.5 M samples", reporter.time("BM_Bw_BPF/6500000"),
+         reporter.time("BM_AmpSpectrum/6500000"), 1.0);
+    return 0;
+}

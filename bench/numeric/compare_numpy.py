@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Runs bench_numeric and the same operations in numpy/scipy on the same data, in one run,
-and prints each time and the ratio ours / theirs (below 1: ours is faster).
+and prints each time and the ratio ours / theirs (below 1: ours is faster) with its verdict.
 
     /usr/bin/python3 bench/numeric/compare_numpy.py [path/to/bench_numeric] [repetitions]
 
@@ -10,6 +10,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import numpy as np
@@ -54,10 +55,15 @@ def best_time(fn, repetitions):
 
 
 def run_ours(binary, repetitions):
-    out = subprocess.run([binary, '--benchmark_format=json',
-                          f'--benchmark_repetitions={repetitions}',
-                          '--benchmark_report_aggregates_only=false'],
-                         check=True, capture_output=True, text=True).stdout
+    # The program prints its table and its own goals; the runs are read from its JSON file.
+    with tempfile.TemporaryDirectory() as folder:
+        out_path = os.path.join(folder, 'runs.json')
+        subprocess.run([binary, f'--benchmark_out={out_path}', '--benchmark_out_format=json',
+                        f'--benchmark_repetitions={repetitions}',
+                        '--benchmark_report_aggregates_only=false'],
+                       check=True, capture_output=True, text=True)
+        with open(out_path, encoding='utf-8') as f:
+            out = f.read()
     best = {}
     for b in json.loads(out)['benchmarks']:
         if b.get('run_type') != 'iteration':
@@ -86,12 +92,17 @@ def main():
 
     print(f'numpy {np.__version__}, scipy {__import__("scipy").__version__}; '
           f'best of {repetitions} runs each')
-    print(f'{"benchmark":<28}{"ours (ms)":>12}{"numpy (ms)":>12}{"ours/theirs":>13}')
+    # The goal of each line: ours no slower than numpy/scipy on the same data in the same run.
+    # They are what anyone checking this system's spectra and filter would reach for, and the
+    # same transforms and sections are what both compute.
+    print(f'{"benchmark":<28}{"ours (ms)":>12}{"numpy (ms)":>12}{"ours/theirs":>13}  goal <= 1')
     for name, t in theirs.items():
         if name not in ours:
-            print(f'{name:<28}{"missing":>12}{t * 1e3:12.3f}')
+            print(f'{name:<28}{"missing":>12}{t * 1e3:12.3f}{"":>13}  NOT MET')
             continue
-        print(f'{name:<28}{ours[name] * 1e3:12.3f}{t * 1e3:12.3f}{ours[name] / t:13.3f}')
+        ratio = ours[name] / t
+        verdict = 'MET' if ratio <= 1.0 else 'NOT MET'
+        print(f'{name:<28}{ours[name] * 1e3:12.3f}{t * 1e3:12.3f}{ratio:13.3f}  {verdict}')
 
 
 if __name__ == '__main__':

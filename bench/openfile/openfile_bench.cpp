@@ -2,7 +2,8 @@
 // window: head check, read, conversion, features, plots, restore, automatic window), beside
 // a plain read of the same file and the steps of the load on their own; the same open for files
 // of the same size whose shown length is a prime and a smooth number (the bench file's own
-// length, 3 x 11 x 13 x 29023, has a large prime factor). The first open of the process and the
+// length, 3 x 11 x 13 x 29023, has a large prime factor); the filter button on the record opened,
+// each press and both together. The first open of the process and the
 // peak memory of each open are measured before the timed runs. At the end the goals are printed
 // as ratios of medians of the same run. The files are generated into a temporary folder at start
 // and removed at the end.
@@ -203,14 +204,36 @@ void BM_FileOpenFun(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kMaxFileSize);
 }
 
+QPushButton* filterButton() {
+    return static_cast<QPushButton*>(gWindow->control(corvane::ui::Control::FilterButton));
+}
+
+bool filterOn() { return gWindow->state.files.filterJud == 1; }
+
 // The filter button pressed twice: the band-pass of four channels and the redraw, then the
 // unfiltered samples back and the redraw.
 void BM_FilterOnOff(benchmark::State& state) {
-    auto* button = static_cast<QPushButton*>(gWindow->control(corvane::ui::Control::FilterButton));
+    auto* button = filterButton();
     for (auto _ : state) {
         button->click();
         button->click();
     }
+    if (filterOn()) state.SkipWithError("filter left on");
+}
+
+// The filter button pressed once: range(0) 1 switches it on, 0 off (the press that brings it
+// to the other state first is not timed). It is left off.
+void BM_FilterSwitch(benchmark::State& state) {
+    auto* button = filterButton();
+    const bool on = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (filterOn() == on) button->click();
+        state.ResumeTiming();
+        button->click();
+    }
+    if (filterOn() != on) state.SkipWithError("filter not switched");
+    if (filterOn()) button->click();
 }
 
 // The process's resident memory and its peak since the last reset, in bytes (Linux).
@@ -324,6 +347,8 @@ int main(int argc, char** argv) {
     heavy(benchmark::RegisterBenchmark("DisplayLoaded/bin_200MiB", BM_DisplayLoaded));
     heavy(benchmark::RegisterBenchmark("Redraw/bin_200MiB", BM_Redraw));
     heavy(benchmark::RegisterBenchmark("FilterOnOff/bin_200MiB", BM_FilterOnOff));
+    heavy(benchmark::RegisterBenchmark("FilterOn/bin_200MiB", BM_FilterSwitch)->Arg(1));
+    heavy(benchmark::RegisterBenchmark("FilterOff/bin_200MiB", BM_FilterSwitch)->Arg(0));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     window.reset();
@@ -358,6 +383,15 @@ int main(int argc, char** argv) {
          plain, 3.0);
     goal("features / one AmpSpectrum of one channel", median("Features/bin_200MiB"),
          median("AmpSpectrum/one_channel"), 1.5);
+    // The filter is switched by the user who waits for it as for an open of the same record,
+    // and it does less: one band-pass pass per channel (far cheaper than the spectra the open
+    // computes as well) and a redraw; switching off takes back the unfiltered samples and
+    // their features. So either press may cost about an open, both together no more than
+    // three.
+    goal("filter switched on / whole open command", median("FilterOn/bin_200MiB"), open, 1.5);
+    goal("filter switched off / whole open command", median("FilterOff/bin_200MiB"), open, 1.5);
+    goal("filter on and off again / whole open command", median("FilterOnOff/bin_200MiB"), open,
+         3.0);
     std::printf("  (the features' goal holds on four or more cores; this machine has %u)\n",
                 std::thread::hardware_concurrency());
     auto memory = [](const char* what, std::optional<std::int64_t> bytes) {

@@ -21,6 +21,7 @@
 
 #include "bench/support/blast_record.h"
 #include "bench/support/run_times.h"
+#include "bench/support/verdict.h"
 #include "common/handover/print_data_file.h"
 #include "platform/qt/panel_print.h"
 #include "report/measurement/main_panel_fields.h"
@@ -137,12 +138,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string goal = "60000";  // the run's arguments
     if (reporter.seconds.count(goal) && bytes.count(60'000)) {
-        const double s = reporter.seconds[goal], mb = bytes[60'000] / (1024.0 * 1024.0);
-        const bool met = s <= kGoalSeconds && bytes[60'000] <= kGoalBytes;
-        std::printf(
-            "preview of 60 000 samples x 4 channels: %.2f s (goal <= %.1f s), %.2f MB "
-            "(goal <= %.1f MB): %s\n",
-            s, kGoalSeconds, mb, kGoalBytes / (1024.0 * 1024.0), met ? "MET" : "NOT MET");
+        const double mb = bytes[60'000] / (1024.0 * 1024.0);
+        benchsupport::printGoalAtMost("preview of 60 000 samples x 4 channels, seconds",
+                                      reporter.seconds[goal], kGoalSeconds);
+        benchsupport::printGoalAtMost("its PDF, MB", mb, kGoalBytes / (1024.0 * 1024.0));
     }
     scenes.clear();
     benchmark::Shutdown();

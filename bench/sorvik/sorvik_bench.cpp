@@ -2,7 +2,7 @@
 //  - BM_OneSecondOfStream: one second of stream through the display ticks (queue, decoding
 //    into the window, in the sensor-test view also the low-pass of each channel) and the
 //    readout ticks (means, spectra, maxima, minima, RMS, text lines). Reported as the share
-//    of one core it takes ("core_percent"; goal: under 2).
+//    of one core it takes ("core_percent"; goal: under 2, printed with its verdict).
 //  - BM_LiveGraphRedraw: one display tick's redraw of the live graph (three 3600-value
 //    plots given new values and the plot area drawn again on screen, at the panel's size).
 //    Reported as the share of one core at 25 ticks a second ("core_percent_at_25_ticks").
@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
+#include "bench/support/verdict.h"
 #include "platform/qt/graph.h"
 #include "sorvik/live/connection.h"
 #include "sorvik/live/live_window.h"
@@ -348,7 +350,7 @@ int wholeProgram(const std::string& sorvik, const std::string& sim, int seconds,
     if (leastTicks > 1e8) {
         std::printf(
             "goal: every packet shown, none dropped, 25 display ticks a second: not "
-            "reported by the program\n");
+            "reported by the program  NOT MET\n");
     } else {
         std::printf(
             "goal: every packet shown, none dropped, 25 display ticks a second (least "
@@ -384,8 +386,20 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
+        benchsupport::RunTimes reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
+        // The live work of one second of stream at the highest rate as a share of one core, in
+        // each view: the whole program's goal while streaming is 3 % of a core (below), and the
+        // live work may take no more than 2 of them, leaving the rest for receiving the packets
+        // and redrawing.
+        for (const char* view : {"0", "1"}) {
+            const std::string name = std::string("BM_OneSecondOfStream/sensor_view:") + view;
+            if (const auto p = reporter.counter(name, "core_percent"))
+                std::printf("goal: one second of stream under 2 %% of a core, %s: %.2f %%  %s\n",
+                            view[0] == '0' ? "plain view" : "sensor-test view", *p,
+                            benchsupport::verdict(*p < 2.0));
+        }
     }
     if (seconds > 0) result = wholeProgram(sorvik, sim, seconds, runs);
     return result;

@@ -1,7 +1,8 @@
 // One drag step of the main window's three graphs: the drag mode takes a pointer move, writes
 // the shifted time range into graphs X, Y and Z, and the three are redrawn into one offscreen
 // 1920x1080 image. Records of 6.5 million and 10 thousand samples per channel, with half of
-// the record and 1 % of it in view.
+// the record and 1 % of it in view. The goals, printed at the end with their verdicts: the
+// large record's step at most twice the small one's, in each view.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,10 +10,14 @@
 #include <QPainter>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/support/run_times.h"
+#include "bench/support/verdict.h"
 #include "corvane/display/view_modes.h"
 #include "corvane/ui/graph_view.h"
 #include "platform/qt/graph.h"
@@ -137,7 +142,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchsupport::RunTimes reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The large record against the small one in the same run: a drag step has to follow the
+    // pointer on a record of any length, and the graphs draw from a min/max pyramid, so a
+    // step costs what the pixels cost; twice the small record's time leaves room for the
+    // pyramid's levels and the caches, not for a pass over the samples in view.
+    for (const char* view : {"500", "10"}) {
+        const auto big = reporter.time(std::string("BM_DragStep/6500000/") + view);
+        const auto small = reporter.time(std::string("BM_DragStep/10000/") + view);
+        if (big && small)
+            benchsupport::printGoalAtMost(view[0] == '5' ? "drag step 6.5 M / 10 k, half in view"
+                                                         : "drag step 6.5 M / 10 k, 1 % in view",
+                                          *big / *small, 2.0);
+    }
+    std::fflush(stdout);
     scenes.clear();
     benchmark::Shutdown();
     return 0;

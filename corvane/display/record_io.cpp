@@ -1,6 +1,7 @@
 #include "corvane/display/record_io.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -9,6 +10,8 @@
 
 #include "common/waveform/waveform_file.h"
 #include "platform/numeric/numeric.h"
+#include "platform/parallel/large_array.h"
+#include "platform/parallel/side_by_side.h"
 #include "platform/text/text.h"
 
 namespace corvane::display {
@@ -26,6 +29,9 @@ std::size_t shownSamples(const WaveformRecord& r, const std::vector<double>& a,
     const std::size_t n = std::size_t(std::max(r.file_head.samples, 0));
     return std::min({n, a.size(), b.size()});
 }
+
+// Channels from this length on are filtered side by side.
+constexpr std::size_t kFilterSideBySideFrom = std::size_t(1) << 16;
 
 bool sameHead(const FileHead& a, const FileHead& b) {
     return waveform::serializeFileHead(a) == waveform::serializeFileHead(b);
@@ -206,21 +212,32 @@ FilterResult applyBandPass(WaveformRecord& record, RecordFiles& files) {
         say(waveform::kMessageTitle, kMsgFilterRate);
         return FilterResult::RateRefused;
     }
-    // One channel at a time (a 200 MiB record has 13 million samples a channel): the filtered
-    // samples, then the unfiltered tail beyond the shown ones; the unfiltered samples are kept
+    // The four channels side by side, each on a thread of its own once a channel is long (a
+    // 200 MiB record has 13 million samples a channel; one channel's recurrence cannot be split,
+    // and the fresh pages of its result are zeroed by the thread that fills them): the filtered
+    // samples, then the unfiltered tail beyond the shown ones. The unfiltered samples are kept
     // aside while the filtered ones are shown. A failure puts the unfiltered samples back.
     try {
+        std::array<std::vector<double>, waveform::kMaxChannels> filtered;
+        std::array<std::size_t, waveform::kMaxChannels> shown{};
+        bool sideBySide = false;
         for (int c = 0; c < waveform::kMaxChannels; ++c) {
+            shown[std::size_t(c)] =
+                shownSamples(record, record.unfiltered(c), record.chDoubleData[std::size_t(c)]);
+            sideBySide = sideBySide || shown[std::size_t(c)] >= kFilterSideBySideFrom;
+        }
+        parallel::runSideBySide(waveform::kMaxChannels, sideBySide, [&](int c) {
             const auto& x0 = record.unfiltered(c);
-            const std::size_t n = shownSamples(record, x0, record.chDoubleData[std::size_t(c)]);
-            std::vector<double> y;
-            y.reserve(x0.size());
+            const std::size_t n = shown[std::size_t(c)];
+            std::vector<double>& y = filtered[std::size_t(c)];
+            parallel::reserveLarge(y, x0.size());
             if (numeric::Bw_BPF(std::span<const double>(x0.data(), n), rate, kFilterLow,
                                 kFilterHigh, kFilterOrder, y) != numeric::Err::None)
                 throw std::bad_alloc();
             y.insert(y.end(), x0.begin() + std::ptrdiff_t(n), x0.end());
-            record.showFiltered(c, std::move(y));
-        }
+        });
+        for (int c = 0; c < waveform::kMaxChannels; ++c)
+            record.showFiltered(c, std::move(filtered[std::size_t(c)]));
     } catch (const std::bad_alloc&) {
         removeBandPass(record, files);
         say(waveform::kMessageTitle, waveform::kMsgNoMemory);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/support/loopback.h"
 
@@ -68,6 +70,61 @@ TEST(ProgramState, FeaturesCoverTheGivenFramesOnly) {
                          10.0 * (c + 1))
             << c;
     EXPECT_NE(text.summary.find("cm/s"), std::string::npos);
+}
+
+// The features of channels 0 to 3 (their columns) with their unit exponents.
+std::vector<double> featureValues(const ProgramState& state) {
+    std::vector<double> v;
+    for (int c = 0; c < 4; ++c) {
+        for (int row = waveform::kEigenMean; row <= waveform::kEigenMainFreq; ++row)
+            v.push_back(state.features.p_eigenvalue[std::size_t(c)]->at(row, c));
+        for (int row = 0; row < waveform::EigenUnitRecord::kRows; ++row)
+            v.push_back(state.features.p_eigenunit[std::size_t(c)].at(row, c));
+    }
+    return v;
+}
+
+// Switching the filter off again shows the features of the unfiltered samples, bit for bit,
+// also when a record was loaded while it was on, or when they are taken over fewer samples.
+TEST(ProgramState, FeaturesAfterTheFilterIsOffAreThoseOfTheUnfilteredSamples) {
+    const struct {
+        const char* between;
+        bool newRecord;  // loaded (and filtered) while the filter is on
+        int offSamples;  // the features after switching off cover this many samples
+    } cases[] = {{"nothing", false, 1000}, {"a new record", true, 1000}, {"fewer", false, 300}};
+    for (const auto& k : cases) {
+        ProgramState state(bvtest::loopbackSettings(9));
+        auto load = [&](double factor) {
+            state.record = sineRecord(1000, '0');
+            state.record.file_head.rate = 4000.0f;  // room for the band
+            for (auto& ch : state.record.chDoubleData)
+                for (double& v : ch) v *= factor;
+            state.record.markUnfiltered();
+            state.recordLoaded();
+        };
+        auto filterOn = [&] {
+            ASSERT_EQ(corvane::display::applyBandPass(state.record, state.files),
+                      corvane::display::FilterResult::Applied);
+        };
+        load(1.0);
+        const waveform::EigenvalueText unfiltered = state.computeFeatures(1000 * 16);
+        filterOn();
+        EXPECT_NE(state.computeFeatures(1000 * 16).summary, unfiltered.summary) << k.between;
+        if (k.newRecord) {
+            load(2.0);
+            state.computeFeatures(1000 * 16);
+            filterOn();
+            state.computeFeatures(1000 * 16);
+        }
+        corvane::display::removeBandPass(state.record, state.files);
+        const std::string shown = state.computeFeatures(k.offSamples * 16).summary;
+        const std::vector<double> shownValues = featureValues(state);
+        ProgramState fresh(bvtest::loopbackSettings(9));
+        fresh.record = state.record;
+        fresh.recordLoaded();
+        EXPECT_EQ(shown, fresh.computeFeatures(k.offSamples * 16).summary) << k.between;
+        EXPECT_EQ(shownValues, featureValues(fresh)) << k.between;
+    }
 }
 
 TEST(ProgramState, ResetEmptiesTheRecordAndTheDeviceList) {
