@@ -386,23 +386,29 @@ std::string txtTail(const FileHead& h) {
 // ---------------------------------------------------------------------------------------
 // Writers.
 
+// The message of a failed save: which file, and why.
+void saySaveFailed(const std::string& path, const std::string& reason) {
+    say((std::string(kMsgSaveFailed) + "\n" + path + "\n" + reason).c_str());
+}
+
 // Opens the temporary file of a writer; reports a failure as the writers do.
 bool createForWriting(files::AtomicFile& file, const std::string& path) {
     if (file.open(path)) return true;
     std::printf("can`t create file: %s\n", path.c_str());
     std::fflush(stdout);
-    say(kMsgSaveFailed);
+    saySaveFailed(path, files::failureReason(file.error()));
     return false;
 }
 
-int finish(files::AtomicFile& file) {
+int finish(files::AtomicFile& file, const std::string& path) {
     if (file.commit()) return 0;
-    say(kMsgSaveFailed);
+    saySaveFailed(path, files::failureReason(file.error()));
     return -1;
 }
 
-int refuseSave() {
-    say(kMsgSaveFailed);
+// A record whose arrays do not hold what its header announces.
+int refuseSave(const std::string& path) {
+    saySaveFailed(path, kMsgIncompleteRecord);
     return -1;
 }
 
@@ -611,7 +617,7 @@ std::vector<unsigned char> binaryFilePrefix(const FileHead& head) {
 }
 
 int SaveFiletxt(const std::string& path, const FileHead& h, const ChannelArrays& ch) {
-    if (!channelsHold(h, ch)) return refuseSave();
+    if (!channelsHold(h, ch)) return refuseSave(path);
     files::AtomicFile file;
     if (!createForWriting(file, path)) return -1;
     const int n = h.channelCount;
@@ -633,29 +639,29 @@ int SaveFiletxt(const std::string& path, const FileHead& h, const ChannelArrays&
     }
     buf += txtTail(h);
     file.write(buf);
-    return finish(file);
+    return finish(file, path);
 }
 
 int SaveFiledat(const std::string& path, const FileHead& h, const ChannelArrays& ch) {
-    if (!channelsHold(h, ch)) return refuseSave();
+    if (!channelsHold(h, ch)) return refuseSave(path);
     files::AtomicFile file;
     if (!createForWriting(file, path)) return -1;
     auto prefix = binaryFilePrefix(h);
     file.write(prefix.data(), prefix.size());
     for (int c = 0; c < h.channelCount; ++c)
         file.write(ch[c].data(), std::size_t(h.samples) * sizeof(double));
-    return finish(file);
+    return finish(file, path);
 }
 
 int SaveFilebin(const std::string& path, const FileHead& h, std::span<const unsigned char> raw) {
     const std::int64_t bytes = std::int64_t(h.samples) * std::int64_t(kFrameSize);
-    if (h.samples < 0 || std::int64_t(raw.size()) < bytes) return refuseSave();
+    if (h.samples < 0 || std::int64_t(raw.size()) < bytes) return refuseSave(path);
     files::AtomicFile file;
     if (!createForWriting(file, path)) return -1;
     auto prefix = binaryFilePrefix(h);
     file.write(prefix.data(), prefix.size());
     file.write(raw.data(), std::size_t(bytes));
-    return finish(file);
+    return finish(file, path);
 }
 
 }  // namespace waveform

@@ -43,7 +43,9 @@ inline constexpr const char* kMsgOpenFailed = "打开文件失败!";
 inline constexpr const char* kMsgTooLarge = "文件过大打开失败!";
 inline constexpr const char* kMsgNotOurs = "不是Corvane所采集的文件";
 inline constexpr const char* kMsgBadFile = "不能打开该文件，请重新选择!";
+// A failed save: this, then the file's path and the cause, a line each.
 inline constexpr const char* kMsgSaveFailed = "保存文件失败!";
+inline constexpr const char* kMsgIncompleteRecord = "记录的数据不全";
 inline constexpr const char* kMsgNoData = "空数据指针！";
 // A header or samples holding numbers no recorder gives (cformat patterns): the rate and
 // its bounds; the channel (1 to 4), the coefficient's name and its value; the channel, the
@@ -89,8 +91,9 @@ int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned ch
 int OpenFilebinConverted(const std::string& path, FileHead& head, std::vector<unsigned char>& raw,
                          const FileHead& coefficients, ChannelArrays& ch);
 
-// Writers: 0 when the file was written, -1 otherwise ("保存文件失败!" shown; when the file
-// cannot be created, "can`t create file: <path>" goes to the standard output first).
+// Writers: 0 when the file was written, -1 otherwise ("保存文件失败!" shown with the path and
+// the cause; when the file cannot be created, "can`t create file: <path>" goes to the
+// standard output first).
 // .txt and .dat write channels 0 to channelCount - 1 (1 to 4), samples values each, which
 // the arrays must hold; .bin needs samples x 16 bytes of frames.
 int SaveFiletxt(const std::string& path, const FileHead& head, const ChannelArrays& ch);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,6 +73,7 @@ void AtomicFile::releaseLock() {
 
 bool AtomicFile::open(const std::string& path) {
     discard();
+    error_ = 0;
     target_ = path;
     removeLeftovers(path);
     const std::string pattern = path + std::string(kTempInfix) + std::string(kTempLetters, 'X');
@@ -79,7 +81,10 @@ bool AtomicFile::open(const std::string& path) {
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         const int fd = ::mkstemp(buf.data());
-        if (fd < 0) return false;
+        if (fd < 0) {
+            error_ = errno;
+            return false;
+        }
         // Locked for as long as it is written. Another save's clean-up may have taken it for
         // a leftover between its creation and the lock: then it is gone, and another is made.
         struct stat st {};
@@ -107,6 +112,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
         ssize_t n = ::write(fd_, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
+            error_ = errno;
             failed_ = true;
             return false;
         }
@@ -119,9 +125,15 @@ bool AtomicFile::write(const void* data, std::size_t size) {
 bool AtomicFile::commit() {
     if (fd_ < 0) return false;
     bool ok = !failed_;
-    if (::close(fd_) != 0) ok = false;
+    if (::close(fd_) != 0) {
+        if (ok) error_ = errno;
+        ok = false;
+    }
     fd_ = -1;
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false;
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
+        ok = false;
+    }
     if (!ok) ::unlink(temp_.c_str());
     temp_.clear();
     releaseLock();
@@ -179,6 +191,32 @@ void AtomicFile::discard() {
         temp_.clear();
     }
     releaseLock();
+}
+
+std::string failureReason(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return "磁盘空间不足";
+        case EROFS:
+            return "磁盘是只读的";
+        case EACCES:
+        case EPERM:
+            return "没有写入该文件夹的权限（文件夹只读）";
+        case ENOENT:
+        case ENOTDIR:
+            return "文件夹不存在";
+        case EISDIR:
+            return "同名的文件夹已存在";
+        case ENAMETOOLONG:
+            return "文件名过长";
+        case EFBIG:
+            return "文件超出系统允许的大小";
+        case EIO:
+            return "磁盘读写错误";
+        default:
+            return "系统错误 " + std::to_string(error);
+    }
 }
 
 }  // namespace files

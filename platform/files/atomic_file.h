@@ -33,6 +33,8 @@ class AtomicFile {
     NewFile commitNew(const std::string& target);
     // Removes the temporary file, leaving any existing target as it was.
     void discard();
+    // The system's error number of the first failure (0 when nothing failed).
+    int error() const { return error_; }
 
   private:
     void releaseLock();
@@ -40,8 +42,13 @@ class AtomicFile {
     int fd_ = -1;
     int lock_ = -1;  // holds the temporary file's lock until it is renamed or removed
     bool failed_ = false;
+    int error_ = 0;
     std::string target_;
     std::string temp_;
 };
+
+// Why a file could not be written, in the user's words, for a system error number: a full
+// disk, a read-only disk or folder, a missing folder...
+std::string failureReason(int error);
 
 }  // namespace files

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <sstream>
 
@@ -779,7 +781,11 @@ TEST_F(WaveformFileTest, FailedSavesLeaveTheOldFileAndNoTemporary) {
     EXPECT_EQ(SaveFiletxt(path("keep.txt"), h, shortCh), -1);
     EXPECT_EQ(SaveFiledat(path("keep.dat"), five, ch), -1);
     EXPECT_EQ(SaveFilebin(path("keep.bin"), h, raw), -1);
-    EXPECT_EQ(messages(), std::vector<std::string>(3, kMsgSaveFailed));
+    const std::string incomplete = "\n记录的数据不全";
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"保存文件失败!\n" + path("keep.txt") + incomplete,
+                                        "保存文件失败!\n" + path("keep.dat") + incomplete,
+                                        "保存文件失败!\n" + path("keep.bin") + incomplete}));
     EXPECT_EQ(readBytes(path("keep.txt")), "old");
     EXPECT_EQ(readBytes(path("keep.dat")), "old");
     EXPECT_EQ(readBytes(path("keep.bin")), "old");
@@ -794,7 +800,31 @@ TEST_F(WaveformFileTest, UncreatableFileIsReported) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(SaveFiledat(target, h, ch), -1);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "can`t create file: " + target + "\n");
-    EXPECT_EQ(messages(), std::vector<std::string>{kMsgSaveFailed});
+    // The message names the file and why it could not be written.
+    EXPECT_EQ(messages(), std::vector<std::string>{"保存文件失败!\n" + target + "\n文件夹不存在"});
+}
+
+// A write that fails midway (here the file-size limit of the process, as a full disk would)
+// says which file and why, and leaves the old file and no temporary file.
+TEST_F(WaveformFileTest, AWriteFailingMidwayNamesTheFileAndTheCause) {
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    ASSERT_EQ(OpenFiletxt(fixture("golden.txt"), h, ch), 1);
+    writeBytes(path("keep.dat"), "old");
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 1000;  // less than a .dat file's head
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int r = SaveFiledat(path("keep.dat"), h, ch);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(messages(), std::vector<std::string>{"保存文件失败!\n" + path("keep.dat") +
+                                                   "\n文件超出系统允许的大小"});
+    EXPECT_EQ(readBytes(path("keep.dat")), "old");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"keep.dat"});
 }
 
 TEST_F(WaveformFileTest, TxtWithoutUsableRateWritesZeroTimes) {
