@@ -488,12 +488,6 @@ struct BinaryCase {
     bool headRefuses;  // the head reader can tell already
 };
 
-std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
 TEST_F(WaveformFileTest, BadBinaryHeadersAreRefusedAndChangeNothing) {
     const std::size_t samples = 7 + 20, count = 7 + 52;
     const BinaryCase cases[] = {
