@@ -33,7 +33,7 @@ SimRecording sineRecording(std::string name, std::size_t rows, int preTrigger) {
     }
     r.channel[3].typeCode = '9';
     r.channel[3].offset = 5.0f;
-    r.channel[2].sensitivity = 0.0f;  // left in volts
+    r.channel[2].sensitivity = 0.0f;  // values left in volts, under its velocity type code
     return r;
 }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "common/waveform/sample_conversion.h"
 #include "platform/files/atomic_file.h"
@@ -100,11 +102,41 @@ bool large(std::int64_t bytes) { return bytes >= std::int64_t(parallel::kLargeBy
 
 bool isLegalRate(float rate) { return std::isfinite(rate) && rate > 0.0f; }
 
+std::string shownValue(double v) { return text::cformat("%g", v); }
+
+// What makes the numbers of a header impossible, as the message that refuses the file; ""
+// when its rate and the conversion coefficients of channels 0 to channels - 1 are usable.
+std::string impossibleHead(const FileHead& h, int channels) {
+    if (!(h.rate >= kMinRate && h.rate <= kMaxRate))
+        return text::cformat(kMsgBadRate, shownValue(h.rate).c_str(), double(kMinRate),
+                             double(kMaxRate));
+    const std::pair<const char*, const float*> coefficients[] = {{"灵敏度", h.sensitivity},
+                                                                 {"零点偏移", h.zeroOffset},
+                                                                 {"增益", h.gain},
+                                                                 {"偏移", h.offset},
+                                                                 {"满量程", h.fullScale}};
+    for (int c = 0; c < channels; ++c)
+        for (const auto& [name, values] : coefficients)
+            if (!std::isfinite(values[c]))
+                return text::cformat(kMsgBadCoefficient, c + 1, name,
+                                     shownValue(values[c]).c_str());
+    return {};
+}
+
+// The message of the first sample of channel c that is not a finite number; "" when all are.
+std::string impossibleSample(const std::vector<double>& values, int c) {
+    const auto bad =
+        std::find_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
+    if (bad == values.end()) return {};
+    return text::cformat(kMsgBadSample, c + 1, static_cast<long long>(bad - values.begin()) + 1,
+                         shownValue(*bad).c_str());
+}
+
 // Whether a .dat/.bin header describes data that the file can hold at bytesPerSample
 // bytes per sampling instant.
 bool binaryHeadFits(const FileHead& h, std::int64_t fileSize, std::int64_t bytesPerSample) {
     if (h.channelCount < 1 || h.channelCount > kMaxChannels) return false;
-    if (h.samples <= 0 || !isLegalRate(h.rate)) return false;
+    if (h.samples <= 0) return false;
     return kDataOffset + std::int64_t(h.samples) * bytesPerSample <= fileSize;
 }
 
@@ -197,7 +229,7 @@ bool readFloats(text::TokenReader& in, float* out, int n) {
     return true;
 }
 
-enum class TxtStatus { Ok, NotOurs, Bad };
+enum class TxtStatus { Ok, NotOurs, Bad, Impossible };
 
 // Parses a .txt file. With `data` null only the header lines up to the sensitivities
 // are read. Nothing is written to the outputs unless the whole parse succeeds.
@@ -206,7 +238,7 @@ enum class TxtStatus { Ok, NotOurs, Bad };
 // count, channel names, units) are read line by line, so that an empty or blank-holding
 // field stays in its line; the numbers that follow are read as blank-separated tokens.
 TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSignature,
-                   FileHead& headOut, ChannelArrays* dataOut) {
+                   FileHead& headOut, ChannelArrays* dataOut, std::string& problem) {
     TxtLines lines(bytes);
     lines.skipBlanks();
     const auto signature = lines.next();
@@ -241,6 +273,9 @@ TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSign
     if (!readFloats(in, h.fullScale, count) || !readFloats(in, h.zeroOffset, count) ||
         !readFloats(in, h.sensitivity, count))
         return TxtStatus::Bad;
+    // (The numbers read are finite: of these, only the rate can be impossible.)
+    problem = impossibleHead(h, count);
+    if (!problem.empty()) return TxtStatus::Impossible;
     if (!dataOut) {
         headOut = h;
         return TxtStatus::Ok;
@@ -281,7 +316,7 @@ TxtStatus parseTxt(std::string_view bytes, std::int64_t fileSize, bool checkSign
 // Reads a whole .txt file and parses it; the result in the head readers' or whole-file
 // readers' terms is left to the caller.
 std::optional<TxtStatus> readTxt(const std::string& path, bool checkSignature, FileHead& head,
-                                 ChannelArrays* data) {
+                                 ChannelArrays* data, std::string& problem) {
     int fdNum = -1;
     std::int64_t size = 0;
     if (openMeasured(path, fdNum, size) != OpenStatus::Ok) return std::nullopt;
@@ -291,7 +326,7 @@ std::optional<TxtStatus> readTxt(const std::string& path, bool checkSignature, F
     std::string bytes;
     bytes.resize(std::size_t(wanted));
     if (!readAt(fd.get(), bytes.data(), wanted, 0)) return TxtStatus::Bad;
-    return parseTxt(bytes, size, checkSignature, head, data);
+    return parseTxt(bytes, size, checkSignature, head, data, problem);
 }
 
 // Appends "%f" of v.
@@ -351,23 +386,29 @@ std::string txtTail(const FileHead& h) {
 // ---------------------------------------------------------------------------------------
 // Writers.
 
+// The message of a failed save: which file, and why.
+void saySaveFailed(const std::string& path, const std::string& reason) {
+    say((std::string(kMsgSaveFailed) + "\n" + path + "\n" + reason).c_str());
+}
+
 // Opens the temporary file of a writer; reports a failure as the writers do.
 bool createForWriting(files::AtomicFile& file, const std::string& path) {
     if (file.open(path)) return true;
     std::printf("can`t create file: %s\n", path.c_str());
     std::fflush(stdout);
-    say(kMsgSaveFailed);
+    saySaveFailed(path, files::failureReason(file.error()));
     return false;
 }
 
-int finish(files::AtomicFile& file) {
+int finish(files::AtomicFile& file, const std::string& path) {
     if (file.commit()) return 0;
-    say(kMsgSaveFailed);
+    saySaveFailed(path, files::failureReason(file.error()));
     return -1;
 }
 
-int refuseSave() {
-    say(kMsgSaveFailed);
+// A record whose arrays do not hold what its header announces.
+int refuseSave(const std::string& path) {
+    saySaveFailed(path, kMsgIncompleteRecord);
     return -1;
 }
 
@@ -406,17 +447,23 @@ std::vector<double> ConvertDoubleFileData(const unsigned char* raw, std::int64_t
 }
 
 int OpenFiletxtHead(const std::string& path, FileHead& head) {
-    auto r = readTxt(path, true, head, nullptr);
+    std::string problem;
+    auto r = readTxt(path, true, head, nullptr, problem);
     if (!r) return -1;
     if (*r == TxtStatus::NotOurs) say(kMsgNotOurs);
     if (*r == TxtStatus::Bad) say(kMsgBadFile);
+    if (*r == TxtStatus::Impossible) say(problem.c_str());
     return *r == TxtStatus::Ok ? 0 : -1;
 }
 
 int OpenFiletxt(const std::string& path, FileHead& head, ChannelArrays& ch) {
-    auto r = readTxt(path, false, head, &ch);
+    std::string problem;
+    auto r = readTxt(path, false, head, &ch, problem);
     if (!r) return 0;
-    if (*r != TxtStatus::Ok) say(kMsgBadFile);
+    if (*r == TxtStatus::Impossible)
+        say(problem.c_str());
+    else if (*r != TxtStatus::Ok)
+        say(kMsgBadFile);
     return *r == TxtStatus::Ok ? 1 : 0;
 }
 
@@ -442,6 +489,11 @@ int OpenFilebinHead(const std::string& path, FileHead& head) {
         say(kMsgBadFile);
         return -1;
     }
+    // The channels both layouts use; a .bin file's reader checks all four it converts.
+    if (const std::string problem = impossibleHead(h, h.channelCount); !problem.empty()) {
+        say(problem.c_str());
+        return -1;
+    }
     head = h;
     return 0;
 }
@@ -450,7 +502,8 @@ namespace {
 
 // The whole-file readers of .dat and .bin: open, measure, read and check the header for
 // the layout (8 bytes per channel or 16 per sampling instant), then let `readData` read
-// the data into fresh arrays and commit them; the header is committed last.
+// the data into fresh arrays and commit them; the header is committed last. `readData`
+// gives false on a read error, or sets `problem` to the message of impossible data.
 template <typename ReadData>
 int readBinaryFile(const std::string& path, bool perChannel, FileHead& head, ReadData readData) {
     int fdNum = -1;
@@ -460,9 +513,15 @@ int readBinaryFile(const std::string& path, bool perChannel, FileHead& head, Rea
     FileHead h;
     if (readBinaryHead(fd.get(), size, false, h) != BinaryHead::Ok ||
         !binaryHeadFits(h, size,
-                        perChannel ? 8 * std::int64_t(h.channelCount) : std::int64_t(kFrameSize)) ||
-        !readData(fd.get(), h)) {
+                        perChannel ? 8 * std::int64_t(h.channelCount) : std::int64_t(kFrameSize))) {
         say(kMsgBadFile);
+        return 0;
+    }
+    // A .dat file holds its channels' values; a .bin file's four slots are all converted.
+    std::string problem = impossibleHead(h, perChannel ? h.channelCount : kMaxChannels);
+    if (problem.empty() && !readData(fd.get(), h, problem)) problem = kMsgBadFile;
+    if (!problem.empty()) {
+        say(problem.c_str());
         return 0;
     }
     head = h;
@@ -472,22 +531,31 @@ int readBinaryFile(const std::string& path, bool perChannel, FileHead& head, Rea
 }  // namespace
 
 int OpenFiledat(const std::string& path, FileHead& head, ChannelArrays& ch) {
-    return readBinaryFile(path, true, head, [&](int fd, const FileHead& h) {
+    return readBinaryFile(path, true, head, [&](int fd, const FileHead& h, std::string& problem) {
         const std::int64_t n = h.samples;
         ChannelArrays fresh;
+        std::array<std::string, kMaxChannels> impossible;
         std::atomic<bool> ok{true};
         parallel::runSideBySide(h.channelCount, large(8 * n), [&](int c) {
             fresh[c] = makeLarge<double>(std::size_t(n));
-            if (!readAt(fd, fresh[c].data(), 8 * n, kDataOffset + 8 * n * c)) ok = false;
+            if (!readAt(fd, fresh[c].data(), 8 * n, kDataOffset + 8 * n * c))
+                ok = false;
+            else
+                impossible[c] = impossibleSample(fresh[c], c);
         });
         if (!ok) return false;
+        for (int c = 0; c < h.channelCount; ++c)
+            if (!impossible[c].empty()) {
+                problem = impossible[c];
+                return true;
+            }
         for (int c = 0; c < h.channelCount; ++c) commitArray(ch[c], std::move(fresh[c]));
         return true;
     });
 }
 
 int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned char>& raw) {
-    return readBinaryFile(path, false, head, [&](int fd, const FileHead& h) {
+    return readBinaryFile(path, false, head, [&](int fd, const FileHead& h, std::string&) {
         const std::int64_t bytes = std::int64_t(h.samples) * std::int64_t(kFrameSize);
         auto fresh = makeLarge<unsigned char>(static_cast<std::size_t>(bytes));
         if (!readAtSideBySide(fd, fresh.data(), bytes, kDataOffset)) return false;
@@ -498,7 +566,7 @@ int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned ch
 
 int OpenFilebinConverted(const std::string& path, FileHead& head, std::vector<unsigned char>& raw,
                          const FileHead& coefficients, ChannelArrays& ch) {
-    return readBinaryFile(path, false, head, [&](int fd, const FileHead& h) {
+    return readBinaryFile(path, false, head, [&](int fd, const FileHead& h, std::string&) {
         const std::int64_t frames = h.samples;
         const std::int64_t bytes = frames * std::int64_t(kFrameSize);
         // The frames and the four channels, made side by side (the page faults of fresh
@@ -549,7 +617,7 @@ std::vector<unsigned char> binaryFilePrefix(const FileHead& head) {
 }
 
 int SaveFiletxt(const std::string& path, const FileHead& h, const ChannelArrays& ch) {
-    if (!channelsHold(h, ch)) return refuseSave();
+    if (!channelsHold(h, ch)) return refuseSave(path);
     files::AtomicFile file;
     if (!createForWriting(file, path)) return -1;
     const int n = h.channelCount;
@@ -571,29 +639,29 @@ int SaveFiletxt(const std::string& path, const FileHead& h, const ChannelArrays&
     }
     buf += txtTail(h);
     file.write(buf);
-    return finish(file);
+    return finish(file, path);
 }
 
 int SaveFiledat(const std::string& path, const FileHead& h, const ChannelArrays& ch) {
-    if (!channelsHold(h, ch)) return refuseSave();
+    if (!channelsHold(h, ch)) return refuseSave(path);
     files::AtomicFile file;
     if (!createForWriting(file, path)) return -1;
     auto prefix = binaryFilePrefix(h);
     file.write(prefix.data(), prefix.size());
     for (int c = 0; c < h.channelCount; ++c)
         file.write(ch[c].data(), std::size_t(h.samples) * sizeof(double));
-    return finish(file);
+    return finish(file, path);
 }
 
 int SaveFilebin(const std::string& path, const FileHead& h, std::span<const unsigned char> raw) {
     const std::int64_t bytes = std::int64_t(h.samples) * std::int64_t(kFrameSize);
-    if (h.samples < 0 || std::int64_t(raw.size()) < bytes) return refuseSave();
+    if (h.samples < 0 || std::int64_t(raw.size()) < bytes) return refuseSave(path);
     files::AtomicFile file;
     if (!createForWriting(file, path)) return -1;
     auto prefix = binaryFilePrefix(h);
     file.write(prefix.data(), prefix.size());
     file.write(raw.data(), std::size_t(bytes));
-    return finish(file);
+    return finish(file, path);
 }
 
 }  // namespace waveform

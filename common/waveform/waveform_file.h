@@ -11,7 +11,10 @@
 //
 // Every reader refuses files longer than 209715200 bytes and validates the header before
 // it sizes or reads anything: a refused file shows its message (title "提示") and leaves
-// the outputs untouched. Writers write a temporary file in the same folder and rename it.
+// the outputs untouched. A rate outside kMinRate to kMaxRate, a conversion coefficient
+// (sensitivity, zero offset, gain, offset, full scale) or a .dat sample that is not a finite
+// number refuses the file with a message naming the field and its value. Writers write a temporary
+// file in the same folder and rename it.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -40,8 +43,22 @@ inline constexpr const char* kMsgOpenFailed = "打开文件失败!";
 inline constexpr const char* kMsgTooLarge = "文件过大打开失败!";
 inline constexpr const char* kMsgNotOurs = "不是Corvane所采集的文件";
 inline constexpr const char* kMsgBadFile = "不能打开该文件，请重新选择!";
+// A failed save: this, then the file's path and the cause, a line each.
 inline constexpr const char* kMsgSaveFailed = "保存文件失败!";
+inline constexpr const char* kMsgIncompleteRecord = "记录的数据不全";
 inline constexpr const char* kMsgNoData = "空数据指针！";
+// A header or samples holding numbers no recorder gives (cformat patterns): the rate and
+// its bounds; the channel (1 to 4), the coefficient's name and its value; the channel, the
+// sample's number (from 1) and its value.
+inline constexpr const char* kMsgBadRate = "不能打开该文件：采样率为%s，应在%g到%.0f之间!";
+inline constexpr const char* kMsgBadCoefficient = "不能打开该文件：CH%d的%s为%s，不是有效数值!";
+inline constexpr const char* kMsgBadSample =
+    "不能打开该文件：CH%d的第%lld个数据为%s，不是有效数值!";
+
+// The sampling rates a file may hold, in samples per second: the recorders sample at a few
+// to some ten thousand per second.
+inline constexpr float kMinRate = 0.1f;
+inline constexpr float kMaxRate = 1.0e6f;
 
 // Converts raw SampleFrame bytes into engineering units with the coefficients of `head`
 // (SampleConversion, sample_conversion.h):
@@ -74,8 +91,9 @@ int OpenFilebin(const std::string& path, FileHead& head, std::vector<unsigned ch
 int OpenFilebinConverted(const std::string& path, FileHead& head, std::vector<unsigned char>& raw,
                          const FileHead& coefficients, ChannelArrays& ch);
 
-// Writers: 0 when the file was written, -1 otherwise ("保存文件失败!" shown; when the file
-// cannot be created, "can`t create file: <path>" goes to the standard output first).
+// Writers: 0 when the file was written, -1 otherwise ("保存文件失败!" shown with the path and
+// the cause; when the file cannot be created, "can`t create file: <path>" goes to the
+// standard output first).
 // .txt and .dat write channels 0 to channelCount - 1 (1 to 4), samples values each, which
 // the arrays must hold; .bin needs samples x 16 bytes of frames.
 int SaveFiletxt(const std::string& path, const FileHead& head, const ChannelArrays& ch);

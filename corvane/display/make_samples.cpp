@@ -2,7 +2,7 @@
 // waveform files of synthetic blasting vibrations in data/, through the program's own
 // writers. The device list (group mode) names the two simulated recorders that
 // scripts/run-corvane starts: binary downloads at 127.0.0.1, ASCII downloads at 127.0.0.2.
-//   corvane-samples <folder>
+//   corvane-samples <folder>     (a folder whose name begins with '-' is given as ./-name)
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -81,14 +81,24 @@ bool writeDeviceList(const std::filesystem::path& path) {
     return files::writeWholeFile(path.string(), list);
 }
 
+constexpr const char* kUsage = "usage: corvane-samples <folder>\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: corvane-samples <folder>\n");
+    const std::string arg = argc == 2 ? argv[1] : "";
+    // An option is never a folder name: --help prints the usage, any other is refused.
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || arg.empty() || arg[0] == '-') {
+        if (!arg.empty() && arg[0] == '-')
+            std::fprintf(stderr, "corvane-samples: unknown option %s\n", arg.c_str());
+        std::fputs(kUsage, stderr);
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path folder = arg;
     std::error_code ec;
     std::filesystem::create_directories(folder / "data", ec);
     if (ec) {

@@ -174,10 +174,8 @@ void AcquisitionPanels::stop_caiji_control() {
 
 void AcquisitionPanels::Set_number() {
     if (numberPanel_) numberPanel_->close();
-    const link::InstrumentNumber stored = link::readInstrumentNumberFile(
-        QDir(workingFolder())
-            .filePath(QString::fromLatin1(link::kInstrumentNumberFile))
-            .toStdString());
+    const link::InstrumentNumber stored =
+        link::readInstrumentNumberFile(inWorkingFolder(link::kInstrumentNumberFile));
     QDialog* panel = popup(window_, "numberPanel", "仪器编号");
     auto* form = new QFormLayout(panel);
     numberText_ = new QLineEdit(qs(stored.text), panel);
@@ -201,7 +199,7 @@ void AcquisitionPanels::Set_Number_OK() {
     // The panel stays open either way.
     window_.commands().run(
         kTextSettingNumber,
-        [&link = window_.state.link, folder = workingFolder().toStdString(),
+        [&link = window_.state.link, folder = workingFolderPath(),
          text = numberText_->text().toStdString(),
          value = static_cast<float>(numberValue_->value())] {
             return link::setInstrumentNumber(link, folder, text, value);

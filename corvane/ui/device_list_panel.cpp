@@ -113,7 +113,7 @@ void DeviceListPanels::clearFields() {
 }
 
 bool DeviceListPanels::edit(const link::ListEditor& change) {
-    switch (link::saveEdit(window_.state.devices, workingFolder().toStdString(), change)) {
+    switch (link::saveEdit(window_.state.devices, workingFolderPath(), change)) {
         case link::ListEdit::Changed:
             fillList();
             return true;

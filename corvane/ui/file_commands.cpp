@@ -44,7 +44,7 @@ FileCommands::FileCommands(MainWindow& window) : QObject(&window), window_(windo
     setObjectName(QStringLiteral("fileCommands"));
 }
 
-std::string FileCommands::projectDir() { return workingFolder().toStdString(); }
+std::string FileCommands::projectDir() { return workingFolderPath(); }
 
 int FileCommands::OpenFileCallback() {
     const prompt::FileChoice choice = prompt::chooseFile(display::openRequest(projectDir()));

@@ -8,13 +8,35 @@
 //  - The program folder: the folder of the running program, where the programs of this
 //    system are installed together. The companion programs and the address scripts are
 //    looked for in it.
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvane::ui {
 
 inline QString workingFolder() { return QDir::currentPath(); }
+
+// The working folder's path with the bytes the system gives, so that a folder whose name is
+// not UTF-8 (GBK, say) is still found: the files of the working folder are reached through
+// this, never through workingFolder() (a QString, which cannot hold such a name).
+inline std::string workingFolderPath() {
+    std::vector<char> buf(4096);
+    for (;;) {
+        if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
+        if (errno != ERANGE || buf.size() > (1u << 20)) return ".";
+        buf.resize(buf.size() * 2);
+    }
+}
+// A file of the working folder, by its name.
+inline std::string inWorkingFolder(std::string_view name) {
+    return workingFolderPath() + "/" + std::string(name);
+}
 
 inline QString programFolder() { return QCoreApplication::applicationDirPath(); }
 

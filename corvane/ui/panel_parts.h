@@ -46,9 +46,10 @@ inline OkCancel okCancelButtons(QWidget* panel) {
 }
 
 // A button picture of the working folder (UTF-8 file name); no picture when the file is not
-// there.
+// there. The name is given relative, so the system finds it in the current folder whatever
+// bytes that folder's own name holds.
 inline QIcon workingFolderPicture(std::string_view name) {
-    const QString path = QDir(workingFolder()).filePath(qs(name));
+    const QString path = qs(name);
     return QFileInfo(path).isFile() ? QIcon(path) : QIcon();
 }
 

@@ -115,7 +115,7 @@ int RecorderPanels::selectedIndex() const {
 // ---- Connection ---------------------------------------------------------------------------
 
 bool RecorderPanels::writeDeviceList() {
-    if (link::saveDeviceList(workingFolder().toStdString(), window_.state.devices)) return true;
+    if (link::saveDeviceList(workingFolderPath(), window_.state.devices)) return true;
     prompt::message(kTitle, handover::kMsgRecorderListFailed);
     return false;
 }
@@ -421,7 +421,7 @@ void RecorderPanels::Save_device_file() {
         },
         [](const link::SaveDownload& download) {
             std::string written;
-            if (link::saveDownload(download, workingFolder().toStdString(), &written) ==
+            if (link::saveDownload(download, workingFolderPath(), &written) ==
                 link::SaveCommandOutcome::Saved)
                 prompt::message(kTitle, link::kMsgSavedTo + written);
         });

@@ -214,7 +214,7 @@ void SettingsPanels::SetCallback() {
     if (panel_) panel_->close();
     window_.commands().run(
         kTextReadingSettings,
-        [&link = window_.state.link, memory = memory, folder = workingFolder().toStdString(),
+        [&link = window_.state.link, memory = memory, folder = workingFolderPath(),
          workMode1 = recorder_.state.workMode1, sensorName = recorder_.state.sensorName]() mutable {
             // (A braced list is evaluated in order: the memory after the session.)
             return WithMemory<link::SettingsOpening>{
@@ -251,7 +251,7 @@ void SettingsPanels::SetFun() {
     window_.commands().run(
         link::kTextSetting,
         [&link = window_.state.link, memory = memory, form,
-         folder = workingFolder().toStdString()](CommandProgress& popup) mutable {
+         folder = workingFolderPath()](CommandProgress& popup) mutable {
             // The popup shows the texts of the exchange and goes with " 设置成功", before the
             // record is read again.
             link::SettingsProgress progress;

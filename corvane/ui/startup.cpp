@@ -73,10 +73,7 @@ Prepared prepareCorvane(const StartOptions& options) {
     window->openChannel();
     window->SetWorkMode(4);
     window->state.display.show_select = 0;
-    const auto list =
-        handover::readRecorderList(QDir(workingFolder())
-                                       .filePath(QString::fromLatin1(handover::kRecorderListFile))
-                                       .toStdString());
+    const auto list = handover::readRecorderList(inWorkingFolder(handover::kRecorderListFile));
     if (!list) {
         prompt::message("提示", handover::kMsgRecorderListFailed);
         p.result = 0;

@@ -77,7 +77,8 @@ FileChoice chooseFileToWrite(FileRequest request, bool completeExtension,
         if (writable && !writable(choice.path)) return choice;
         std::error_code error;
         if (!std::filesystem::exists(choice.path, error)) return choice;
-        if (confirm(kReplaceTitle, kReplaceQuestion + choice.path)) return choice;
+        if (current().confirmDefaultNo(kReplaceTitle, kReplaceQuestion + choice.path))
+            return choice;
         const std::filesystem::path chosen(choice.path);
         request.folder = chosen.parent_path().string();
         request.defaultName = chosen.filename().string();

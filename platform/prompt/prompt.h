@@ -56,6 +56,11 @@ class Prompt {
     virtual void message(const std::string& title, const std::string& text) = 0;
     // true for yes / OK.
     virtual bool confirm(const std::string& title, const std::string& text) = 0;
+    // The same for a question whose careless answer loses something: a window makes "no"
+    // its default button, so that Enter answers no.
+    virtual bool confirmDefaultNo(const std::string& title, const std::string& text) {
+        return confirm(title, text);
+    }
     virtual FileChoice chooseFile(const FileRequest& request) = 0;
 };
 
@@ -70,11 +75,11 @@ void message(const std::string& title, const std::string& text);
 bool confirm(const std::string& title, const std::string& text);
 FileChoice chooseFile(const FileRequest& request);
 // The file dialog of a file about to be written (a Save request): when the file chosen
-// exists, the user is asked whether to replace it (kReplaceQuestion); "no" shows the dialog
-// again, opened on the name chosen. With completeExtension, a name without extension first
-// gets the one the dialog implies (withFilterExtension). A path that `writable` refuses
-// (when given) is returned without the question: the caller refuses it. The choice's path is
-// the file to write.
+// exists, the user is asked whether to replace it (kReplaceQuestion, default answer no); "no" shows
+// the dialog again, opened on the name chosen. With completeExtension, a name without extension
+// first gets the one the dialog implies (withFilterExtension). A path that `writable` refuses (when
+// given) is returned without the question: the caller refuses it. The choice's path is the file to
+// write.
 FileChoice chooseFileToWrite(FileRequest request, bool completeExtension = false,
                              const std::function<bool(const std::string& path)>& writable = {});
 

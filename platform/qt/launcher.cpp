@@ -38,11 +38,11 @@ LaunchResult QtLauncher::start(const std::string& program, bool blocking) {
     }
     if (!info.isFile() || !info.isExecutable()) return result;
 
-    const QString workingFolder = QDir::currentPath();
+    // The program runs in the current folder, which it inherits: a folder named in bytes that
+    // are not UTF-8 would be lost on the way through a QString.
     if (!blocking) {
         QProcess detached;
         detached.setProgram(path);
-        detached.setWorkingDirectory(workingFolder);
         detached.setProcessEnvironment(startedProgramEnvironment());
         detached.setStandardInputFile(QProcess::nullDevice());
         qint64 pid = 0;
@@ -55,7 +55,6 @@ LaunchResult QtLauncher::start(const std::string& program, bool blocking) {
 
     QProcess process;
     process.setProgram(path);
-    process.setWorkingDirectory(workingFolder);
     process.setProcessEnvironment(startedProgramEnvironment());
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::ForwardedChannels);

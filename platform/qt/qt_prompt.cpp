@@ -26,6 +26,13 @@ bool QtPrompt::confirm(const std::string& title, const std::string& text) {
     });
 }
 
+bool QtPrompt::confirmDefaultNo(const std::string& title, const std::string& text) {
+    return qtui::runOnUiThreadAndWait([&] {
+        return QMessageBox::question(parent_, q(title), q(text), QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    });
+}
+
 FileChoice QtPrompt::chooseFile(const FileRequest& request) {
     return qtui::runOnUiThreadAndWait([&] {
         QString folder = request.folder.empty() ? QDir::currentPath() : q(request.folder);

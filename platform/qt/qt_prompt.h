@@ -15,6 +15,7 @@ class QtPrompt : public Prompt {
 
     void message(const std::string& title, const std::string& text) override;
     bool confirm(const std::string& title, const std::string& text) override;
+    bool confirmDefaultNo(const std::string& title, const std::string& text) override;
     FileChoice chooseFile(const FileRequest& request) override;
 
   private:

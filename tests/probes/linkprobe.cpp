@@ -207,7 +207,11 @@ int runBinary(Probe& p, const std::vector<std::string>& args) {
                   : ending == ".dat" ? waveform::SaveFiledat(out, head, record.chDoubleData)
                                      : waveform::SaveFilebin(out, head, frames);
     }
-    if (written != 0) return failWith(waveform::kMsgSaveFailed);
+    if (written != 0) {
+        // The writer's message: which file, and why.
+        const auto messages = p.prompt.messages();
+        return failWith(messages.empty() ? waveform::kMsgSaveFailed : messages.back());
+    }
     return succeed("\"outcome\": \"saved\", \"packets\": " + std::to_string(report.packets) +
                    ", \"repeated\": " + std::to_string(report.repeated) +
                    ", \"early\": " + std::to_string(report.early) +

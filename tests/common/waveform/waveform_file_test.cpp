@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <sstream>
 
@@ -486,14 +488,8 @@ struct BinaryCase {
     bool headRefuses;  // the head reader can tell already
 };
 
-std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, 4);
-    return u;
-}
-
 TEST_F(WaveformFileTest, BadBinaryHeadersAreRefusedAndChangeNothing) {
-    const std::size_t rate = 7 + 16, samples = 7 + 20, count = 7 + 52;
+    const std::size_t samples = 7 + 20, count = 7 + 52;
     const BinaryCase cases[] = {
         {"samples 0", samples, 0, true},
         {"samples negative", samples, std::uint32_t(-5), true},
@@ -502,10 +498,6 @@ TEST_F(WaveformFileTest, BadBinaryHeadersAreRefusedAndChangeNothing) {
         {"channel count 0", count, 0, true},
         {"channel count 5", count, 5, true},
         {"channel count -1", count, std::uint32_t(-1), true},
-        {"rate 0", rate, bitsOf(0.0f), true},
-        {"rate negative", rate, bitsOf(-1000.0f), true},
-        {"rate NaN", rate, bitsOf(std::nanf("")), true},
-        {"rate infinite", rate, bitsOf(INFINITY), true},
     };
     const std::string golden = readBytes(fixture("golden.dat"));  // 4 channels x 5 samples
     for (const auto& k : cases) {
@@ -531,6 +523,127 @@ TEST_F(WaveformFileTest, BadBinaryHeadersAreRefusedAndChangeNothing) {
             EXPECT_EQ(raw, std::vector<unsigned char>{7});
         }
     }
+}
+
+// What a reader writes to, holding marks that a refusal must leave as they are.
+struct Marked {
+    FileHead h = [] {
+        FileHead head = emptyFileHead();
+        head.samples = 42;
+        return head;
+    }();
+    ChannelArrays ch{std::vector<double>{9.0}};
+    std::vector<unsigned char> raw{7};
+    bool untouched() const {
+        return h.samples == 42 && ch[0] == std::vector<double>{9.0} &&
+               raw == std::vector<unsigned char>{7};
+    }
+};
+
+// Numbers no recorder gives, patched into golden.dat and golden.bin: every reader of both
+// layouts refuses the file, saying which field holds what, and changes nothing.
+TEST_F(WaveformFileTest, ImpossibleHeadNumbersAreRefusedNamingFieldAndValue) {
+    const std::size_t rate = 7 + 16;
+    auto field = [](std::size_t offset, int channel) {
+        return 7 + offset + 4 * std::size_t(channel);
+    };
+    const std::string rateRange = "，应在0.1到1000000之间!";
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        float value;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"rate 0", rate, 0.0f, "不能打开该文件：采样率为0" + rateRange},
+        {"rate negative", rate, -1000.0f, "不能打开该文件：采样率为-1000" + rateRange},
+        {"rate NaN", rate, std::nanf(""), "不能打开该文件：采样率为nan" + rateRange},
+        {"rate infinite", rate, INFINITY, "不能打开该文件：采样率为inf" + rateRange},
+        {"rate tiny", rate, 1.4e-45f, "不能打开该文件：采样率为1.4013e-45" + rateRange},
+        {"rate huge", rate, 3e38f, "不能打开该文件：采样率为3e+38" + rateRange},
+        {"rate just above", rate, 1.01e6f, "不能打开该文件：采样率为1.01e+06" + rateRange},
+        {"sensitivity NaN", field(312, 0), std::nanf(""),
+         "不能打开该文件：CH1的灵敏度为nan，不是有效数值!"},
+        {"zero offset infinite", field(1336, 1), INFINITY,
+         "不能打开该文件：CH2的零点偏移为inf，不是有效数值!"},
+        {"gain infinite", field(2360, 2), -INFINITY,
+         "不能打开该文件：CH3的增益为-inf，不是有效数值!"},
+        {"offset NaN", field(3384, 3), std::nanf(""),
+         "不能打开该文件：CH4的偏移为nan，不是有效数值!"},
+        {"full scale infinite", field(5432, 3), INFINITY,
+         "不能打开该文件：CH4的满量程为inf，不是有效数值!"},
+    };
+    const std::string dat = readBytes(fixture("golden.dat"));
+    const std::string bin = readBytes(fixture("golden.bin"));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::string badDat = dat, badBin = bin;
+        std::memcpy(&badDat[k.offset], &k.value, 4);
+        std::memcpy(&badBin[k.offset], &k.value, 4);
+        writeBytes(path("bad.dat"), badDat);
+        writeBytes(path("bad.bin"), badBin);
+        prompt_.clear();
+        Marked out;
+        EXPECT_EQ(OpenFilebinHead(path("bad.dat"), out.h), -1);
+        EXPECT_EQ(OpenFilebinHead(path("bad.bin"), out.h), -1);
+        EXPECT_EQ(OpenFiledat(path("bad.dat"), out.h, out.ch), 0);
+        EXPECT_EQ(OpenFilebin(path("bad.bin"), out.h, out.raw), 0);
+        EXPECT_EQ(OpenFilebinConverted(path("bad.bin"), out.h, out.raw, out.h, out.ch), 0);
+        EXPECT_EQ(messages(), std::vector<std::string>(5, k.message));
+        EXPECT_TRUE(out.untouched());
+    }
+    // The bounds themselves are rates of a file.
+    for (float edge : {kMinRate, kMaxRate}) {
+        std::string ok = dat;
+        std::memcpy(&ok[rate], &edge, 4);
+        writeBytes(path("edge.dat"), ok);
+        FileHead h = emptyFileHead();
+        ChannelArrays ch;
+        EXPECT_EQ(OpenFilebinHead(path("edge.dat"), h), 0);
+        EXPECT_EQ(OpenFiledat(path("edge.dat"), h, ch), 1);
+        EXPECT_EQ(h.rate, edge);
+    }
+    EXPECT_EQ(messages().size(), 5u);
+}
+
+// A .dat file's samples that are not numbers: the first of them is named.
+TEST_F(WaveformFileTest, DatSamplesThatAreNotNumbersAreRefused) {
+    const std::string dat = readBytes(fixture("golden.dat"));  // 4 channels x 5 samples
+    struct Case {
+        int channel, sample;
+        double value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2, 4, std::nan(""), "不能打开该文件：CH3的第5个数据为nan，不是有效数值!"},
+        {0, 0, -INFINITY, "不能打开该文件：CH1的第1个数据为-inf，不是有效数值!"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        std::string bad = dat;
+        std::memcpy(&bad[std::size_t(kDataOffset) + 8 * std::size_t(5 * k.channel + k.sample)],
+                    &k.value, 8);
+        writeBytes(path("bad.dat"), bad);
+        prompt_.clear();
+        Marked out;
+        EXPECT_EQ(OpenFiledat(path("bad.dat"), out.h, out.ch), 0);
+        EXPECT_EQ(messages(), std::vector<std::string>{k.message});
+        EXPECT_TRUE(out.untouched());
+    }
+}
+
+// A .txt file's rate likewise (its other numbers are refused when they are not numbers).
+TEST_F(WaveformFileTest, TxtWithAnImpossibleRateIsRefused) {
+    std::string txt = readBytes(fixture("golden.txt"));
+    txt.replace(txt.find("1000.000000"), 11, "0.000001");
+    writeBytes(path("slow.txt"), txt);
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    EXPECT_EQ(OpenFiletxtHead(path("slow.txt"), h), -1);
+    EXPECT_EQ(OpenFiletxt(path("slow.txt"), h, ch), 0);
+    EXPECT_EQ(messages(),
+              std::vector<std::string>(2, "不能打开该文件：采样率为1e-06，应在0.1到1000000之间!"));
+    EXPECT_EQ(h.samples, 0);
 }
 
 TEST_F(WaveformFileTest, TruncatedBinaryFilesAreRefused) {
@@ -662,7 +775,11 @@ TEST_F(WaveformFileTest, FailedSavesLeaveTheOldFileAndNoTemporary) {
     EXPECT_EQ(SaveFiletxt(path("keep.txt"), h, shortCh), -1);
     EXPECT_EQ(SaveFiledat(path("keep.dat"), five, ch), -1);
     EXPECT_EQ(SaveFilebin(path("keep.bin"), h, raw), -1);
-    EXPECT_EQ(messages(), std::vector<std::string>(3, kMsgSaveFailed));
+    const std::string incomplete = "\n记录的数据不全";
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"保存文件失败!\n" + path("keep.txt") + incomplete,
+                                        "保存文件失败!\n" + path("keep.dat") + incomplete,
+                                        "保存文件失败!\n" + path("keep.bin") + incomplete}));
     EXPECT_EQ(readBytes(path("keep.txt")), "old");
     EXPECT_EQ(readBytes(path("keep.dat")), "old");
     EXPECT_EQ(readBytes(path("keep.bin")), "old");
@@ -677,7 +794,31 @@ TEST_F(WaveformFileTest, UncreatableFileIsReported) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(SaveFiledat(target, h, ch), -1);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "can`t create file: " + target + "\n");
-    EXPECT_EQ(messages(), std::vector<std::string>{kMsgSaveFailed});
+    // The message names the file and why it could not be written.
+    EXPECT_EQ(messages(), std::vector<std::string>{"保存文件失败!\n" + target + "\n文件夹不存在"});
+}
+
+// A write that fails midway (here the file-size limit of the process, as a full disk would)
+// says which file and why, and leaves the old file and no temporary file.
+TEST_F(WaveformFileTest, AWriteFailingMidwayNamesTheFileAndTheCause) {
+    FileHead h = emptyFileHead();
+    ChannelArrays ch;
+    ASSERT_EQ(OpenFiletxt(fixture("golden.txt"), h, ch), 1);
+    writeBytes(path("keep.dat"), "old");
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 1000;  // less than a .dat file's head
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int r = SaveFiledat(path("keep.dat"), h, ch);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(messages(), std::vector<std::string>{"保存文件失败!\n" + path("keep.dat") +
+                                                   "\n文件超出系统允许的大小"});
+    EXPECT_EQ(readBytes(path("keep.dat")), "old");
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"keep.dat"});
 }
 
 TEST_F(WaveformFileTest, TxtWithoutUsableRateWritesZeroTimes) {

@@ -323,7 +323,9 @@ TEST_F(FileCommandsTest, SavesThroughTheMenuAndRefusesBinWithoutFrames) {
     prompts_.clear();
     prompts_.queueFile({prompt::FileChoice::Kind::New, local("nowhere/x.dat")});
     EXPECT_EQ(commands_->SaveFileCallback(), 0);
-    EXPECT_EQ(prompts_.messages(), std::vector<std::string>{waveform::kMsgSaveFailed});
+    EXPECT_EQ(prompts_.messages(),
+              std::vector<std::string>{std::string(waveform::kMsgSaveFailed) + "\n" +
+                                       local("nowhere/x.dat") + "\n文件夹不存在"});
     EXPECT_EQ(window_->progressPanelHandle(), nullptr);
 }
 

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         save(w, "12-replace-question.png");
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
-    dialogs.confirm(prompt::kReplaceTitle, prompt::kReplaceQuestion + waveformFile);
+    dialogs.confirmDefaultNo(prompt::kReplaceTitle, prompt::kReplaceQuestion + waveformFile);
     QTimer::singleShot(800, [&w] {
         save(w, "7-open-dialog.png");
         if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();

@@ -1,5 +1,8 @@
 // Corvane's main window offscreen: start-up, device list, window states, the waveform
 // display, popups and the menu bindings.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -92,6 +95,20 @@ TEST_F(WindowTest, StartUpDeviceListCases) {
         EXPECT_EQ(p.window->state.status, 0);
         EXPECT_TRUE(prompts_.calls().empty());
     }
+}
+
+// A working folder whose name is not UTF-8 (GBK bytes of "测振数据"): its device list is read
+// through the folder's own bytes.
+TEST_F(WindowTest, StartUpInAFolderWhoseNameIsNotUtf8) {
+    const std::string gbkName = "\xb2\xe2\xd5\xf1\xca\xfd\xbe\xdd";
+    const std::string folder = dir_.path().toStdString() + "/" + gbkName;
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    bvtest::writeBytes(folder + "/device_congif", "0\t0\n");
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    const auto p = prepareCorvane(quickStart());
+    ASSERT_EQ(::chdir(dir_.path().toStdString().c_str()), 0);
+    EXPECT_NE(p.window, nullptr);
+    EXPECT_TRUE(prompts_.messages().empty());
 }
 
 TEST_F(WindowTest, StartUpStateAndPortFailure) {

@@ -1,5 +1,5 @@
-// The Qt file dialog behind the prompts, offscreen: what its type box offers for a request's
-// type lists, and what a choice in it gives back.
+// The Qt dialogs behind the prompts, offscreen: what the file dialog's type box offers for a
+// request's type lists, what a choice in it gives back, and what Enter answers.
 #include "platform/qt/qt_prompt.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -91,6 +93,43 @@ TEST_F(QtPromptTest, TheChosenTypeComesBackForANewName) {
     EXPECT_EQ(prompt::withFilterExtension(choice, request), dir.file("list.bin"));
     // Cancelled: nothing.
     EXPECT_FALSE(run(request, [](QFileDialog& d) { d.reject(); }));
+}
+
+// Qt's question, with file choices from a script.
+class ScriptedFiles : public prompt::QtPrompt {
+  public:
+    std::vector<FileChoice> choices;
+    FileChoice chooseFile(const FileRequest&) override {
+        if (choices.empty()) return {};
+        FileChoice c = choices.front();
+        choices.erase(choices.begin());
+        return c;
+    }
+};
+
+// Enter on the question before a file is replaced answers no: the file stays, and the file
+// dialog comes again.
+TEST_F(QtPromptTest, EnterDoesNotReplaceAFile) {
+    ScriptedFiles p;
+    prompt::ScopedPrompt scoped(p);
+    p.choices = {{FileChoice::Kind::Existing, dir.file("a.txt")}};
+    std::string asked;
+    std::function<void()> poll;
+    poll = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        asked = box->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, poll);
+    FileRequest request;
+    request.mode = FileRequest::Mode::Save;
+    const FileChoice choice = prompt::chooseFileToWrite(request);
+    EXPECT_EQ(asked, prompt::kReplaceQuestion + dir.file("a.txt"));
+    EXPECT_FALSE(choice);  // asked again, then cancelled
 }
 
 }  // namespace
