@@ -46,7 +46,7 @@ inline constexpr const char* kMsgBadFile = "不能打开该文件，请重新选
 // A failed save: this, then the file's path and the cause, a line each.
 inline constexpr const char* kMsgSaveFailed = "保存文件失败!";
 inline constexpr const char* kMsgIncompleteRecord = "记录的数据不全";
-inline constexpr const char* kMsgNoData = "空数据指针！";
+inline constexpr const char* kMsgNoData = "记录中没有采样数据，无法换算！";
 // A header or samples holding numbers no recorder gives (cformat patterns): the rate and
 // its bounds; the channel (1 to 4), the coefficient's name and its value; the channel, the
 // sample's number (from 1) and its value.
@@ -66,7 +66,7 @@ inline constexpr float kMaxRate = 1.0e6f;
 // order, slot i belonging to channel i mod 4:
 //   value = ((r x fullScale / 2^23 + offset) x gain + zeroOffset) / sensitivity
 // (a sensitivity of 0 leaves the value undivided). No data or a byte count of 0 shows
-// "空数据指针！" and gives an empty array.
+// "记录中没有采样数据，无法换算！" and gives an empty array.
 std::vector<double> ConvertDoubleFileData(const unsigned char* raw, std::int64_t byteCount,
                                           const FileHead& head);
 inline std::vector<double> ConvertDoubleFileData(std::span<const unsigned char> raw,
