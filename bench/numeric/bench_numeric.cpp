@@ -60,7 +60,10 @@ void BM_AmpSpectrum(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_AmpSpectrum)->Arg(6500000)->Arg(12450867)->Unit(benchmark::kMillisecond);
+// Several seconds each, so that the figure is the steady cost of a spectrum and not that of
+// its first call (the transform's planning and the first touch of its buffers), which the
+// first open of bench/openfile measures.
+BENCHMARK(BM_AmpSpectrum)->Arg(6500000)->Arg(12450867)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 void BM_Bw_BPF(benchmark::State& state) {
     const std::vector<double> x = testSignal(static_cast<std::size_t>(state.range(0)), 10000.0);
