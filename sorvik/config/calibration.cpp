@@ -48,12 +48,17 @@ std::optional<AxisPlan> Configuration::startpp() {
 Configuration::Proposals Configuration::time3(double reference) {
     Proposals p;
     if (!calibrating()) return p;
-    if (++set < kCalibrationTicks) return p;
+    // The stream went off before the run's end (it stopped coming and the display tick ended
+    // it, telling the user): the run ends with it, and the part of a window that came is no
+    // measurement to propose from.
+    const bool streamGone = !core_.startpd;
+    if (!streamGone && ++set < kCalibrationTicks) return p;
     p.ended = true;
     core_.end();
     set = 0;
     const bool zeroRun = set1 == 1, gainRun = set2 == 1;
     set1 = set2 = 0;
+    if (streamGone) return p;
     // What arrived before the stream went off belongs to the run.
     while (core_.absorbQueued() > 0) {
     }

@@ -147,7 +147,8 @@ class Configuration {
         std::array<bool, 4> gainOk{};
     };
     // The calibration timer's tick; `reference` is the value the gains aim at. At the 90th
-    // tick the stream stops and the proposals are made from the mean of the window.
+    // tick the stream stops and the proposals are made from the mean of the window. A run whose
+    // stream went off before (it stopped coming) ends at the next tick with no proposal.
     Proposals time3(double reference);
     // Gains from typed means.
     Proposals riseok(double reference, const ChannelValues& means);

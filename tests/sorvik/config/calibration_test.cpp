@@ -227,6 +227,34 @@ TEST_F(CalibrationTest, ASecondRunJoinsTheFirstAndEndsWithIt) {
     EXPECT_FALSE(cfg->time3(1.0).ended);  // no run now
 }
 
+// A stream that stops coming during a run is ended by the display tick and the user told; the
+// run ends with it and proposes nothing from the part of the window that came.
+TEST_F(CalibrationTest, ARunWhoseStreamStoppedComingProposesNothing) {
+    recsim::StreamPlan plan;
+    plan.signal = dc({400000.0, 400000.0, 400000.0, 400000.0});
+    plan.stopAfter = 5;
+    sim.setStream(plan);
+    ASSERT_TRUE(connect(12));
+    cfg = std::make_unique<Configuration>(*core);
+    core->stallFloor = std::chrono::milliseconds(300);
+    prompts.clear();
+    const ChannelValues before = cfg->Ca;
+    ASSERT_TRUE(cfg->startcc());
+    ASSERT_TRUE(cfg->startpp());
+    ASSERT_FALSE(cfg->time3(1.0).ended);
+    ASSERT_TRUE(waitFor([&] { return core->timer2CB().lost; }));
+    ASSERT_EQ(prompts.messages().size(), 1u);  // the stream's end, told by the tick
+
+    const Configuration::Proposals p = cfg->time3(1.0);
+    EXPECT_TRUE(p.ended);
+    EXPECT_FALSE(p.zero);
+    EXPECT_FALSE(p.gain);
+    EXPECT_FALSE(cfg->calibrating());
+    EXPECT_EQ(cfg->Ca, before);
+    EXPECT_EQ(prompts.messages().size(), 1u);
+    EXPECT_FALSE(cfg->time3(1.0).ended);  // no run now
+}
+
 TEST_F(CalibrationTest, NoDataAndZeroMeansAreRefused) {
     // Every packet lost: nothing to average.
     streamOf(dc({400000.0, 0.0, 400000.0, 400000.0}));
