@@ -40,7 +40,9 @@ TEST(RateTables, EachCodeOnEachPath) {
         EXPECT_EQ(transferRate(r.code), r.transfer) << r.code;
         const std::optional<double> multiple = RealtimeRateTable(r.code);
         ASSERT_EQ(multiple.has_value(), r.live.has_value()) << r.code;
-        if (multiple) EXPECT_DOUBLE_EQ(1000.0 * *multiple, *r.live) << r.code;
+        if (multiple) {
+            EXPECT_DOUBLE_EQ(1000.0 * *multiple, *r.live) << r.code;
+        }
     }
 }
 
